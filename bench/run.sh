@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every benchmark script in this folder (bench/<name>.sh <build-dir>); each measures its
+# baseline in the same run and prints ratios against it.
+set -euo pipefail
+BUILD_DIR=$1; shift
+cd "$(dirname "$0")/.."
+found=0
+for script in bench/*.sh; do
+  [ "$(basename "$script")" = run.sh ] && continue
+  found=1
+  echo "== $(basename "$script" .sh)"
+  bash "$script" "$BUILD_DIR" "$@"
+done
+[ $found = 1 ] || echo "No benchmarks yet."
