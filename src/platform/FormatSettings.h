@@ -15,6 +15,7 @@ struct TFormatSettings {
     QChar DateSeparator = QLatin1Char('/');
     QChar TimeSeparator = QLatin1Char(':');
     QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");   // platform pattern language
+    QString ShortTimeFormat = QStringLiteral("hh:nn");
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
     QString TimeAMString = QStringLiteral("AM");
     QString TimePMString = QStringLiteral("PM");
@@ -23,7 +24,8 @@ struct TFormatSettings {
     QStringList ShortDayNames;     // 7 entries, Sunday first
     QStringList LongDayNames;
 
-    // Settings as a platform would derive them from a Qt locale.
+    // Settings as a platform would derive them from a Qt locale. Qt's date and time patterns
+    // are translated to the platform's pattern language; the C locale gives English().
     static TFormatSettings FromLocale(const QLocale& locale);
     static TFormatSettings ColombianSpanish();   // "," decimals, "." thousands, dd/mm/yyyy
     static TFormatSettings English();            // "." decimals, "," thousands, m/d/yyyy

@@ -29,6 +29,10 @@ QString FloatToStr(long double value, const TFormatSettings& settings = FormatSe
 bool TryStrToDate(const QString& text, TDateTime& result,
                   const TFormatSettings& settings = FormatSettings());
 TDateTime StrToDate(const QString& text, const TFormatSettings& settings = FormatSettings());
+// A year typed with one or two digits is put in the century window: the century that brings
+// it within TwoDigitYearCenturyWindow years before or after currentYear (pivot inclusive).
+constexpr int TwoDigitYearCenturyWindow = 50;
+int ExpandTwoDigitYear(int year, int currentYear);
 bool TryStrToFloat(const QString& text, long double& result,
                    const TFormatSettings& settings = FormatSettings());
 long double StrToFloat(const QString& text, const TFormatSettings& settings = FormatSettings());

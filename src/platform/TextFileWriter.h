@@ -1,0 +1,53 @@
+// TTextFileWriter: writes a text file line by line in a chosen code page and puts it in place
+// only on Commit(). Lines stream into a temporary file beside the target (through a 64 KiB
+// buffer, so memory does not grow with the number of lines); Commit() renames it over the
+// target. Destroying the writer without Commit() removes the temporary file and leaves any
+// earlier target as it was. Each line ends with CR LF; no byte-order mark is written.
+// Code pages: "windows-1252" (the default), "ISO-8859-1", "UTF-8" (names ignore case). In the
+// single-byte pages a character the page lacks is written as "?", a surrogate pair (one
+// character outside the BMP) as one "?", so such a line is one byte shorter than its UTF-16
+// length. Open, write and commit failures raise EInOutError with the path and the system's
+// reason; an unknown code page raises EConvertError. After a failure the writer only discards.
+// One writer per thread.
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+#include <memory>
+
+class TTextFileWriter {
+public:
+    enum class CodePage { Windows1252, Latin1, Utf8 };
+
+    explicit TTextFileWriter(const QString& fileName, const QString& codePage = QStringLiteral("windows-1252"));
+    ~TTextFileWriter();
+    TTextFileWriter(const TTextFileWriter&) = delete;
+    TTextFileWriter& operator=(const TTextFileWriter&) = delete;
+
+    void Write(const QString& text);       // no line end
+    void WriteLine(const QString& line);   // the line, then CR LF
+    void Commit();                         // flushes and renames over the target
+
+    const QString& FileName() const noexcept { return fileName_; }
+    qint64 LinesWritten() const noexcept { return lines_; }
+    bool Committed() const noexcept { return committed_; }
+
+    static CodePage ParseCodePage(const QString& name);   // raises EConvertError
+    // The bytes of text in the code page, by the rules above.
+    static QByteArray Encode(const QString& text, CodePage codePage);
+    static void EncodeAppend(QByteArray& out, const QString& text, CodePage codePage);
+
+private:
+    void flushBuffer();
+    [[noreturn]] void fail(const QString& pattern, QString reason = QString());
+    void checkOpen() const;
+
+    QString fileName_;
+    CodePage codePage_;
+    std::unique_ptr<QSaveFile> file_;
+    QByteArray buffer_;
+    qint64 lines_ = 0;
+    bool committed_ = false;
+};
