@@ -33,5 +33,6 @@ ZELMOR_DECLARE_EXCEPTION(EVariantError, Exception)    // variant operations
 ZELMOR_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)  // variant of the wrong kind
 ZELMOR_DECLARE_EXCEPTION(EStringListError, Exception) // TStringList index errors
 ZELMOR_DECLARE_EXCEPTION(EAbort, Exception)           // silent abort of an operation
+ZELMOR_DECLARE_EXCEPTION(EZeroDivide, Exception)      // floating-point division by zero
 
 #undef ZELMOR_DECLARE_EXCEPTION

@@ -1,0 +1,137 @@
+// UGnLibre: TDtmGnLibre, the suite's general process library shared by the process plug-ins.
+// The operations here are pure: they read no module state, touch no database and run on the
+// caller's thread. The only state is the chronometer table, five start moments shared by the
+// whole process without locking (the suite calls them from the user-interface thread only).
+// Failures raise the platform's exceptions (EConvertError for invalid dates and times and for
+// texts that do not convert, Exception with the library's own messages otherwise); nothing
+// retries and no state needs restoring after an error.
+// Operations that read regional settings take them last, the process settings by default.
+// The class will also hold the library's components and the log session; those live in their
+// own units (log/, dataset/).
+#pragma once
+
+#include "library/LibreTypes.h"
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
+#include "platform/Variant.h"
+
+#include <QChar>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TDtmGnLibre {
+public:
+    // --- Text fields (text/TextFields.cpp) ---------------------------------------------------
+
+    // Fits a text into pSmLongitud characters: a short text is filled on the side that
+    // pChJustificacion ("D"/"I") leaves free, a long one loses characters at the end that
+    // pChTruncamiento ("D"/"I") names. Any other letter in the branch that applies, or a width
+    // below the text's length that is 0 or less, gives the empty string.
+    static QString CorregirLongitud(int16_t pSmLongitud, const QString& pStCadena,
+                                    QChar pChTruncamiento, QChar pChRelleno,
+                                    QChar pChJustificacion);
+    // Magnitude rounded to pSmDecimales (negative counts as 0), halves away from zero, written
+    // digit by digit with pStSeparador between the whole and the decimal digits (none if empty).
+    static QString FormatearNumero(long double pExNumero, const QString& pStSeparador,
+                                   int16_t pSmDecimales);
+    // The date written by the platform's date-time pattern, the pattern lower-cased first.
+    static QString FormatearFecha(TDateTime pTDFecha, const QString& pStFormato,
+                                  const TFormatSettings& pConfRegional = FormatSettings());
+    // General number format (15 significant digits) with the first "," turned into ".".
+    static QString FStFormatearFlotante(long double PExValFlot,
+                                        const TFormatSettings& pConfRegional = FormatSettings());
+    // Spanish upper-case month name, full for pChTipo "C", else three letters; "" outside 1..12.
+    static QString NombreMes(int16_t pSmMes, QChar pChTipo);
+
+    // --- Date arithmetic (calendar/DateArithmetic.cpp) ---------------------------------------
+
+    // Month outside 1..12 moves the year; days past the end of February and of the 30-day
+    // months are clamped. Any other invalid date raises EConvertError.
+    static TDateTime EncodeDateC(int16_t pSmAno, int16_t pSmMes, int16_t pSmDia);
+    // Adds days "D", weeks "S", months "M" or years "A"/"Y" (either case) to the date, one day
+    // later first when pBoAjusteUnDia. Days and weeks keep the time of day; months and years
+    // give a whole date. Another unit raises "Unidad de Tiempo inválida para la función
+    // SumaAFecha".
+    static TDateTime SumaAFecha(int16_t pSmCantidad, QChar pChUnidad, TDateTime pTDFecha,
+                                bool pBoAjusteUnDia);
+    // SumaAFecha, except that days in the commercial calendar (pChTipoCalen "C") skip the 31sts.
+    static TDateTime SumaAFechaComerc(int16_t pSmCantidad, QChar pChUnidad, TDateTime pTDFecha,
+                                      bool pBoAjusteUnDia, QChar pChTipoCalen);
+    // Adds hours "H", minutes "M", seconds "S" or milliseconds "L" (either case) to the time of
+    // day, carrying upwards; the date is dropped. Another letter adds nothing. Passing midnight
+    // or taking a field below zero raises EConvertError.
+    static TDateTime SumaATiempo(int16_t pSmCantidad, QChar pChUnidad, TDateTime pTDTiempo);
+    static TDateTime EneroPrimero(TDateTime pDTFecha);
+    static TDateTime DiciembreUltimo(TDateTime pDTFecha);
+    static TDateTime PrimerDiaDelMes(TDateTime pDTFecha);
+    static TDateTime UltimoDiaDelMes(TDateTime pDTFecha);
+    static bool EsBisiesto(uint16_t Year);
+    static uint16_t Year(TDateTime pTDFecha);
+    static uint16_t Month(TDateTime pTDFecha);
+    static uint16_t Day(TDateTime pTDFecha);
+
+    // --- Day counting (calendar/DayCounting.cpp) ---------------------------------------------
+
+    // Days of a period, both ends included: calendar "A" or commercial "C" (360 days a year),
+    // by the first character of pStTipoDeCalentario; any other calendar gives 0.
+    static int16_t DiasEntre(TDateTime pDTFechaIni, TDateTime pDTFechaFin,
+                             const QString& pStTipoDeCalentario);
+    // As DiasEntre, but signed in calendar "A" and keeping a February start day as it is.
+    static int16_t DiasEntreConsol(TDateTime pDTFechaIni, TDateTime pDTFechaFin,
+                                   const QString& pStTipoDeCalentario);
+    // Commercial day of an end date: the last day of February and any 31st become 30.
+    static void ValidarLimFecCalCom(uint16_t& pWoYear, uint16_t& pWoMonth, uint16_t& pWoDay);
+    // Commercial day of a start date: a 31st becomes 30.
+    static void ValidarLimFecCalComInic(uint16_t& pWoYear, uint16_t& pWoMonth,
+                                        uint16_t& pWoDay);
+
+    // --- Rounding and value tests (rounding/Rounding.cpp, rounding/ValueTests.cpp) -----------
+
+    // Half up to a multiple of 10^pSmPotenciaDiez, the power held in single precision; negative
+    // values are cut toward zero. A power whose single value is 0 or infinite raises ERangeError.
+    static long double RedondearFloat(long double pExNumero, int16_t pSmPotenciaDiez);
+    // To a multiple of pNumeroDeRedondeo in the chosen direction; whole multiples and negative
+    // values are left alone. A unit of 0 raises the floating-point division error.
+    static long double RedondearValor(long double pNumeroARedondear, int32_t pNumeroDeRedondeo,
+                                      TTipoRedondeo pTipoRedondeo);
+    // To cents, a remainder that reaches half a cent at the tenth of a cent rounding up.
+    static long double RedondearVenez(long double pExNumero);
+    // The value written with the number pattern and read back; raises EConvertError when the
+    // text does not read as a number.
+    static long double FormatearFloat(const QString& pStFormato, long double pExNumero,
+                                      const TFormatSettings& pConfRegional = FormatSettings());
+    // Value written with the pattern when it is a number, else Default.
+    static QString FormatFloatDef(const QString& Format, const Variant& Value, long double Default,
+                                  const TFormatSettings& pConfRegional = FormatSettings());
+    // Whether a copy of the value converts to a date. Errors other than a failed conversion
+    // reach the caller.
+    static bool EsFecha(const Variant& pVrFecha,
+                        const TFormatSettings& pConfRegional = FormatSettings());
+    // Whether a copy of the value converts to a number; never raises.
+    static bool EsNumero(const Variant& pVrNumero,
+                         const TFormatSettings& pConfRegional = FormatSettings());
+    // The common part of two ranges, or (Null, Null) when they do not meet or a bound is Null.
+    // Bounds compare by the platform's variant rules: numbers and dates by value, texts as
+    // texts; a text against a number that it does not read as raises EVariantTypeCastError.
+    static TArrayVar IntersecRangNum(const Variant& pVrRango1Izq, const Variant& pVrRango1Der,
+                                     const Variant& pVrRango2Izq, const Variant& pVrRango2Der,
+                                     const TFormatSettings& pConfRegional = FormatSettings());
+
+    // --- Chronometers (calendar/Chronometers.cpp) --------------------------------------------
+
+    // "I" starts chronometer pByCronometro (1 to 5) and returns the moment; "R" returns the time
+    // since its start. Another action raises "Accion inválida para la función Cronometro", a
+    // number outside 1..5 raises ERangeError; neither changes any chronometer.
+    static TDateTime Cronometro(uint8_t pByCronometro, QChar pChAccion);
+    static void IniciarCronometro(uint8_t pByCronometro);
+    static TDateTime GetTiempoCronometro(uint8_t pByCronometro);
+    // The interval as "<d>D:<h>H:<m>M:<s>S.", each part truncated toward zero.
+    static QString TimeEllapsed(TDateTime pDtHorInic, TDateTime pDtHorFina);
+
+    // The clock the chronometers read, process-wide. Installing an empty function restores the
+    // real clock; the clock that was in place is returned so a caller can put it back.
+    using TFnReloj = std::function<TDateTime()>;
+    static TFnReloj AsignarReloj(TFnReloj pFnReloj);
+};
