@@ -41,24 +41,15 @@ char encodeLatin1(char16_t unit)
     return unit <= 0xFF ? static_cast<char>(unit) : '?';
 }
 
-// One byte per character at most, so the output is sized once and trimmed at the end.
+// One byte per UTF-16 unit: fixed-width fields are measured in units, so a character outside
+// the page (a surrogate pair too) becomes one "?" per unit and every field keeps its width.
 void encodeSingleByte(QByteArray& out, const QString& text, char (*encodeUnit)(char16_t))
 {
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char* dest = out.data() + start;
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            *dest++ = '?';
-            ++i;
-        } else {
-            *dest++ = QChar::isSurrogate(unit) ? '?' : encodeUnit(unit);
-        }
-    }
-    out.truncate(dest - out.constData());
+    for (const QChar c : text)
+        *dest++ = c.isSurrogate() ? '?' : encodeUnit(c.unicode());
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // target. Destroying the writer without Commit() removes the temporary file and leaves any
 // earlier target as it was. Each line ends with CR LF; no byte-order mark is written.
 // Code pages: "windows-1252" (the default), "ISO-8859-1", "UTF-8" (names ignore case). In the
-// single-byte pages a character the page lacks is written as "?", a surrogate pair (one
-// character outside the BMP) as one "?", so such a line is one byte shorter than its UTF-16
-// length. Open, write and commit failures raise EInOutError with the path and the system's
+// single-byte pages a character the page lacks is written as "?", one per UTF-16 unit (a
+// character outside the BMP gives "??"), so a line has exactly as many bytes as UTF-16 units
+// and fixed-width fields keep their widths. Open, write and commit failures raise EInOutError with the path and the system's
 // reason; an unknown code page raises EConvertError. After a failure the writer only discards.
 // One writer per thread.
 #pragma once

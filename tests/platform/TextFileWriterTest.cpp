@@ -36,7 +36,7 @@ const EncodeCase kEncodings[] = {
     {"c1_control_defined_by_windows", "\xC2\x81", CodePage::Windows1252, "\x81"},
     {"c1_control_not_in_1252", "\xC2\x80", CodePage::Windows1252, "?"},
     {"chinese_1252", "a中b", CodePage::Windows1252, "a?b"},
-    {"surrogate_pair_is_one_question_mark", "x😀y", CodePage::Windows1252, "x?y"},
+    {"surrogate_pair_keeps_its_width", "x😀y", CodePage::Windows1252, "x??y"},
     {"euro_latin1", "€", CodePage::Latin1, "?"},
     {"enie_latin1", "ñ", CodePage::Latin1, "\xF1"},
     {"c1_latin1", "\xC2\x80", CodePage::Latin1, "\x80"},
