@@ -1,0 +1,38 @@
+#include "LocalAppServer.h"
+
+#include "platform/Exceptions.h"
+#include "suite/data/DirectDatabase.h"
+#include "suite/data/SqlText.h"
+
+TLocalAppServer::TLocalAppServer(TServerObject object, std::unique_ptr<TDirectDatabase> database)
+    : object_(std::move(object)), database_(std::move(database))
+{
+}
+
+TLocalAppServer::~TLocalAppServer() = default;
+
+TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QString& commandText,
+                                       const TParams& params)
+{
+    if (!object_.HasProvider(providerName))
+        throw EDatabaseError(QStringLiteral("%1: unknown provider '%2'")
+                                 .arg(object_.ProgramId, providerName));
+    const QString sql = SqlText::ApplyConditionalEscapes(commandText, database_->DriverName());
+    if (!SqlText::IsQuery(sql))
+        throw EDatabaseError(QStringLiteral("%1: the provider '%2' only runs queries "
+                                            "(SELECT or WITH); the command was refused")
+                                 .arg(object_.ProgramId, providerName));
+    try {
+        return database_->Query(sql, params);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("%1.%2: %3").arg(object_.ProgramId, providerName, e.Message()));
+    }
+}
+
+int TLocalAppServer::CallMethod(const QString& methodName, QVector<Variant>& args)
+{
+    const TServerMethod* method = object_.FindMethod(methodName);
+    if (!method)
+        throw EDatabaseError(QStringLiteral("%1: unknown method '%2'").arg(object_.ProgramId, methodName));
+    return (*method)(*database_, args);
+}

@@ -1,0 +1,28 @@
+// TLocalAppServer: an application-server object running in the client's process, on its own
+// direct database connection (owned, opened on first use). Providers run only queries (SELECT or
+// WITH); anything else is refused before it reaches the database. Errors are EDatabaseError
+// naming the server object and the provider. One thread.
+#pragma once
+
+#include "ServerObject.h"
+#include "suite/data/AppServer.h"
+
+#include <memory>
+
+class TDirectDatabase;
+
+class TLocalAppServer final : public IAppServer {
+public:
+    TLocalAppServer(TServerObject object, std::unique_ptr<TDirectDatabase> database);
+    ~TLocalAppServer() override;
+
+    TRecordSet GetRecords(const QString& providerName, const QString& commandText,
+                          const TParams& params) override;
+    int CallMethod(const QString& methodName, QVector<Variant>& args) override;
+
+    TDirectDatabase& Database() { return *database_; }
+
+private:
+    TServerObject object_;
+    std::unique_ptr<TDirectDatabase> database_;
+};

@@ -1,0 +1,18 @@
+// ZAppServer: the application server library's entry points. RegisterLocalProtocol() makes the
+// protocol "LOCAL" known to the suite's protocol registry: a connection with that protocol gets an
+// in-process server object (by its program id) on the database that the session's connection
+// alias names in the configuration file. Call it once at start-up (host, plug-in, tests); calling
+// it again is harmless. Errors while connecting are EDatabaseError / EInOutError.
+#pragma once
+
+#include "suite/data/AppServer.h"
+
+#include <memory>
+
+namespace ZAppServer {
+
+void RegisterLocalProtocol();
+// The factory behind "LOCAL", for callers that want a server without the registry.
+std::shared_ptr<IAppServer> ConnectLocal(const TServerSession& session, const QString& serverName);
+
+}  // namespace ZAppServer

@@ -1,0 +1,148 @@
+#include "ProgresoTerminal.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace {
+
+std::atomic<bool> gCtrlC{false};
+
+extern "C" void AlRecibirSigint(int)
+{
+    gCtrlC.store(true);
+}
+
+QString Duracion(std::int64_t segundos)
+{
+    const auto h = segundos / 3600, m = segundos / 60 % 60, s = segundos % 60;
+    return h > 0 ? QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'))
+                 : QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+TProgresoTerminal::TProgresoTerminal(std::FILE* salida, bool mostrarBarra)
+    : salida_(salida), barra_(mostrarBarra)
+{
+    reloj_.start();
+}
+
+TProgresoTerminal::~TProgresoTerminal()
+{
+    Borrar();
+}
+
+void TProgresoTerminal::InstalarCtrlC()
+{
+    struct sigaction accion {};
+    accion.sa_handler = AlRecibirSigint;
+    sigemptyset(&accion.sa_mask);
+    sigaction(SIGINT, &accion, nullptr);
+}
+
+bool TProgresoTerminal::CtrlCPulsado()
+{
+    return gCtrlC.load();
+}
+
+QString TProgresoTerminal::Linea(std::int64_t hechos, std::int64_t total, std::int64_t ms,
+                                 int ancho)
+{
+    const double fraccion = total > 0 ? double(hechos) / double(total) : 1.0;
+    const int llenos = int(fraccion * ancho);
+    const double porSegundo = ms > 0 ? hechos * 1000.0 / double(ms) : 0.0;
+    QString linea = QLatin1Char('[') + QString(llenos, QLatin1Char('#'))
+                    + QString(ancho - llenos, QLatin1Char('.')) + QStringLiteral("] ")
+                    + QStringLiteral("%1/%2 filas").arg(hechos).arg(total);
+    if (porSegundo > 0) {
+        linea += QStringLiteral("  %1 filas/s").arg(qint64(porSegundo));
+        linea += QStringLiteral("  faltan %1").arg(Duracion(qint64((total - hechos) / porSegundo)));
+    }
+    return linea;
+}
+
+void TProgresoTerminal::Inicializar(std::int32_t pCantidadDeRegistros, bool /*pResetAll*/)
+{
+    total_ = pCantidadDeRegistros;
+    hechos_ = 0;
+    reloj_.restart();
+    ultimoDibujo_ = -1000;
+}
+
+void TProgresoTerminal::MensajeDelProceso(const QString& Value)
+{
+    if (barra_)
+        std::fprintf(salida_, "%s\n", qPrintable(Value));
+}
+
+void TProgresoTerminal::UltimoError(const QString& Value)
+{
+    if (Value.isEmpty())
+        return;
+    ++errores_;
+    Borrar();
+    std::fprintf(salida_, "%s\n", Value.toLocal8Bit().constData());
+}
+
+void TProgresoTerminal::NombreItemActual(const QString&) {}
+void TProgresoTerminal::NombreItemActual(const QString&, std::int32_t) {}
+void TProgresoTerminal::EmpleadoActual(long double, const QString&) {}
+void TProgresoTerminal::EmpleadoActual(long double, const QString&, std::int32_t) {}
+
+void TProgresoTerminal::ItemActualTerminado()
+{
+    Avanzar(hechos_ + 1);
+}
+
+void TProgresoTerminal::EmpleadoActualTerminado()
+{
+    Avanzar(hechos_ + 1);
+}
+
+void TProgresoTerminal::EmpleadoActualTerminado(std::int32_t pInRegActu)
+{
+    Avanzar(pInRegActu);
+}
+
+void TProgresoTerminal::Avanzar(std::int64_t hechos)
+{
+    hechos_ = hechos;
+    // Looking at the clock on every row would cost more than the row itself.
+    if (barra_ && ((hechos_ & 1023) == 0 || hechos_ == total_))
+        Dibujar();
+}
+
+void TProgresoTerminal::Dibujar()
+{
+    const std::int64_t ahora = reloj_.elapsed();
+    if (ahora - ultimoDibujo_ < 100 && hechos_ != total_)
+        return;
+    ultimoDibujo_ = ahora;
+    std::fprintf(salida_, "\r%s\033[K", qPrintable(Linea(hechos_, total_, ahora, 30)));
+    std::fflush(salida_);
+    dibujada_ = true;
+}
+
+void TProgresoTerminal::Borrar()
+{
+    if (!dibujada_)
+        return;
+    std::fprintf(salida_, "\r\033[K");
+    std::fflush(salida_);
+    dibujada_ = false;
+}
+
+void TProgresoTerminal::Finalizar()
+{
+    Borrar();
+}
+
+bool TProgresoTerminal::ContinuarProceso() const
+{
+    return continuar_ && !gCtrlC.load();
+}
+
+void TProgresoTerminal::SetContinuarProceso(bool Value)
+{
+    continuar_ = Value;
+}

@@ -1,0 +1,137 @@
+// zelmor: the suite's host program. Reads the session from the options and the configuration
+// file, the password from ZELMOR_PASSWORD or a dialog, loads the process module, embeds its
+// window and unloads it on exit. Exit codes: 0 done, 2 usage, 3 configuration, 4 no password,
+// 5 module not loadable, 6 the module's load failed.
+#include "appserver/ZAppServer.h"
+#include "host/HostOptions.h"
+#include "host/HostWindow.h"
+#include "host/ModuleHost.h"
+#include "host/PasswordPrompt.h"
+#include "platform/Exceptions.h"
+#include "suite/session/Application.h"
+#include "suite/ui/EventGuard.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+enum ExitCode { kConfiguration = 3, kPassword = 4, kModuleFile = 5, kModuleLoad = 6 };
+
+void Print(FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stream);
+}
+
+// Without a screen (offscreen, minimal) a message box would wait forever: messages go to stderr.
+class TStderrMessageBox : public TRecordingMessageBox {
+public:
+    void Error(QWidget*, const QString& message) override { Print(stderr, message); }
+    void Warning(QWidget*, const QString& message) override { Print(stderr, message); }
+    void Information(QWidget*, const QString& message) override { Print(stdout, message); }
+};
+
+bool HasScreen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int Report(const QString& message, int code)
+{
+    if (HasScreen())
+        Print(stderr, message);
+    MessageBoxes().Error(nullptr, message);
+    return code;
+}
+
+TModuleSession SessionOf(const THostOptions& o, const QString& password)
+{
+    TModuleSession s;
+    s.HandleTareas = static_cast<int32_t>(QCoreApplication::applicationPid() & 0x7fffffff);
+    s.Protocolo = o.Protocolo;
+    s.AliasCnx = o.AliasCnx;
+    s.Servidor = o.Servidor;
+    s.Usuario = o.Usuario;
+    s.Password = password;
+    s.Empresa = QString::number(o.Empresa);
+    s.ParamsExtra = o.ParamsExtra;
+    s.VersionFecha = QStringLiteral(ZELMOR_VERSION ";") + QDate::currentDate().toString(Qt::ISODate);
+    return s;
+}
+
+int Run(QApplication& app, THostOptions& options)
+{
+    if (options.Protocolo.compare(QLatin1String("LOCAL"), Qt::CaseInsensitive) == 0) {
+        const QString problem = ResolveAlias(options);
+        if (!problem.isEmpty())
+            return Report(problem, kConfiguration);
+        qputenv("ZELMOR_CONFIG", QFile::encodeName(options.ConfigPath));
+        ZAppServer::RegisterLocalProtocol();
+    }
+    const std::optional<QString> password = ReadPassword(options.Usuario, HasScreen());
+    if (!password)
+        return Report(QStringLiteral("No password: set ZELMOR_PASSWORD or type it in the dialog."),
+                      kPassword);
+    Application.SetTag(options.Empresa);
+
+    TModuleHost module;
+    if (options.ModulePath.isEmpty())
+        options.ModulePath = DefaultModulePath(QCoreApplication::applicationDirPath());
+    const QString problem = module.Open(options.ModulePath);
+    if (!problem.isEmpty())
+        return Report(problem, kModuleFile);
+
+    int code = 0;
+    {
+        THostWindow window(module);
+        QWidget* form = nullptr;
+        try {
+            form = module.Load(SessionOf(options, *password));
+        } catch (const Exception& e) {
+            module.Close();
+            return Report(QStringLiteral("The module could not start: %1").arg(e.Message()), kModuleLoad);
+        } catch (const std::exception& e) {
+            module.Close();
+            return Report(QStringLiteral("The module could not start: %1").arg(QString::fromLocal8Bit(e.what())),
+                          kModuleLoad);
+        }
+        if (!options.Ancho.isEmpty())
+            Guard(nullptr, [&] { module.Resize(options.Ancho, options.Alto); });
+        window.Embed(form);
+        window.show();
+        if (options.QuitAfterMs >= 0)
+            QTimer::singleShot(options.QuitAfterMs, &app, &QCoreApplication::quit);
+        code = app.exec();
+        module.Close();   // the module releases its window while the frame still exists
+    }
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zelmor"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZELMOR_VERSION));
+    if (!HasScreen())
+        SetMessageBox(std::make_shared<TStderrMessageBox>());
+
+    THostParse parse = ParseHostOptions(QCoreApplication::arguments());
+    if (!parse.Output.isEmpty())
+        Print(stdout, parse.Output);
+    if (!parse.Error.isEmpty())
+        Print(stderr, parse.Error);
+    if (!parse.Options)
+        return parse.ExitCode;
+    const int code = Run(app, *parse.Options);
+    SetMessageBox(nullptr);
+    return code;
+}

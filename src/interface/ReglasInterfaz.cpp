@@ -1,0 +1,117 @@
+#include "ReglasInterfaz.h"
+
+#include "library/UGnLibre.h"
+#include "platform/SysUtils.h"
+
+namespace interfaz {
+
+namespace {
+
+const QChar D = QLatin1Char('D');
+const QChar I = QLatin1Char('I');
+const QChar Cero = QLatin1Char('0');
+const QChar Blanco = QLatin1Char(' ');
+const QChar Terminador = QLatin1Char('%');
+
+// Appends one field and its terminator.
+void Campo(QString& linea, const QString& texto)
+{
+    linea += texto;
+    linea += Terminador;
+}
+
+void CampoAjustado(QString& linea, int ancho, const QString& texto, QChar truncamiento,
+                   QChar relleno, QChar justificacion)
+{
+    Campo(linea, TDtmGnLibre::CorregirLongitud(static_cast<std::int16_t>(ancho), texto,
+                                               truncamiento, relleno, justificacion));
+}
+
+}  // namespace
+
+QString ExtraerFiltro(const QString& commandText)
+{
+    const QString u = UpperCase(commandText);
+    const qsizetype where = u.indexOf(QLatin1String("WHERE"));
+    if (where < 0)
+        return {};
+    const qsizetype orderBy = u.indexOf(QLatin1String("ORDER BY"));
+    if (orderBy < 0)
+        return u.mid(where);
+    return orderBy > where ? u.mid(where, orderBy - where) : QString();
+}
+
+QString TextoAgrupado(const QString& filtro)
+{
+    return QStringLiteral(
+               " SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC,  COD_CONC, "
+               "COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN, SUM (VAL_TRAN) AS "
+               "VAL_TRAN  FROM NM_NCMOV  ")
+           + filtro + QStringLiteral(" GROUP BY TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, ")
+           + QStringLiteral(" COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, "
+                            "COD_CCOS, CAM_RELA, NAT_TRAN ");
+}
+
+std::optional<QString> CodigoDocumento(const QString& tipCont, std::int32_t codigoEmpresa,
+                                       int codIpro, const QString& obsErva)
+{
+    if (tipCont == QLatin1String("N")) {
+        if (codigoEmpresa != CompaniaConCodigoPorProceso)
+            return QStringLiteral("JN");
+        if (codIpro == 1)
+            return QStringLiteral("JS");
+        if (codIpro == 2)
+            return QStringLiteral("JN");
+        return obsErva.left(2);
+    }
+    if (tipCont == QLatin1String("S") || tipCont == QLatin1String("A"))
+        return QStringLiteral("JF");
+    if (tipCont == QLatin1String("P"))
+        return QStringLiteral("JP");
+    return std::nullopt;
+}
+
+std::int32_t TContadorLineas::Siguiente(const QString& codigo)
+{
+    std::int32_t& ultimo = ultimos_[codigo.toUpper()];
+    return ++ultimo;
+}
+
+QString TextoValor(double valor, const QString& natTran, const TFormatSettings& settings)
+{
+    QString texto = FloatToStr(valor, settings);
+    if (natTran != QLatin1String("D"))
+        texto += QLatin1Char('-');
+    return texto;
+}
+
+QString ConstruirLinea(const TFilaAgrupada& f, const QString& codigo, std::int32_t codigoEmpresa,
+                       std::int32_t numeroLinea, const TNombresLinea& n,
+                       const TFormatSettings& settings)
+{
+    QString linea;
+    linea.reserve(288);
+    Campo(linea, codigo);
+    CampoAjustado(linea, 8, f.NRO_DOCU, D, Cero, I);
+    CampoAjustado(linea, 12, f.CCO_RELA, I, Blanco, D);
+    CampoAjustado(linea, 6, f.COD_CUEN, D, Blanco, I);
+    CampoAjustado(linea, 8, f.SUB_CUE1, D, Blanco, I);
+    CampoAjustado(linea, 29, f.CCO_RELA + QLatin1Char('.') + f.COD_CUEN + QLatin1Char('.') + f.SUB_CUE1,
+                  I, Blanco, D);
+    CampoAjustado(linea, 15, TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings), I, Cero, D);
+    Campo(linea, f.COD_TREL.isEmpty() ? QStringLiteral(" ") : QStringLiteral("A"));
+    CampoAjustado(linea, 8, f.COD_TREL, I, Cero, D);
+    Campo(linea, FormatDateTime(QStringLiteral("dd/mm/yyyy"), f.FEC_PROC, settings));
+    CampoAjustado(linea, 30, n.NOM_CONC, D, Blanco, I);
+    CampoAjustado(linea, 30, n.NOM_IPRO, D, Blanco, I);
+    CampoAjustado(linea, 8, f.COD_TREL, I, Cero, D);
+    CampoAjustado(linea, 8, QString::number(codigoEmpresa), I, Blanco, D);
+    CampoAjustado(linea, 7, QString::number(numeroLinea), I, Cero, D);
+    CampoAjustado(linea, 8, f.COD_CCOS, D, Blanco, I);
+    CampoAjustado(linea, 30, n.NOM_CCOS, D, Blanco, I);
+    CampoAjustado(linea, 3, f.CAM_RELA, D, Blanco, I);
+    CampoAjustado(linea, 30, n.NOM_TNOM, D, Blanco, I);
+    return linea;
+}
+
+}  // namespace interfaz

@@ -1,0 +1,64 @@
+// The rules of the accounting interface file, free of datasets and windows: the filter taken
+// from the movement query, the grouped command text, the document code of a row, the per-code
+// line numbers and the 19-field line layout. Pure functions and one small value class; used by
+// the generator (GeneradorInterfaz.h) and tested on their own.
+#pragma once
+
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace interfaz {
+
+// The company whose "N" rows take their code from the process identification.
+constexpr std::int32_t CompaniaConCodigoPorProceso = 340;
+
+// From the first "WHERE" of the upper-cased text up to (not including) its first "ORDER BY",
+// or to its end. Upper-casing changes only a-z, as the platform's UpperCase does.
+QString ExtraerFiltro(const QString& commandText);
+
+// The grouped query's command text around a filter taken by ExtraerFiltro.
+QString TextoAgrupado(const QString& filtro);
+
+// The document code of a grouped row; nullopt for a TIP_CONT outside "N", "S", "A", "P".
+std::optional<QString> CodigoDocumento(const QString& tipCont, std::int32_t codigoEmpresa,
+                                       int codIpro, const QString& obsErva);
+
+// Line numbers per document code: each code counts its own lines from 1. Codes compare
+// without regard to letter case. A 32-bit count, so a long run never turns negative.
+class TContadorLineas {
+public:
+    std::int32_t Siguiente(const QString& codigo);
+
+private:
+    QHash<QString, std::int32_t> ultimos_;
+};
+
+// The values of one grouped row as the line needs them: texts as the dataset gives them (an
+// empty text for Null), the amount as a number and the date as a date-time.
+struct TFilaAgrupada {
+    QString TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL;
+    TDateTime FEC_PROC = 0;
+    QString COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN;
+    double VAL_TRAN = 0;
+};
+
+struct TNombresLinea {
+    QString NOM_CONC, NOM_IPRO, NOM_CCOS, NOM_TNOM;
+};
+
+// The text of the amount: general format, 15 significant digits, the regional decimal
+// separator; a trailing "-" for every nature but debit ("D").
+QString TextoValor(double valor, const QString& natTran, const TFormatSettings& settings);
+
+// One line of the file without its line end: 19 fields, each followed by "%".
+QString ConstruirLinea(const TFilaAgrupada& fila, const QString& codigo,
+                       std::int32_t codigoEmpresa, std::int32_t numeroLinea,
+                       const TNombresLinea& nombres, const TFormatSettings& settings);
+
+}  // namespace interfaz

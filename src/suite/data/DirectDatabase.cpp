@@ -1,0 +1,235 @@
+#include "DirectDatabase.h"
+
+#include "SqlText.h"
+#include "StatementRunner.h"
+#include "platform/Exceptions.h"
+
+#include <QAtomicInt>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+namespace {
+
+QHash<QString, QString>& DriverMap()
+{
+    static QHash<QString, QString> map{
+        {QStringLiteral("SQLITE"), QStringLiteral("QSQLITE")},
+        {QStringLiteral("PG"), QStringLiteral("QPSQL")},
+        {QStringLiteral("MSSQL"), QStringLiteral("QODBC")},
+        {QStringLiteral("ORA"), QStringLiteral("QOCI")},
+    };
+    return map;
+}
+
+QString NextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("zelmor-direct-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+}  // namespace
+
+class TDirectDatabase::Impl {
+public:
+    QStringList params;
+    QString connectionName = NextConnectionName();
+    std::unique_ptr<IStatementRunner> runner;
+    bool added = false;
+
+    // Every message leaves through here: the password never reaches the user or a log.
+    QString Scrub(QString text) const
+    {
+        const QString password = Value(QStringLiteral("PASSWORD"));
+        if (!password.isEmpty())
+            text.replace(password, QStringLiteral("****"));
+        return text;
+    }
+
+    QString Value(const QString& key) const
+    {
+        const QString prefix = key + QLatin1Char('=');
+        for (const QString& entry : params)
+            if (entry.startsWith(prefix, Qt::CaseInsensitive))
+                return entry.mid(prefix.size());
+        return {};
+    }
+};
+
+TDirectDatabase::TDirectDatabase(QObject* owner) : QObject(owner), d_(std::make_unique<Impl>())
+{
+    d_->params << QStringLiteral("DriverID=MSSQL");
+}
+
+TDirectDatabase::~TDirectDatabase()
+{
+    Close();
+    if (d_->added)
+        QSqlDatabase::removeDatabase(d_->connectionName);
+}
+
+QString TDirectDatabase::ParamValue(const QString& key) const
+{
+    return d_->Value(key);
+}
+
+void TDirectDatabase::SetParamValue(const QString& key, const QString& value)
+{
+    const QString prefix = key + QLatin1Char('=');
+    d_->params.removeIf([&](const QString& e) { return e.startsWith(prefix, Qt::CaseInsensitive); });
+    d_->params << prefix + value;
+}
+
+void TDirectDatabase::SetParams(const QStringList& entries)
+{
+    ClearParams();
+    for (const QString& entry : entries) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            SetParamValue(entry.left(eq).trimmed(), entry.mid(eq + 1));
+    }
+}
+
+void TDirectDatabase::ClearParams()
+{
+    d_->params.clear();
+}
+
+void TDirectDatabase::MapDriver(const QString& driverId, const QString& qtDriverName)
+{
+    DriverMap().insert(driverId.toUpper(), qtDriverName);
+}
+
+QString TDirectDatabase::QtDriverFor(const QString& driverId)
+{
+    return DriverMap().value(driverId.toUpper());
+}
+
+bool TDirectDatabase::Connected() const
+{
+    return d_->runner != nullptr;
+}
+
+namespace {
+
+void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase& cfg)
+{
+    const QString server = cfg.ParamValue(QStringLiteral("SERVER"));
+    const QString database = cfg.ParamValue(QStringLiteral("DATABASE"));
+    const int port = cfg.ParamValue(QStringLiteral("PORT")).toInt();
+    const QString id = driverId.toUpper();
+    if (id == QLatin1String("MSSQL") && db.driverName() == QLatin1String("QODBC")) {
+        QString connect = QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;TDS_Version=7.4")
+                              .arg(server, database);
+        if (port > 0)
+            connect += QStringLiteral(";PORT=%1").arg(port);
+        db.setDatabaseName(connect);
+    } else if (id == QLatin1String("ORA")) {
+        db.setDatabaseName(database.isEmpty() ? server : database);
+        db.setHostName(database.isEmpty() ? QString() : server);
+    } else {
+        db.setHostName(server);
+        db.setDatabaseName(database);
+    }
+    if (port > 0)
+        db.setPort(port);
+    db.setUserName(cfg.ParamValue(QStringLiteral("USER_NAME")));
+    db.setPassword(cfg.ParamValue(QStringLiteral("PASSWORD")));
+}
+
+}  // namespace
+
+void TDirectDatabase::Open()
+{
+    if (Connected())
+        return;
+    const QString driverId = DriverName();
+    const QString qtDriver = QtDriverFor(driverId);
+    if (qtDriver.isEmpty())
+        throw EDatabaseError(QStringLiteral("Unknown database driver id '%1'").arg(driverId));
+    if (!QSqlDatabase::isDriverAvailable(qtDriver))
+        throw EDatabaseError(QStringLiteral("The database driver '%1' (%2) is not installed")
+                                 .arg(driverId, qtDriver));
+    if (d_->added)
+        QSqlDatabase::removeDatabase(d_->connectionName);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, d_->connectionName);
+        d_->added = true;
+        Configure(db, driverId, *this);
+        if (!db.open()) {
+            const QString reason = db.lastError().text();
+            throw EDatabaseError(d_->Scrub(QStringLiteral("Cannot connect to database '%1' (%2): %3")
+                                               .arg(ParamValue(QStringLiteral("DATABASE")), driverId, reason)));
+        }
+        try {
+            d_->runner = qtDriver == QLatin1String("QSQLITE")
+                ? MakeSqliteRunner(db)
+                : MakeQtSqlRunner(d_->connectionName, qtDriver == QLatin1String("QPSQL"));
+        } catch (const EDatabaseError& e) {
+            db.close();
+            throw EDatabaseError(d_->Scrub(e.Message()));
+        }
+    }
+    try {
+        if (AfterConnect)
+            AfterConnect(this);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDirectDatabase::Close()
+{
+    if (!d_->runner)
+        return;
+    d_->runner->Reset();
+    d_->runner.reset();
+    QSqlDatabase::database(d_->connectionName, false).close();
+}
+
+void TDirectDatabase::ExecSQL(const QString& sql)
+{
+    ExecSQL(sql, TParams());
+}
+
+namespace {
+
+TBindValues BindValuesFor(const QStringList& order, const TParams& params)
+{
+    TBindValues binds;
+    binds.reserve(order.size());
+    for (const QString& name : order) {
+        const TParam& p = params.ParamByName(name);
+        binds.push_back({p.Value(), p.DataType()});
+    }
+    return binds;
+}
+
+}  // namespace
+
+int TDirectDatabase::ExecSQL(const QString& sql, const TParams& params)
+{
+    Open();
+    QStringList order;
+    const QString positional = SqlText::ToPositional(sql, order);
+    const TBindValues binds = BindValuesFor(order, params);
+    try {
+        return d_->runner->Execute(positional, binds);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(d_->Scrub(e.Message()));
+    }
+}
+
+TRecordSet TDirectDatabase::Query(const QString& sql, const TParams& params)
+{
+    Open();
+    QStringList order;
+    const QString positional = SqlText::ToPositional(sql, order);
+    const TBindValues binds = BindValuesFor(order, params);
+    try {
+        return d_->runner->Query(positional, binds);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(d_->Scrub(e.Message()));
+    }
+}

@@ -1,0 +1,64 @@
+// TDirectDatabase: a direct connection to a database on Qt Sql, set up by key=value parameters
+// (DriverID, SERVER, PORT, DATABASE, USER_NAME, PASSWORD). Driver ids: "SQLite" (QSQLITE), "PG"
+// (QPSQL), "MSSQL" (QODBC, FreeTDS), "ORA" (QOCI where installed). It connects on first use and
+// runs AfterConnect after every successful connection. Statements are prepared once per text and
+// reused; results are always read to their end before the next statement. Date-times are bound
+// and read as wall-clock values ("YYYY-MM-DD HH:MM:SS" text on SQLite and PostgreSQL). Errors are
+// EDatabaseError; the password never appears in a message. Each instance owns one uniquely named
+// QSqlDatabase, removed on destruction. One thread.
+#pragma once
+
+#include "suite/session/Export.h"
+
+#include "Params.h"
+#include "RecordSet.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class ZSUITE_EXPORT TDirectDatabase : public QObject {
+    Q_OBJECT
+public:
+    explicit TDirectDatabase(QObject* owner = nullptr);
+    ~TDirectDatabase() override;
+
+    QString Name() const { return objectName(); }
+
+    // Connection parameters, key=value; keys compared case-blind.
+    QString ParamValue(const QString& key) const;
+    void SetParamValue(const QString& key, const QString& value);
+    void SetParams(const QStringList& entries);   // "KEY=value" lines
+    void ClearParams();
+    QString DriverName() const { return ParamValue(QStringLiteral("DriverID")); }
+
+    // Form-description settings.
+    bool LoginPrompt = false;
+    bool STransac = false;
+    int SIsolationLevel = 0;
+
+    std::function<void(TDirectDatabase*)> AfterConnect;
+
+    void Open();                 // connects; does nothing when connected
+    void Close();
+    bool Connected() const;
+    void SetConnected(bool connected) { connected ? Open() : Close(); }
+
+    // Runs one statement directly on the connection (connecting first when needed).
+    void ExecSQL(const QString& sql);
+    // Runs a statement with its parameters; returns the number of rows affected.
+    int ExecSQL(const QString& sql, const TParams& params);
+    // Runs a query and returns all its rows.
+    TRecordSet Query(const QString& sql, const TParams& params);
+
+    // The Qt driver that a driver id uses; tests map an id to a driver of their own.
+    static void MapDriver(const QString& driverId, const QString& qtDriverName);
+    static QString QtDriverFor(const QString& driverId);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> d_;
+};

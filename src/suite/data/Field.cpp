@@ -1,0 +1,105 @@
+#include "Field.h"
+
+#include "DataSet.h"
+
+TField::TField(TDataSet* dataSet, const TFieldDef& def, bool persistent)
+    : dataSet_(dataSet), def_(def), name_(dataSet->Name() + def.FieldName), persistent_(persistent)
+{
+}
+
+QString TField::DisplayLabel() const
+{
+    return def_.DisplayLabel.isEmpty() ? def_.FieldName : def_.DisplayLabel;
+}
+
+int TField::Index() const
+{
+    for (int i = 0; i < dataSet_->FieldCount(); ++i)
+        if (dataSet_->Fields(i) == this)
+            return i;
+    return -1;
+}
+
+int TField::CurrentRecord() const
+{
+    return column_ < 0 ? -1 : dataSet_->CurrentRecord();
+}
+
+int TField::RecordIndex(int row) const
+{
+    if (column_ < 0 || !dataSet_->Active() || row < 0 || row >= dataSet_->RecordCount())
+        return -1;
+    return dataSet_->RecordIndexOf(row);
+}
+
+namespace {
+
+QString WithoutTrailingBlanks(QString text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+}  // namespace
+
+QString TField::TextOf(int rec) const
+{
+    if (rec < 0)
+        return {};
+    const QString text = dataSet_->records_.AsString(rec, column_);
+    return def_.FixedChar ? WithoutTrailingBlanks(text) : text;
+}
+
+Variant TField::ValueOf(int rec) const
+{
+    if (rec < 0)
+        return Variant::Null();
+    const Variant value = dataSet_->records_.AsVariant(rec, column_);
+    return def_.FixedChar && value.isString() ? Variant(WithoutTrailingBlanks(value.toString()))
+                                              : value;
+}
+
+bool TField::NullAt(int rec) const
+{
+    return rec < 0 || dataSet_->records_.IsNull(rec, column_);
+}
+
+bool TField::IsNull() const { return NullAt(CurrentRecord()); }
+QString TField::AsString() const { return TextOf(CurrentRecord()); }
+Variant TField::AsVariant() const { return ValueOf(CurrentRecord()); }
+bool TField::IsNullAt(int row) const { return NullAt(RecordIndex(row)); }
+QString TField::AsStringAt(int row) const { return TextOf(RecordIndex(row)); }
+Variant TField::AsVariantAt(int row) const { return ValueOf(RecordIndex(row)); }
+
+int TField::AsInteger() const
+{
+    const int rec = CurrentRecord();
+    return NullAt(rec) ? 0 : static_cast<int>(dataSet_->records_.AsInteger(rec, column_));
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const int rec = CurrentRecord();
+    return NullAt(rec) ? 0 : dataSet_->records_.AsInteger(rec, column_);
+}
+
+double TField::AsFloat() const
+{
+    const int rec = CurrentRecord();
+    return NullAt(rec) ? 0 : dataSet_->records_.AsFloat(rec, column_);
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const int rec = CurrentRecord();
+    return NullAt(rec) ? 0 : dataSet_->records_.AsDateTime(rec, column_);
+}
+
+bool TField::AsBoolean() const
+{
+    const int rec = CurrentRecord();
+    return !NullAt(rec) && dataSet_->records_.AsBoolean(rec, column_);
+}

@@ -1,0 +1,160 @@
+// Statements through Qt Sql (PostgreSQL, SQL Server over ODBC, Oracle, test drivers).
+#include "StatementRunner.h"
+#include "WallClock.h"
+#include "platform/Exceptions.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int PgBpcharOid = 1042;
+
+TFieldType TypeOfField(const QSqlField& field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Short: case QMetaType::SChar: case QMetaType::UChar: return ftSmallint;
+    case QMetaType::Int: case QMetaType::UShort: return ftInteger;
+    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: return ftLargeint;
+    case QMetaType::Double: case QMetaType::Float: return ftFloat;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::Bool: return ftBoolean;
+    default: return field.typeID() == PgBpcharOid ? ftFixedChar : ftString;
+    }
+}
+
+class QtSqlRunner final : public IStatementRunner {
+public:
+    QtSqlRunner(QString connectionName, bool dateTimesAsText)
+        : connectionName_(std::move(connectionName)), dateTimesAsText_(dateTimesAsText) {}
+
+    TRecordSet Query(const QString& sql, const TBindValues& binds) override
+    {
+        QSqlQuery& q = Run(sql, binds);
+        TRecordSet rs;
+        const QSqlRecord record = q.record();
+        for (int c = 0; c < record.count(); ++c) {
+            const QSqlField field = record.field(c);
+            rs.AddColumn({field.name(), TypeOfField(field), std::max(0, field.length())});
+        }
+        while (q.next()) {
+            for (int c = 0; c < record.count(); ++c)
+                AppendValue(rs, c, q.value(c));
+            rs.EndRow();
+        }
+        q.finish();
+        return rs;
+    }
+
+    int Execute(const QString& sql, const TBindValues& binds) override
+    {
+        QSqlQuery& q = Run(sql, binds);
+        const int affected = q.numRowsAffected();
+        while (q.isSelect() && q.next()) {
+        }
+        q.finish();
+        return affected;
+    }
+
+    void Reset() override
+    {
+        cache_.clear();
+        direct_.reset();
+    }
+
+private:
+    QSqlQuery& Run(const QString& sql, const TBindValues& binds)
+    {
+        if (binds.isEmpty())
+            return RunDirect(sql);
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            if (cache_.size() >= MaxPreparedStatements)
+                cache_.clear();
+            auto q = std::make_shared<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
+            q->setForwardOnly(true);
+            q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+            if (!q->prepare(sql))
+                throw EDatabaseError(q->lastError().text());
+            it = cache_.insert(sql, q);
+        }
+        QSqlQuery& q = **it;
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, ToQt(binds[i]));
+        if (!q.exec())
+            throw EDatabaseError(q.lastError().text());
+        return q;
+    }
+
+    // Statements without parameters run as they stand: PostgreSQL prepares only queries and
+    // data changes, not session or schema statements.
+    QSqlQuery& RunDirect(const QString& sql)
+    {
+        direct_ = std::make_unique<QSqlQuery>(QSqlDatabase::database(connectionName_, false));
+        direct_->setForwardOnly(true);
+        direct_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!direct_->exec(sql))
+            throw EDatabaseError(direct_->lastError().text());
+        return *direct_;
+    }
+
+    QVariant ToQt(const TBindValue& b) const
+    {
+        const Variant& v = b.Value;
+        const bool isDate = b.DataType == ftUnknown ? v.kind() == Variant::Kind::Date
+                                                    : StorageKindOf(b.DataType) == TStorageKind::DateTime;
+        if (v.isNull() || v.isEmpty())
+            return QVariant(isDate && !dateTimesAsText_ ? QMetaType(QMetaType::QDateTime)
+                                                        : QMetaType(QMetaType::QString));
+        if (isDate)
+            return dateTimesAsText_ ? QVariant(WallClock::Format(v.toDateTime()))
+                                    : QVariant(DateTimeToQDateTime(v.toDateTime()));
+        switch (b.DataType) {
+        case ftUnknown: return v.toQVariant();
+        case ftBoolean: return QVariant(v.toBool());
+        default: break;
+        }
+        switch (StorageKindOf(b.DataType)) {
+        case TStorageKind::Integer: return QVariant(qlonglong(v.toInt64()));
+        case TStorageKind::Float: return QVariant(v.toDouble());
+        default: return QVariant(v.toString());
+        }
+    }
+
+    static void AppendValue(TRecordSet& rs, int c, const QVariant& value)
+    {
+        if (value.isNull()) {
+            rs.AppendNull(c);
+            return;
+        }
+        switch (value.metaType().id()) {
+        case QMetaType::QDateTime: rs.AppendFloat(c, QDateTimeToDateTime(value.toDateTime())); break;
+        case QMetaType::QDate: rs.AppendFloat(c, QDateToDateTime(value.toDate())); break;
+        case QMetaType::Double: case QMetaType::Float: rs.AppendFloat(c, value.toDouble()); break;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::LongLong: case QMetaType::UInt:
+        case QMetaType::UShort: case QMetaType::SChar: case QMetaType::UChar:
+            rs.AppendInteger(c, value.toLongLong());
+            break;
+        case QMetaType::Bool: rs.AppendInteger(c, value.toBool()); break;
+        default: rs.AppendText(c, value.toString());
+        }
+    }
+
+    QString connectionName_;
+    bool dateTimesAsText_;
+    QHash<QString, std::shared_ptr<QSqlQuery>> cache_;
+    std::unique_ptr<QSqlQuery> direct_;
+};
+
+}  // namespace
+
+std::unique_ptr<IStatementRunner> MakeQtSqlRunner(const QString& connectionName, bool dateTimesAsText)
+{
+    return std::make_unique<QtSqlRunner>(connectionName, dateTimesAsText);
+}

@@ -1,0 +1,295 @@
+#include "RecordSet.h"
+
+#include "WallClock.h"
+#include "platform/Exceptions.h"
+
+
+namespace {
+
+bool BitAt(const std::vector<uint64_t>& bits, int index)
+{
+    return (bits[static_cast<size_t>(index) >> 6] >> (index & 63)) & 1U;
+}
+
+}  // namespace
+
+int TRecordSet::AddColumn(const TColumnInfo& info)
+{
+    if (rowCount_ > 0)
+        throw EDatabaseError(QStringLiteral("Cannot add a column to a record set with rows"));
+    ColumnData c;
+    c.Info = info;
+    c.Kind = StorageKindOf(info.DataType);
+    columns_.push_back(std::move(c));
+    return ColumnCount() - 1;
+}
+
+const TColumnInfo& TRecordSet::Column(int col) const
+{
+    if (col < 0 || col >= ColumnCount())
+        throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(col));
+    return columns_[static_cast<size_t>(col)].Info;
+}
+
+int TRecordSet::ColumnIndex(const QString& name) const
+{
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (columns_[static_cast<size_t>(i)].Info.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TRecordSet::MarkNull(ColumnData& c, bool isNull)
+{
+    const size_t word = static_cast<size_t>(c.Count) >> 6;
+    if (word >= c.Nulls.size())
+        c.Nulls.push_back(0);
+    if (isNull)
+        c.Nulls[word] |= uint64_t(1) << (c.Count & 63);
+    ++c.Count;
+}
+
+void TRecordSet::AppendNull(int col)
+{
+    ColumnData& c = columns_[static_cast<size_t>(col)];
+    switch (c.Kind) {
+    case TStorageKind::Integer: case TStorageKind::Boolean: c.Ints.push_back(0); break;
+    case TStorageKind::Float: case TStorageKind::DateTime: c.Floats.push_back(0); break;
+    case TStorageKind::Text: c.Ends.push_back(static_cast<uint32_t>(c.Arena.size())); break;
+    }
+    MarkNull(c, true);
+}
+
+void TRecordSet::AppendInteger(int col, int64_t value)
+{
+    ColumnData& c = columns_[static_cast<size_t>(col)];
+    switch (c.Kind) {
+    case TStorageKind::Integer: c.Ints.push_back(value); break;
+    case TStorageKind::Boolean: c.Ints.push_back(value != 0); break;
+    case TStorageKind::Float: case TStorageKind::DateTime:
+        c.Floats.push_back(static_cast<double>(value)); break;
+    case TStorageKind::Text: AppendTextUtf8(c, QByteArray::number(qlonglong(value))); return;
+    }
+    MarkNull(c, false);
+}
+
+void TRecordSet::AppendFloat(int col, double value)
+{
+    ColumnData& c = columns_[static_cast<size_t>(col)];
+    switch (c.Kind) {
+    case TStorageKind::Integer:
+        // SQLite types values, not columns: SUM(x) gives 100 on one row and 10.5 on the next.
+        // Widen the column instead of truncating (or overflowing) the value.
+        PromoteToFloat(c);
+        c.Floats.push_back(value);
+        break;
+    case TStorageKind::Boolean: c.Ints.push_back(value != 0); break;
+    case TStorageKind::Float: case TStorageKind::DateTime: c.Floats.push_back(value); break;
+    case TStorageKind::Text: AppendTextUtf8(c, QByteArray::number(value, 'g', 17)); return;
+    }
+    MarkNull(c, false);
+}
+
+void TRecordSet::PromoteToFloat(ColumnData& c)
+{
+    c.Floats.reserve(c.Ints.capacity());
+    c.Floats.assign(c.Ints.begin(), c.Ints.end());
+    c.Ints.clear();
+    c.Ints.shrink_to_fit();
+    c.Kind = TStorageKind::Float;
+    c.Info.DataType = ftFloat;
+}
+
+void TRecordSet::AppendTextUtf8(ColumnData& c, const QByteArray& utf8)
+{
+    c.Arena.append(utf8);
+    c.Ends.push_back(static_cast<uint32_t>(c.Arena.size()));
+    MarkNull(c, false);
+}
+
+void TRecordSet::AppendUtf8(int col, const char* data, int length)
+{
+    ColumnData& c = columns_[static_cast<size_t>(col)];
+    if (c.Kind == TStorageKind::Text) {
+        c.Arena.append(data, length);
+        c.Ends.push_back(static_cast<uint32_t>(c.Arena.size()));
+        MarkNull(c, false);
+        return;
+    }
+    AppendText(col, QString::fromUtf8(data, length));
+}
+
+void TRecordSet::AppendText(int col, QStringView value)
+{
+    ColumnData& c = columns_[static_cast<size_t>(col)];
+    switch (c.Kind) {
+    case TStorageKind::Text:
+        AppendTextUtf8(c, value.toUtf8());
+        return;
+    case TStorageKind::DateTime: {
+        TDateTime parsed = 0;
+        if (!WallClock::Parse(value, parsed))
+            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(value));
+        AppendFloat(col, parsed);
+        return;
+    }
+    default:
+        AppendVariant(col, Variant(value.toString()));
+    }
+}
+
+void TRecordSet::AppendVariant(int col, const Variant& value)
+{
+    if (value.isNull() || value.isEmpty()) {
+        AppendNull(col);
+        return;
+    }
+    const ColumnData& c = columns_[static_cast<size_t>(col)];
+    switch (c.Kind) {
+    case TStorageKind::Integer: AppendInteger(col, value.toInt64()); break;
+    case TStorageKind::Boolean: AppendInteger(col, value.toBool()); break;
+    case TStorageKind::Float: AppendFloat(col, value.toDouble()); break;
+    case TStorageKind::DateTime:
+        if (value.isString())
+            AppendText(col, value.toString());
+        else
+            AppendFloat(col, value.toDateTime());
+        break;
+    case TStorageKind::Text:
+        AppendText(col, value.kind() == Variant::Kind::Date
+                            ? WallClock::Format(value.toDateTime()) : value.toString());
+        break;
+    }
+}
+
+void TRecordSet::EndRow()
+{
+    ++rowCount_;
+    for (const ColumnData& c : columns_)
+        if (c.Count != rowCount_)
+            throw EDatabaseError(QStringLiteral("Record set row %1 is incomplete").arg(rowCount_));
+}
+
+void TRecordSet::Reserve(int rows)
+{
+    for (ColumnData& c : columns_) {
+        const auto n = static_cast<size_t>(rows);
+        c.Nulls.reserve((n + 63) / 64);
+        switch (c.Kind) {
+        case TStorageKind::Integer: case TStorageKind::Boolean: c.Ints.reserve(n); break;
+        case TStorageKind::Float: case TStorageKind::DateTime: c.Floats.reserve(n); break;
+        case TStorageKind::Text: c.Ends.reserve(n); break;
+        }
+    }
+}
+
+void TRecordSet::ConvertColumn(int col, TFieldType type)
+{
+    TColumnInfo info = Column(col);
+    info.DataType = type;
+    TRecordSet converted;
+    converted.AddColumn(info);
+    converted.Reserve(rowCount_);
+    for (int row = 0; row < rowCount_; ++row) {
+        converted.AppendVariant(0, AsVariant(row, col));
+        converted.EndRow();
+    }
+    columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());
+}
+
+void TRecordSet::Clear()
+{
+    columns_.clear();
+    rowCount_ = 0;
+}
+
+const TRecordSet::ColumnData& TRecordSet::Data(int row, int col) const
+{
+    if (col < 0 || col >= ColumnCount() || row < 0 || row >= rowCount_)
+        throw ERangeError(QStringLiteral("Record set position out of range (%1, %2)")
+                              .arg(row).arg(col));
+    return columns_[static_cast<size_t>(col)];
+}
+
+bool TRecordSet::IsNull(int row, int col) const
+{
+    return BitAt(Data(row, col).Nulls, row);
+}
+
+int64_t TRecordSet::AsInteger(int row, int col) const
+{
+    const ColumnData& c = Data(row, col);
+    if (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Boolean)
+        return c.Ints[static_cast<size_t>(row)];
+    return AsVariant(row, col).toInt64();
+}
+
+double TRecordSet::AsFloat(int row, int col) const
+{
+    const ColumnData& c = Data(row, col);
+    if (c.Kind == TStorageKind::Float || c.Kind == TStorageKind::DateTime)
+        return c.Floats[static_cast<size_t>(row)];
+    return AsVariant(row, col).toDouble();
+}
+
+TDateTime TRecordSet::AsDateTime(int row, int col) const
+{
+    const ColumnData& c = Data(row, col);
+    if (c.Kind == TStorageKind::DateTime || c.Kind == TStorageKind::Float)
+        return c.Floats[static_cast<size_t>(row)];
+    if (c.Kind == TStorageKind::Text && !IsNull(row, col)) {
+        TDateTime parsed = 0;
+        if (WallClock::Parse(AsString(row, col), parsed))
+            return parsed;
+    }
+    return AsVariant(row, col).toDateTime();
+}
+
+bool TRecordSet::AsBoolean(int row, int col) const
+{
+    return AsVariant(row, col).toBool();
+}
+
+QString TRecordSet::AsString(int row, int col) const
+{
+    const ColumnData& c = Data(row, col);
+    if (c.Kind != TStorageKind::Text)
+        return IsNull(row, col) ? QString() : AsVariant(row, col).toString();
+    const uint32_t begin = row == 0 ? 0 : c.Ends[static_cast<size_t>(row) - 1];
+    const uint32_t end = c.Ends[static_cast<size_t>(row)];
+    return QString::fromUtf8(c.Arena.constData() + begin, static_cast<qsizetype>(end - begin));
+}
+
+Variant TRecordSet::AsVariant(int row, int col) const
+{
+    const ColumnData& c = Data(row, col);
+    if (BitAt(c.Nulls, row))
+        return Variant::Null();
+    const auto r = static_cast<size_t>(row);
+    switch (c.Kind) {
+    case TStorageKind::Integer:
+        if (c.Info.DataType == ftSmallint)
+            return Variant(static_cast<int16_t>(c.Ints[r]));
+        if (c.Info.DataType == ftLargeint)
+            return Variant(static_cast<long long>(c.Ints[r]));
+        return Variant(static_cast<int>(c.Ints[r]));
+    case TStorageKind::Boolean: return Variant(c.Ints[r] != 0);
+    case TStorageKind::Float:
+        if (c.Info.DataType == ftCurrency)
+            return Variant::fromCurrency(c.Floats[r]);
+        return Variant(c.Floats[r]);
+    case TStorageKind::DateTime: return Variant::fromDate(c.Floats[r]);
+    case TStorageKind::Text: return Variant(AsString(row, col));
+    }
+    return Variant::Null();
+}
+
+size_t TRecordSet::MemoryUsage() const
+{
+    size_t bytes = 0;
+    for (const ColumnData& c : columns_)
+        bytes += c.Ints.capacity() * sizeof(int64_t) + c.Floats.capacity() * sizeof(double)
+                 + static_cast<size_t>(c.Arena.capacity()) + c.Ends.capacity() * sizeof(uint32_t)
+                 + c.Nulls.capacity() * sizeof(uint64_t);
+    return bytes;
+}

@@ -1,0 +1,82 @@
+// TRecordSet: the rows of one query result, held column-wise and compactly: integers and
+// floating-point values (date-times too, as TDateTime) in plain typed vectors, texts as UTF-8 in
+// one arena per column with offsets, one null bit per value. It is what the application server
+// returns and what every dataset reads its fields from. A value type (copy or move it freely);
+// not thread-safe for concurrent writing. Reading a value of the wrong column kind converts it.
+#pragma once
+
+#include "suite/session/Export.h"
+
+#include "FieldType.h"
+#include "platform/DateTime.h"
+#include "platform/Variant.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+struct TColumnInfo {
+    QString Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+};
+
+class ZSUITE_EXPORT TRecordSet {
+public:
+    TRecordSet() = default;
+
+    int AddColumn(const TColumnInfo& info);   // returns the new column's index
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    const TColumnInfo& Column(int col) const;
+    int ColumnIndex(const QString& name) const;  // case-insensitive; -1 when absent
+    int RowCount() const { return rowCount_; }
+
+    // Appending: one value per column, in column order, then EndRow(). A value given in another
+    // kind than the column's is converted (a text into a date-time column is parsed as
+    // "YYYY-MM-DD HH:MM:SS").
+    void AppendNull(int col);
+    void AppendInteger(int col, int64_t value);
+    void AppendFloat(int col, double value);
+    void AppendText(int col, QStringView value);
+    void AppendUtf8(int col, const char* data, int length);
+    void AppendVariant(int col, const Variant& value);
+    void EndRow();
+    void Reserve(int rows);
+    void Clear();
+    // Converts the values of one column to another type (a persistent field's), in place.
+    // Raises EConvertError for a value that does not convert.
+    void ConvertColumn(int col, TFieldType type);
+
+    bool IsNull(int row, int col) const;
+    int64_t AsInteger(int row, int col) const;
+    double AsFloat(int row, int col) const;
+    TDateTime AsDateTime(int row, int col) const;
+    bool AsBoolean(int row, int col) const;
+    QString AsString(int row, int col) const;
+    Variant AsVariant(int row, int col) const;
+
+    // Bytes held by the values (without the column descriptions), for measurements.
+    size_t MemoryUsage() const;
+
+private:
+    struct ColumnData {
+        TColumnInfo Info;
+        TStorageKind Kind = TStorageKind::Text;
+        std::vector<int64_t> Ints;      // Integer, Boolean
+        std::vector<double> Floats;     // Float, DateTime
+        QByteArray Arena;               // Text: UTF-8 bytes of all values
+        std::vector<uint32_t> Ends;     // Text: end offset of each value in Arena
+        std::vector<uint64_t> Nulls;    // one bit per row
+        int Count = 0;
+    };
+    const ColumnData& Data(int row, int col) const;
+    void MarkNull(ColumnData& c, bool isNull);
+    void AppendTextUtf8(ColumnData& c, const QByteArray& utf8);
+    static void PromoteToFloat(ColumnData& c);
+
+    std::vector<ColumnData> columns_;
+    int rowCount_ = 0;
+};

@@ -1,0 +1,131 @@
+#include "SqlText.h"
+
+#include <QRegularExpression>
+
+namespace SqlText {
+
+namespace {
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// Calls onParam(start, length) for each ":NAME" outside literals, comments and "::" casts.
+template <typename F>
+void Scan(const QString& sql, F onParam)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = sql.indexOf(c, i + 1);   // '' inside a literal re-enters here
+            i = close < 0 ? n : close + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol + 1;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+                i += 2;
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < n && IsNameChar(sql[end]))
+                ++end;
+            if (end > i + 1)
+                onParam(i, end - i);
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+}
+
+}  // namespace
+
+QStringList ParameterOccurrences(const QString& sql)
+{
+    QStringList names;
+    Scan(sql, [&](qsizetype start, qsizetype length) { names << sql.mid(start + 1, length - 1); });
+    return names;
+}
+
+QStringList ParameterNames(const QString& sql)
+{
+    QStringList unique;
+    for (const QString& name : ParameterOccurrences(sql)) {
+        bool seen = false;
+        for (const QString& known : unique)
+            seen = seen || known.compare(name, Qt::CaseInsensitive) == 0;
+        if (!seen)
+            unique << name;
+    }
+    return unique;
+}
+
+QString ToPositional(const QString& sql, QStringList& order)
+{
+    order.clear();
+    QString out;
+    out.reserve(sql.size());
+    qsizetype copied = 0;
+    Scan(sql, [&](qsizetype start, qsizetype length) {
+        out += QStringView(sql).mid(copied, start - copied);
+        out += QLatin1Char('?');
+        order << sql.mid(start + 1, length - 1);
+        copied = start + length;
+    });
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+QString ApplyConditionalEscapes(const QString& sql, const QString& driverId)
+{
+    static const QRegularExpression block(
+        QStringLiteral("\\{IF\\s+([A-Za-z0-9_]+)\\s*\\}(.*?)\\{fi\\}"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (!sql.contains(QLatin1Char('{')))
+        return sql;
+    QString out;
+    qsizetype copied = 0;
+    auto it = block.globalMatch(sql);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(sql).mid(copied, m.capturedStart() - copied);
+        if (m.captured(1).compare(driverId, Qt::CaseInsensitive) == 0)
+            out += m.capturedView(2);
+        copied = m.capturedEnd();
+    }
+    out += QStringView(sql).mid(copied);
+    return out;
+}
+
+bool IsQuery(const QString& sql)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (sql[i].isSpace() || sql[i] == QLatin1Char('(')) {
+            ++i;
+        } else if (sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype eol = sql.indexOf(QLatin1Char('\n'), i);
+            i = eol < 0 ? n : eol + 1;
+        } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = close < 0 ? n : close + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = i;
+    while (end < n && sql[end].isLetter())
+        ++end;
+    const QString word = sql.mid(i, end - i).toUpper();
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
+}
+
+}  // namespace SqlText

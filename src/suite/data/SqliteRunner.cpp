@@ -1,0 +1,210 @@
+// SQLite statements on the raw handle: rows are copied straight from sqlite3's UTF-8 buffers into
+// the record set, which is what keeps opening a large query close to the sqlite3 shell's speed.
+#include "StatementRunner.h"
+#include "WallClock.h"
+#include "platform/Exceptions.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+
+void ChrFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray utf8 = QString(QChar(char16_t(sqlite3_value_int(argv[0]) & 0xFFFF))).toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void UpperFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray utf8 = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toUpper().toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+TFieldType TypeOfDeclared(const char* declared, int storage, int& size)
+{
+    size = 0;
+    if (!declared) {
+        switch (storage) {
+        case SQLITE_INTEGER: return ftInteger;
+        case SQLITE_FLOAT: return ftFloat;
+        default: return ftString;
+        }
+    }
+    const QString d = QString::fromLatin1(declared).toUpper();
+    const qsizetype open = d.indexOf(QLatin1Char('('));
+    if (open > 0)
+        size = d.mid(open + 1).section(QLatin1Char(','), 0, 0).remove(QLatin1Char(')')).trimmed().toInt();
+    if (d.startsWith(QLatin1String("SMALLINT"))) return ftSmallint;
+    if (d.startsWith(QLatin1String("BIGINT"))) return ftLargeint;
+    if (d.contains(QLatin1String("INT"))) return ftInteger;
+    if (d.startsWith(QLatin1String("CHAR")) || d.startsWith(QLatin1String("NCHAR")))
+        return ftFixedChar;
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT"))
+        || d.contains(QLatin1String("CLOB")))
+        return ftString;
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"))) return ftDateTime;
+    if (d.contains(QLatin1String("BOOL"))) return ftBoolean;
+    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA"))
+        || d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("NUM"))
+        || d.contains(QLatin1String("DEC")))
+        return ftFloat;
+    return ftString;
+}
+
+class SqliteRunner final : public IStatementRunner {
+public:
+    explicit SqliteRunner(sqlite3* db) : db_(db)
+    {
+        sqlite3_create_function_v2(db_, "CHR", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   ChrFunction, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db_, "UPPER", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   UpperFunction, nullptr, nullptr, nullptr);
+    }
+    ~SqliteRunner() override { Reset(); }
+
+    TRecordSet Query(const QString& sql, const TBindValues& binds) override
+    {
+        sqlite3_stmt* stmt = Prepared(sql, binds);
+        TRecordSet rs;
+        int rc = sqlite3_step(stmt);
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            int size = 0;
+            const int storage = rc == SQLITE_ROW ? sqlite3_column_type(stmt, c) : SQLITE_NULL;
+            const TFieldType type = TypeOfDeclared(sqlite3_column_decltype(stmt, c), storage, size);
+            rs.AddColumn({QString::fromUtf8(sqlite3_column_name(stmt, c)), type, size});
+        }
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+            for (int c = 0; c < columns; ++c)
+                AppendValue(rs, stmt, c);
+            rs.EndRow();
+        }
+        Finish(stmt, rc);
+        return rs;
+    }
+
+    int Execute(const QString& sql, const TBindValues& binds) override
+    {
+        sqlite3_stmt* stmt = Prepared(sql, binds);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        Finish(stmt, rc);
+        return sqlite3_changes(db_);
+    }
+
+    void Reset() override
+    {
+        for (sqlite3_stmt* stmt : std::as_const(cache_))
+            sqlite3_finalize(stmt);
+        cache_.clear();
+    }
+
+private:
+    [[noreturn]] void Fail() const
+    {
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+    }
+
+    sqlite3_stmt* Prepared(const QString& sql, const TBindValues& binds)
+    {
+        sqlite3_stmt* stmt = cache_.value(sql);
+        if (!stmt) {
+            if (cache_.size() >= MaxPreparedStatements)
+                Reset();
+            const QByteArray utf8 = sql.toUtf8();
+            if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+                Fail();
+            if (!stmt)
+                throw EDatabaseError(QStringLiteral("The statement is empty"));
+            cache_.insert(sql, stmt);
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (sqlite3_bind_parameter_count(stmt) != binds.size())
+            throw EDatabaseError(QStringLiteral("The statement takes %1 parameters, %2 given")
+                                     .arg(sqlite3_bind_parameter_count(stmt)).arg(binds.size()));
+        for (int i = 0; i < binds.size(); ++i)
+            Bind(stmt, i + 1, binds[i]);
+        return stmt;
+    }
+
+    void Bind(sqlite3_stmt* stmt, int pos, const TBindValue& b)
+    {
+        const Variant& v = b.Value;
+        int rc = SQLITE_OK;
+        const TStorageKind kind = b.DataType == ftUnknown
+            ? (v.kind() == Variant::Kind::Date ? TStorageKind::DateTime
+               : v.isString() ? TStorageKind::Text
+               : v.isFloat() ? TStorageKind::Float
+               : TStorageKind::Integer)
+            : StorageKindOf(b.DataType);
+        if (v.isNull() || v.isEmpty()) {
+            rc = sqlite3_bind_null(stmt, pos);
+        } else if (kind == TStorageKind::DateTime) {
+            const QByteArray text = WallClock::Format(v.toDateTime()).toUtf8();
+            rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else if (kind == TStorageKind::Text) {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else if (kind == TStorageKind::Float) {
+            rc = sqlite3_bind_double(stmt, pos, v.toDouble());
+        } else if (kind == TStorageKind::Boolean) {
+            rc = sqlite3_bind_int(stmt, pos, v.toBool() ? 1 : 0);
+        } else {
+            rc = sqlite3_bind_int64(stmt, pos, v.toInt64());
+        }
+        if (rc != SQLITE_OK)
+            Fail();
+    }
+
+    static void AppendValue(TRecordSet& rs, sqlite3_stmt* stmt, int c)
+    {
+        switch (sqlite3_column_type(stmt, c)) {
+        case SQLITE_NULL: rs.AppendNull(c); break;
+        case SQLITE_INTEGER: rs.AppendInteger(c, sqlite3_column_int64(stmt, c)); break;
+        case SQLITE_FLOAT: rs.AppendFloat(c, sqlite3_column_double(stmt, c)); break;
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            rs.AppendUtf8(c, text, sqlite3_column_bytes(stmt, c));
+        }
+        }
+    }
+
+    void Finish(sqlite3_stmt* stmt, int rc)
+    {
+        const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE)
+            throw EDatabaseError(message);
+    }
+
+    sqlite3* db_;
+    QHash<QString, sqlite3_stmt*> cache_;
+};
+
+}  // namespace
+
+std::unique_ptr<IStatementRunner> MakeSqliteRunner(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw EDatabaseError(QStringLiteral("The SQLite driver gives no database handle"));
+    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+    if (!raw)
+        throw EDatabaseError(QStringLiteral("The SQLite database is not open"));
+    return std::make_unique<SqliteRunner>(raw);
+}

@@ -1,0 +1,38 @@
+// Internal to the direct database: runs statements on an open connection. One runner per
+// connection; it keeps its prepared statements per text and reuses them, and reads every result
+// to its end. Bound date-times go as wall-clock values. Errors are EDatabaseError carrying the
+// driver's text (the caller scrubs secrets from it). Not thread-safe.
+#pragma once
+
+#include "FieldType.h"
+#include "RecordSet.h"
+#include "platform/Variant.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class QSqlDatabase;
+
+struct TBindValue {
+    Variant Value;
+    TFieldType DataType = ftUnknown;
+};
+using TBindValues = QVector<TBindValue>;
+
+class IStatementRunner {
+public:
+    virtual ~IStatementRunner() = default;
+    virtual TRecordSet Query(const QString& sql, const TBindValues& binds) = 0;
+    virtual int Execute(const QString& sql, const TBindValues& binds) = 0;   // rows affected
+    virtual void Reset() = 0;   // drops the prepared statements (before the connection closes)
+};
+
+// Native SQLite statements on the connection's handle; also registers CHR and UPPER.
+std::unique_ptr<IStatementRunner> MakeSqliteRunner(const QSqlDatabase& db);
+// Qt Sql statements; dateTimesAsText binds date-times as "YYYY-MM-DD HH:MM:SS" text.
+std::unique_ptr<IStatementRunner> MakeQtSqlRunner(const QString& connectionName, bool dateTimesAsText);
+
+// How many prepared statements a runner keeps before it starts again.
+inline constexpr int MaxPreparedStatements = 64;

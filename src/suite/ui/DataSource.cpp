@@ -1,0 +1,11 @@
+#include "suite/ui/DataSource.h"
+
+#include "suite/data/DataSet.h"
+
+void TDataSource::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet_ == dataSet)
+        return;
+    dataSet_ = dataSet;
+    emit DataSetChanged();
+}

@@ -1,0 +1,5 @@
+#include "suite/ui/FormComponents.h"
+
+TPBJustOne::TPBJustOne(QObject* owner) : QObject(owner) {}
+
+TApplicationEvents::TApplicationEvents(QObject* owner) : QObject(owner) {}

@@ -1,0 +1,59 @@
+// The message boxes of the suite, reached through one replaceable object so that tests answer
+// them without a screen. The default shows modal Qt message boxes. SetMessageBox installs
+// another (null restores the default) and returns the previous one. User-interface thread only;
+// the functions never throw.
+#pragma once
+
+#include "suite/session/Export.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+class ZSUITE_EXPORT IMessageBox {
+public:
+    virtual ~IMessageBox() = default;
+    virtual void Error(QWidget* parent, const QString& message) = 0;
+    virtual void Information(QWidget* parent, const QString& message) = 0;
+    virtual void Warning(QWidget* parent, const QString& message) = 0;
+    // true for "yes".
+    virtual bool Confirm(QWidget* parent, const QString& message) = 0;
+};
+
+ZSUITE_EXPORT IMessageBox& MessageBoxes();
+ZSUITE_EXPORT std::shared_ptr<IMessageBox> SetMessageBox(std::shared_ptr<IMessageBox> messageBox);
+
+// Keeps every message instead of showing it; Confirm answers ConfirmAnswer. For tests.
+class ZSUITE_EXPORT TRecordingMessageBox : public IMessageBox {
+public:
+    void Error(QWidget*, const QString& message) override { Errors << message; }
+    void Information(QWidget*, const QString& message) override { Informations << message; }
+    void Warning(QWidget*, const QString& message) override { Warnings << message; }
+    bool Confirm(QWidget*, const QString& message) override
+    {
+        Confirmations << message;
+        return ConfirmAnswer;
+    }
+
+    QStringList Errors;
+    QStringList Informations;
+    QStringList Warnings;
+    QStringList Confirmations;
+    bool ConfirmAnswer = true;
+};
+
+// Installs a message box for one scope and puts the previous one back.
+class ZSUITE_EXPORT TMessageBoxScope {
+public:
+    explicit TMessageBoxScope(std::shared_ptr<IMessageBox> messageBox)
+        : previous_(SetMessageBox(std::move(messageBox))) {}
+    ~TMessageBoxScope() { SetMessageBox(previous_); }
+    TMessageBoxScope(const TMessageBoxScope&) = delete;
+    TMessageBoxScope& operator=(const TMessageBoxScope&) = delete;
+
+private:
+    std::shared_ptr<IMessageBox> previous_;
+};

@@ -1,0 +1,3 @@
+#include "suite/ui/ZNotas.h"
+
+TZNotas::TZNotas(QObject* owner) : QObject(owner) {}

@@ -1,0 +1,55 @@
+#include "suite/ui/ZRDBQbe.h"
+
+#include "suite/data/DataSet.h"
+#include "platform/Exceptions.h"
+#include "suite/ui/EventGuard.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QStyle>
+
+TZRDBQbe::TZRDBQbe(QWidget* parent)
+    : QFrame(parent), consultar_(new QPushButton(this)), limpiar_(new QPushButton(this))
+{
+    setFrameShape(QFrame::NoFrame);
+    consultar_->setObjectName(QStringLiteral("BtnConsultar"));
+    consultar_->setText(QStringLiteral("&Consultar"));
+    consultar_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    limpiar_->setObjectName(QStringLiteral("BtnLimpiar"));
+    limpiar_->setText(QStringLiteral("&Limpiar"));
+    limpiar_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(consultar_);
+    layout->addWidget(limpiar_);
+    connect(consultar_, &QPushButton::clicked, this, [this] { Guard(window(), [this] { Consultar(); }); });
+    connect(limpiar_, &QPushButton::clicked, this, [this] { Guard(window(), [this] { Limpiar(); }); });
+}
+
+void TZRDBQbe::SetDataset(TDataSet* dataset)
+{
+    dataset_ = dataset;
+}
+
+TDataSet& TZRDBQbe::RequireDataset() const
+{
+    if (!dataset_)
+        throw EDatabaseError(objectName() + QStringLiteral(": Missing DataSet property"));
+    return *dataset_;
+}
+
+void TZRDBQbe::Consultar()
+{
+    TDataSet& dataset = RequireDataset();
+    // Parameters first: when the form refuses them the old result stays on screen.
+    if (OnSetupParametros)
+        OnSetupParametros(this);
+    if (dataset.Active())
+        dataset.Close();
+    dataset.Open();
+}
+
+void TZRDBQbe::Limpiar()
+{
+    RequireDataset().Close();
+}

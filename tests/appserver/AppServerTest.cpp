@@ -1,0 +1,204 @@
+// The application server behind TRemoteConnection / TRemoteDataSet through the "LOCAL" protocol,
+// on SQLite and on PostgreSQL.
+#include "DataTestSupport.h"
+
+#include "appserver/ZAppServer.h"
+#include "platform/Exceptions.h"
+#include "suite/data/DirectQuery.h"
+#include "suite/data/RemoteDataSet.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using DataTest::Backend;
+
+namespace {
+
+TDateTime At(int y, int m, int d) { return EncodeDate(y, m, d); }
+
+class AppServerTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (DataTest::Unavailable(GetParam(), why))
+            GTEST_SKIP() << why.toStdString();
+        ZAppServer::RegisterLocalProtocol();
+        db = std::make_unique<DataTest::TestDatabase>(GetParam());
+        db->CreateMovementTables();
+        db->InsertMovement("D", At(2024, 1, 1), 10.5, 101);
+        db->InsertMovement("C", At(2024, 1, 31), 20.25, 102);
+        db->InsertMovement("C", At(2024, 2, 1), 99, 103);
+        db->Exec(QStringLiteral("INSERT INTO NM_CONCE VALUES (1, 101, 'SALARIO BASICO')"));
+        WriteIni();
+        connection.setObjectName(QStringLiteral("DCOMCnction"));
+        connection.ServerName = QStringLiteral("ZNmIbrax.ZNmIbraxDmr");
+        connection.SetSession({QStringLiteral("LOCAL"), QStringLiteral("ZELMOR_TEST"), {},
+                               QStringLiteral("usuario"), {}, iniPath});
+    }
+
+    void WriteIni()
+    {
+        iniPath = db->Folder() + QStringLiteral("/zelmor.ini");
+        QFile f(iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray text = "[Alias:ZELMOR_TEST]\n";
+        for (const QString& entry : db->ConnectionParams())
+            text += entry.toUtf8() + "\n";
+        f.write(text);
+    }
+
+    void PrepareMovementQuery(TRemoteDataSet& qry)
+    {
+        qry.SetName(QStringLiteral("QryNmIbrax"));
+        qry.SetProviderName(QStringLiteral("DtsPNmIbrax"));
+        qry.SetRemoteServer(&connection);
+        qry.SQL().Assign(DataTest::MovementQueryLines());
+        qry.AddField({QStringLiteral("TIP_CONT"), ftFixedChar, 1, true, QStringLiteral("Tipo Documento"), false});
+        qry.AddField({QStringLiteral("VAL_TRAN"), ftFloat, 0, false, QStringLiteral("Valor"), false});
+        qry.AddField({QStringLiteral("FEC_PROC"), ftDateTime, 0, false, QStringLiteral("Fecha Proceso"), false});
+        qry.AddField({QStringLiteral("COD_CONC"), ftSmallint, 0, false, QStringLiteral("Concepto"), false});
+        qry.AddField({QStringLiteral("CAM_RELA"), ftFixedChar, 20, true, QStringLiteral("Clase de Nómina"), false});
+    }
+
+    std::unique_ptr<DataTest::TestDatabase> db;
+    QString iniPath;
+    TRemoteConnection connection;
+};
+
+TEST_P(AppServerTest, MovementQueryRunsOnTheAliasDatabase)
+{
+    TRemoteDataSet qry;
+    PrepareMovementQuery(qry);
+    EXPECT_EQ(qry.CommandText(), DataTest::MovementQueryText());
+    QString label;
+    qry.AfterOpen = [&](TDataSet* d) { label = QStringLiteral("Nro. de Registros: %1").arg(d->RecordCount()); };
+    qry.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(At(2024, 1, 1));
+    qry.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(At(2024, 1, 31));
+    qry.Open();
+    EXPECT_EQ(label, QStringLiteral("Nro. de Registros: 2"));
+    EXPECT_EQ(qry.FieldByName(QStringLiteral("TIP_CONT"))->Name(), QStringLiteral("QryNmIbraxTIP_CONT"));
+    ASSERT_TRUE(qry.Locate(QStringLiteral("COD_CONC"), Variant(102)));
+    EXPECT_DOUBLE_EQ(qry.FieldByName(QStringLiteral("VAL_TRAN"))->AsFloat(), 20.25);
+    EXPECT_DOUBLE_EQ(qry.FieldByName(QStringLiteral("FEC_PROC"))->AsDateTime(), At(2024, 1, 31));
+    EXPECT_EQ(qry.FieldByName(QStringLiteral("CAM_RELA"))->AsString(), QStringLiteral("QUINCENAL"));
+}
+
+TEST_P(AppServerTest, NewCommandTextBringsItsParameters)
+{
+    TRemoteDataSet qry;
+    qry.SetProviderName(QStringLiteral("DtsPNmConce"));
+    qry.SetRemoteServer(&connection);
+    qry.SetCommandText(QStringLiteral("SELECT NOM_CONC\r\nFROM NM_CONCE\r\nWHERE (COD_EMPR = :P_COD_EMPR) AND\r\n(COD_CONC = :P_COD_CONC)\r\n"));
+    ASSERT_EQ(qry.Params().Count(), 2);
+    EXPECT_EQ(qry.SQL().Count(), 4);
+    qry.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(1);
+    qry.ParamByName(QStringLiteral("P_COD_CONC")).SetAsSmallInt(101);
+    qry.Open();
+    EXPECT_EQ(qry.FieldByName(QStringLiteral("NOM_CONC"))->AsString(), QStringLiteral("SALARIO BASICO"));
+}
+
+TEST_P(AppServerTest, ProviderRefusesAStatementThatIsNoQuery)
+{
+    TRemoteDataSet qry;
+    qry.SetProviderName(QStringLiteral("DtsPNmIbrax"));
+    qry.SetRemoteServer(&connection);
+    qry.SetCommandText(QStringLiteral("/* SELECT */ DELETE FROM NM_NCMOV"));
+    try {
+        qry.Open();
+        FAIL() << "ran";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("only runs queries"))) << e.what();
+    }
+    TDirectQuery count;
+    count.SetConnection(&db->Db());
+    count.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM NM_NCMOV"));
+    count.Open();
+    EXPECT_EQ(count.Fields(0)->AsInteger(), 3);
+}
+
+TEST_P(AppServerTest, EjecutarSqlRunsWithPositionalValues)
+{
+    QVector<Variant> args{
+        VarArrayOf({Variant(" DELETE FROM NM_NCMOV WHERE (COD_CONC = :PSM_COD_CONC) AND (UPPER (TIP_CONT) = UPPER (:PST_TIP_CONT)) "),
+                    Variant(int16_t(102)), Variant("c")}),
+        Variant(), Variant(QString())};
+    EXPECT_EQ(connection.CallMethod(QStringLiteral("EjecutarSQL"), args), 0);
+    TDirectQuery count;
+    count.SetConnection(&db->Db());
+    count.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM NM_NCMOV"));
+    count.Open();
+    EXPECT_EQ(count.Fields(0)->AsInteger(), 2);
+}
+
+struct FailingCall {
+    const char* name;
+    QVector<Variant> request;
+    const char* messagePart;
+};
+
+TEST_P(AppServerTest, EjecutarSqlFailureReturnsOneWithTheMessage)
+{
+    const FailingCall cases[] = {
+        {"DatabaseError", {Variant("DELETE FROM NO_SUCH_TABLE")}, "NO_SUCH_TABLE"},
+        {"TooFewValues", {Variant("DELETE FROM NM_NCMOV WHERE COD_CONC = :P")}, "1 parameters, 0 values"},
+        {"TooManyValues", {Variant("DELETE FROM NM_NCMOV"), Variant(1)}, "0 parameters, 1 values"},
+    };
+    for (const FailingCall& c : cases) {
+        QVector<Variant> args{VarArrayOf(c.request), Variant(), Variant(QString())};
+        EXPECT_EQ(connection.CallMethod(QStringLiteral("EjecutarSQL"), args), 1) << c.name;
+        EXPECT_TRUE(args[2].toString().contains(QString::fromLatin1(c.messagePart), Qt::CaseInsensitive))
+            << c.name << ": " << args[2].toString().toStdString();
+    }
+}
+
+TEST_P(AppServerTest, UnknownProviderMethodServerAliasAndProtocolAreClearErrors)
+{
+    TRemoteDataSet qry;
+    qry.SetProviderName(QStringLiteral("DtsPNoExiste"));
+    qry.SetRemoteServer(&connection);
+    qry.SetCommandText(QStringLiteral("SELECT 1 AS N"));
+    EXPECT_THROW(qry.Open(), EDatabaseError);
+    QVector<Variant> args;
+    EXPECT_THROW(connection.CallMethod(QStringLiteral("NoExiste"), args), EDatabaseError);
+
+    const struct { const char* name; TServerSession session; QString server; const char* part; } cases[] = {
+        {"Protocol", {QStringLiteral("DCOM"), QStringLiteral("ZELMOR_TEST"), {}, {}, {}, iniPath}, connection.ServerName, "DCOM"},
+        {"Alias", {QStringLiteral("LOCAL"), QStringLiteral("OTRO"), {}, {}, {}, iniPath}, connection.ServerName, "OTRO"},
+        {"Server", {QStringLiteral("LOCAL"), QStringLiteral("ZELMOR_TEST"), {}, {}, {}, iniPath}, QStringLiteral("ZNoExiste.Dmr"), "ZNoExiste.Dmr"},
+    };
+    for (const auto& c : cases) {
+        TRemoteConnection other;
+        other.ServerName = c.server;
+        other.SetSession(c.session);
+        try {
+            other.Open();
+            ADD_FAILURE() << c.name << " connected";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.part))) << c.name << ": " << e.what();
+        }
+        EXPECT_FALSE(other.Connected());
+    }
+}
+
+TEST_P(AppServerTest, MissingRemoteServerOrProviderIsNamed)
+{
+    TRemoteDataSet qry;
+    qry.SetName(QStringLiteral("QryNmTnomi"));
+    qry.SetCommandText(QStringLiteral("SELECT 1 AS N"));
+    EXPECT_THROW(qry.Open(), EDatabaseError);
+    qry.SetRemoteServer(&connection);
+    try {
+        qry.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("QryNmTnomi: Missing ProviderName"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AppServerTest,
+                         testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });
+
+}  // namespace

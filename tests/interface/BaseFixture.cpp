@@ -1,0 +1,85 @@
+#include "BaseFixture.h"
+
+#include "appserver/LocalAppServer.h"
+#include "appserver/ServerObject.h"
+#include "appserver/ZAppServer.h"
+#include "platform/Exceptions.h"
+
+#include <QFile>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+QString LeerArchivo(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("cannot read %1").arg(path));
+    return QString::fromUtf8(f.readAll());
+}
+
+void EjecutarScriptSqlite(const QString& db, const QString& script)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open(db.toUtf8().constData(), &h) != SQLITE_OK)
+        throw EDatabaseError(QStringLiteral("cannot open %1").arg(db));
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString mensaje = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(h);
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(mensaje);
+}
+
+namespace {
+
+QString Fuente(const char* relativo)
+{
+    return LeerArchivo(QStringLiteral(ZELMOR_SOURCE_DIR "/") + QLatin1String(relativo));
+}
+
+}  // namespace
+
+QString CrearBaseSqlite(const QTemporaryDir& dir)
+{
+    const QString db = dir.filePath(QStringLiteral("fixture.sqlite"));
+    EjecutarScriptSqlite(db, Fuente("db/schema-sqlite.sql"));
+    EjecutarScriptSqlite(db, Fuente("tests/interface/fixtures/movimientos-340.sql"));
+    return db;
+}
+
+QStringList CrearBasePostgres()
+{
+    const QString host = qEnvironmentVariable("ZELMOR_PG_HOST");
+    if (host.isEmpty())
+        return {};
+    const QStringList comunes = {QStringLiteral("DriverID=PG"), QStringLiteral("SERVER=") + host,
+                                 QStringLiteral("PORT=") + qEnvironmentVariable("ZELMOR_PG_PORT"),
+                                 QStringLiteral("USER_NAME=") + qEnvironmentVariable("ZELMOR_PG_USER")};
+    const QString nombre =
+        QStringLiteral("interfaz_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    {
+        TDirectDatabase admin;
+        admin.SetParams(comunes + QStringList{QStringLiteral("DATABASE=postgres")});
+        admin.ExecSQL(QStringLiteral("CREATE DATABASE ") + nombre);
+    }
+    const QStringList parametros = comunes + QStringList{QStringLiteral("DATABASE=") + nombre};
+    TDirectDatabase db;
+    db.SetParams(parametros);
+    // The server runs a script of several statements in one simple query.
+    db.ExecSQL(Fuente("db/schema-postgresql.sql"));
+    db.ExecSQL(Fuente("tests/interface/fixtures/movimientos-340.sql"));
+    return parametros;
+}
+
+std::shared_ptr<IAppServer> ServidorLocal(const QStringList& parametros)
+{
+    ZAppServer::RegisterLocalProtocol();
+    auto db = std::make_unique<TDirectDatabase>();
+    db->SetParams(parametros);
+    const auto objeto = TServerObjects::Find(QStringLiteral("ZNmIbrax.ZNmIbraxDmr"));
+    if (!objeto)
+        throw EDatabaseError(QStringLiteral("no server object ZNmIbrax.ZNmIbraxDmr"));
+    return std::make_shared<TLocalAppServer>(*objeto, std::move(db));
+}

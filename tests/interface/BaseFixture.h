@@ -1,0 +1,27 @@
+// Fixture databases for the interface tests: the SQLite schema of db/ plus the movements of
+// fixtures/movimientos-340.sql, in a temporary folder, served by an in-process application
+// server; and the same on the PostgreSQL server of the test run when there is one.
+#pragma once
+
+#include "suite/data/DirectDatabase.h"
+#include "suite/data/RemoteConnection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+QString LeerArchivo(const QString& path);
+
+// Runs a script of several statements on a SQLite file.
+void EjecutarScriptSqlite(const QString& db, const QString& script);
+
+// A new SQLite database with the schema and the fixture movements; returns its path.
+QString CrearBaseSqlite(const QTemporaryDir& dir);
+
+// Connection parameters of a new PostgreSQL database with the schema and the fixture, or empty
+// when the test run has no server (ZELMOR_PG_HOST unset).
+QStringList CrearBasePostgres();
+
+// Points `conexion` at an in-process server on the database of `parametros`.
+std::shared_ptr<IAppServer> ServidorLocal(const QStringList& parametros);

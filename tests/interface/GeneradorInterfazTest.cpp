@@ -1,0 +1,224 @@
+#include "BaseFixture.h"
+#include "InfoProcesoFalso.h"
+
+#include "interface/DNmIbrax.h"
+#include "interface/GeneradorInterfaz.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString Esperado = QStringLiteral(ZELMOR_SOURCE_DIR "/tests/interface/fixtures/interfaz-340.txt");
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file as lines, each with its CR LF, so a mismatch shows the line that differs.
+std::vector<std::string> Lineas(const QByteArray& bytes)
+{
+    std::vector<std::string> lineas;
+    for (const QByteArray& l : bytes.split('\n'))
+        lineas.push_back(l.toStdString());
+    return lineas;
+}
+
+// The first n lines of the golden file, with their line ends.
+QByteArray Primeras(int n)
+{
+    const QByteArray todo = Bytes(Esperado);
+    qsizetype fin = 0;
+    for (int i = 0; i < n; ++i)
+        fin = todo.indexOf("\r\n", fin) + 2;
+    return todo.left(fin);
+}
+
+// The generator on a fixture database, through the in-process application server.
+class Generador {
+public:
+    explicit Generador(const QStringList& parametros)
+    {
+        conexion.SetServer(ServidorLocal(parametros));
+        dtm.SetConexion(&conexion);
+    }
+
+    int Abrir(std::int32_t empresa = 340)
+    {
+        generador = std::make_unique<TGeneradorInterfaz>(dtm, empresa, TFormatSettings::English());
+        return generador->AbrirAgrupado(dtm.QryNmIbrax->CommandText(), EncodeDate(2026, 1, 1),
+                                        EncodeDate(2026, 1, 31));
+    }
+
+    TResultadoInterfaz Generar(const QString& archivo)
+    {
+        return generador->Generar(archivo, QStringLiteral("windows-1252"), [this] {
+            return std::unique_ptr<IInfoProceso>(new TInfoProcesoRef(info));
+        });
+    }
+
+    // Lets the test keep the receiver after the generator releases its wrapper.
+    struct TInfoProcesoRef : IInfoProceso {
+        explicit TInfoProcesoRef(TInfoProcesoFalso& i) : r(i) {}
+        TInfoProcesoFalso& r;
+        void Inicializar(std::int32_t n, bool b) override { r.Inicializar(n, b); }
+        void MensajeDelProceso(const QString& v) override { r.MensajeDelProceso(v); }
+        void UltimoError(const QString& v) override { r.UltimoError(v); }
+        void NombreItemActual(const QString& v) override { r.NombreItemActual(v); }
+        void NombreItemActual(const QString& v, std::int32_t n) override { r.NombreItemActual(v, n); }
+        void EmpleadoActual(long double i, const QString& v) override { r.EmpleadoActual(i, v); }
+        void EmpleadoActual(long double i, const QString& v, std::int32_t n) override
+        {
+            r.EmpleadoActual(i, v, n);
+        }
+        void ItemActualTerminado() override { r.ItemActualTerminado(); }
+        void EmpleadoActualTerminado() override { r.EmpleadoActualTerminado(); }
+        void EmpleadoActualTerminado(std::int32_t n) override { r.EmpleadoActualTerminado(n); }
+        void Finalizar() override { r.Finalizar(); }
+        bool ContinuarProceso() const override { return r.ContinuarProceso(); }
+        void SetContinuarProceso(bool v) override { r.SetContinuarProceso(v); }
+    };
+
+    TRemoteConnection conexion;
+    TDtmNmIbrax dtm;
+    std::unique_ptr<TGeneradorInterfaz> generador;
+    TInfoProcesoFalso info;
+};
+
+QStringList ParametrosSqlite(const QString& db)
+{
+    return {QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + db};
+}
+
+class GeneradorInterfazTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString db = CrearBaseSqlite(dir);
+    QString salida = dir.filePath(QStringLiteral("interfaz.txt"));
+};
+
+TEST_F(GeneradorInterfazTest, WritesTheGoldenFileByteForByte)
+{
+    Generador g(ParametrosSqlite(db));
+    ASSERT_EQ(g.Abrir(), 10);
+    const TResultadoInterfaz r = g.Generar(salida);
+    EXPECT_EQ(Lineas(Bytes(salida)), Lineas(Bytes(Esperado)));
+    EXPECT_EQ(Bytes(salida), Bytes(Esperado));
+    EXPECT_EQ(r.Lineas, 9);
+    EXPECT_FALSE(r.Detenido);
+    EXPECT_EQ(r.PorCodigo.value(QStringLiteral("JF")).Lineas, 4);
+    EXPECT_DOUBLE_EQ(double(r.PorCodigo.value(QStringLiteral("JF")).Debitos), 111.0);
+    EXPECT_DOUBLE_EQ(double(r.PorCodigo.value(QStringLiteral("JF")).Creditos), 50.25);
+}
+
+TEST_F(GeneradorInterfazTest, Regression_UnknownTipContIsLeftOutAndReported)
+{
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    const TResultadoInterfaz r = g.Generar(salida);
+    EXPECT_EQ(r.Omitidas, 1);
+    ASSERT_EQ(g.info.Errores.size(), 1);
+    EXPECT_TRUE(g.info.Errores[0].contains(QStringLiteral("'X'")));
+    EXPECT_FALSE(Bytes(salida).contains("999999"));
+}
+
+TEST_F(GeneradorInterfazTest, ReportsToTheWindowInOrder)
+{
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    g.Generar(salida);
+    const QStringList& l = g.info.Llamadas;
+    ASSERT_GE(l.size(), 4);
+    EXPECT_EQ(l[0], QStringLiteral("Inicializar(10,1)"));
+    EXPECT_EQ(l[1], QStringLiteral("Mensaje(Generando Interfaz Contable...)"));
+    EXPECT_EQ(l[2], QStringLiteral("Empleado(0,510506)"));
+    EXPECT_EQ(l[3], QStringLiteral("Terminado"));
+    EXPECT_EQ(l.last(), QStringLiteral("Finalizar"));
+    EXPECT_EQ(g.info.Terminados, 10);
+}
+
+TEST_F(GeneradorInterfazTest, StopAfterSomeRowsWritesTheLinesSoFar)
+{
+    Generador g(ParametrosSqlite(db));
+    g.info.DetenerTras = 3;
+    g.Abrir();
+    const TResultadoInterfaz r = g.Generar(salida);
+    EXPECT_TRUE(r.Detenido);
+    EXPECT_EQ(r.Lineas, 3);
+    EXPECT_EQ(Bytes(salida), Primeras(3));
+}
+
+TEST_F(GeneradorInterfazTest, ConversionErrorKeepsTheLinesBeforeIt)
+{
+    EjecutarScriptSqlite(db, QStringLiteral("UPDATE NM_NCMOV SET CAM_RELA = 'Q1' WHERE RMT_MOVI = 9;"));
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    EXPECT_THROW(g.Generar(salida), EConvertError);
+    // The "JP" row is the eighth: the seven lines before it are in the file.
+    EXPECT_EQ(Bytes(salida), Primeras(7));
+    EXPECT_EQ(g.info.Llamadas.last(), QStringLiteral("Finalizar"));
+}
+
+TEST_F(GeneradorInterfazTest, UnwritableFileRaisesBeforeTheWindowAndKeepsNothing)
+{
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    EXPECT_THROW(g.Generar(dir.filePath(QStringLiteral("no-such-folder/x.txt"))), EInOutError);
+    EXPECT_TRUE(g.info.Llamadas.isEmpty());
+}
+
+TEST_F(GeneradorInterfazTest, RangeWithoutRowsOpensNothing)
+{
+    Generador g(ParametrosSqlite(db));
+    g.generador = std::make_unique<TGeneradorInterfaz>(g.dtm, 340, TFormatSettings::English());
+    EXPECT_EQ(g.generador->AbrirAgrupado(g.dtm.QryNmIbrax->CommandText(), EncodeDate(2025, 1, 1),
+                                         EncodeDate(2025, 12, 31)),
+              0);
+}
+
+TEST_F(GeneradorInterfazTest, OtherCompanyCodesEveryNRowJN)
+{
+    Generador g(ParametrosSqlite(db));
+    g.Abrir(341);
+    g.Generar(salida);
+    const QByteArray bytes = Bytes(salida);
+    EXPECT_EQ(bytes.count("\r\nJN%") + bytes.startsWith("JN%"), 4);
+    EXPECT_FALSE(bytes.contains("\r\nJS%"));
+    EXPECT_FALSE(bytes.contains("\r\nLQ%"));
+}
+
+// Lines without field 15 (the per-code number, which follows the server's row order).
+QStringList SinNumeroDeLinea(const QByteArray& bytes)
+{
+    QStringList lineas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (QString& l : lineas) {
+        QStringList campos = l.split(QLatin1Char('%'));
+        campos.removeAt(14);
+        l = campos.join(QLatin1Char('%'));
+    }
+    std::sort(lineas.begin(), lineas.end());
+    return lineas;
+}
+
+TEST(GeneradorInterfazPostgres, GivesTheSameLinesAsSqlite)
+{
+    const QStringList parametros = CrearBasePostgres();
+    if (parametros.isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server in this run (ZELMOR_PG_HOST unset)";
+    QTemporaryDir dir;
+    const QString salida = dir.filePath(QStringLiteral("interfaz.txt"));
+    Generador g(parametros);
+    ASSERT_EQ(g.Abrir(), 10);
+    g.Generar(salida);
+    EXPECT_EQ(SinNumeroDeLinea(Bytes(salida)), SinNumeroDeLinea(Bytes(Esperado)));
+}
+
+}  // namespace

@@ -1,0 +1,189 @@
+#include "interface/ReglasInterfaz.h"
+
+#include "platform/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace interfaz;
+
+struct CodigoCase {
+    const char* name;
+    const char* tipCont;
+    int empresa;
+    int codIpro;
+    const char* obsErva;
+    std::optional<QString> esperado;
+};
+
+void PrintTo(const CodigoCase& c, std::ostream* os) { *os << c.name; }
+
+class CodigoDocumentoTest : public testing::TestWithParam<CodigoCase> {};
+
+TEST_P(CodigoDocumentoTest, ChoosesTheCodeOfTheRow)
+{
+    const CodigoCase& c = GetParam();
+    EXPECT_EQ(CodigoDocumento(QString::fromLatin1(c.tipCont), c.empresa, c.codIpro,
+                              QString::fromLatin1(c.obsErva)),
+              c.esperado);
+}
+
+const CodigoCase kCodigos[] = {
+    {"n_340_process_1", "N", 340, 1, "XYZ", QStringLiteral("JS")},
+    {"n_340_process_2", "N", 340, 2, "XYZ", QStringLiteral("JN")},
+    {"n_340_other_process_takes_observations", "N", 340, 7, "QRSTU", QStringLiteral("QR")},
+    {"n_340_short_observations", "N", 340, 7, "Q", QStringLiteral("Q")},
+    {"n_340_empty_observations", "N", 340, 7, "", QString()},
+    {"n_other_company", "N", 341, 1, "XYZ", QStringLiteral("JN")},
+    {"s", "S", 340, 1, "", QStringLiteral("JF")},
+    {"a", "A", 12, 2, "", QStringLiteral("JF")},
+    {"p", "P", 340, 1, "", QStringLiteral("JP")},
+    {"unknown_type_has_no_code", "X", 340, 1, "ZZ", std::nullopt},
+    {"lower_case_type_is_unknown", "n", 340, 1, "ZZ", std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Codes, CodigoDocumentoTest, testing::ValuesIn(kCodigos),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExtraerFiltro, TakesFromWhereToOrderByUpperCased)
+{
+    EXPECT_EQ(ExtraerFiltro(QStringLiteral("select a from t\r\nwhere (x >= :p_a) and\r\n(y = 'ñ')")),
+              QStringLiteral("WHERE (X >= :P_A) AND\r\n(Y = 'ñ')"));
+    EXPECT_EQ(ExtraerFiltro(QStringLiteral("SELECT A FROM T WHERE B = 1 ORDER BY A")),
+              QStringLiteral("WHERE B = 1 "));
+    EXPECT_EQ(ExtraerFiltro(QStringLiteral("SELECT A FROM T")), QString());
+}
+
+TEST(TextoAgrupado, KeepsTheLiteralsExactly)
+{
+    EXPECT_EQ(TextoAgrupado(QStringLiteral("WHERE X")),
+              QStringLiteral(" SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC, "
+                             " COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN, "
+                             "SUM (VAL_TRAN) AS VAL_TRAN  FROM NM_NCMOV  WHERE X GROUP BY TIP_CONT, "
+                             "CCO_RELA, COD_CUEN, SUB_CUE1,  COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, "
+                             "OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN "));
+}
+
+TEST(TContadorLineas, NumbersEachCodeOnItsOwnIgnoringCase)
+{
+    TContadorLineas c;
+    EXPECT_EQ(c.Siguiente(QStringLiteral("JF")), 1);
+    EXPECT_EQ(c.Siguiente(QStringLiteral("JF")), 2);
+    EXPECT_EQ(c.Siguiente(QStringLiteral("jf")), 3);
+    EXPECT_EQ(c.Siguiente(QStringLiteral("JN")), 1);
+}
+
+TEST(TContadorLineas, Regression_LineNumberPast32767StaysPositive)
+{
+    TContadorLineas c;
+    std::int32_t n = 0;
+    for (int i = 0; i < 40000; ++i)
+        n = c.Siguiente(QStringLiteral("JN"));
+    EXPECT_EQ(n, 40000);
+}
+
+TFilaAgrupada FilaDeEjemplo()
+{
+    TFilaAgrupada f;
+    f.TIP_CONT = QStringLiteral("N");
+    f.NRO_DOCU = QStringLiteral("123");
+    f.CCO_RELA = QStringLiteral("ABCD");
+    f.COD_CUEN = QStringLiteral("510506");
+    f.SUB_CUE1 = QStringLiteral("01");
+    f.VAL_TRAN = 150;
+    f.NAT_TRAN = QStringLiteral("D");
+    f.FEC_PROC = EncodeDate(2026, 1, 31);
+    f.COD_CONC = QStringLiteral("5");
+    f.COD_IPRO = QStringLiteral("1");
+    f.COD_CCOS = QStringLiteral("10");
+    f.CAM_RELA = QStringLiteral("1");
+    return f;
+}
+
+TNombresLinea NombresDeEjemplo()
+{
+    return {QStringLiteral("SUELDO BASICO"), QStringLiteral("NOMINA"), QStringLiteral("ADMIN"),
+            QStringLiteral("QUINCENAL")};
+}
+
+QString Relleno(const char* texto, int ancho)
+{
+    return QString::fromLatin1(texto).leftJustified(ancho, QLatin1Char(' '));
+}
+
+TEST(ConstruirLinea, WritesTheNineteenFieldsOfARow)
+{
+    const QString esperado =
+        QStringLiteral("JS%12300000%        ABCD%510506%01      %") + QString(15, QLatin1Char(' '))
+        + QStringLiteral("ABCD.510506.01%000000000000150% %00000000%31/01/2026%")
+        + Relleno("SUELDO BASICO", 30) + QLatin1Char('%') + Relleno("NOMINA", 30)
+        + QStringLiteral("%00000000%     340%0000001%10      %") + Relleno("ADMIN", 30)
+        + QStringLiteral("%1  %") + Relleno("QUINCENAL", 30) + QLatin1Char('%');
+    const QString linea = ConstruirLinea(FilaDeEjemplo(), QStringLiteral("JS"), 340, 1,
+                                         NombresDeEjemplo(), TFormatSettings::English());
+    EXPECT_EQ(linea, esperado);
+    EXPECT_EQ(linea.size(), 272);
+}
+
+TEST(ConstruirLinea, LongTextsAreCutAtTheirSides)
+{
+    TFilaAgrupada f = FilaDeEjemplo();
+    f.NRO_DOCU = QStringLiteral("ABCDEFGHIJ");                       // keeps the first 8
+    f.CCO_RELA = QStringLiteral("UNIDAD-DE-NEGOCIO-LARGA");          // keeps the last 12
+    f.COD_TREL = QStringLiteral("TERCERO123456");                    // keeps the last 8
+    f.CAM_RELA = QStringLiteral("12345");                            // keeps the first 3
+    TNombresLinea n = NombresDeEjemplo();
+    n.NOM_CONC = QString(40, QLatin1Char('X'));
+    const QStringList campos = ConstruirLinea(f, QStringLiteral("JS"), 340, 1, n,
+                                              TFormatSettings::English())
+                                   .split(QLatin1Char('%'));
+    ASSERT_EQ(campos.size(), 20);   // 19 fields and what follows the last "%"
+    EXPECT_EQ(campos[1], QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(campos[2], QStringLiteral("NEGOCIO-LARGA").right(12));
+    EXPECT_EQ(campos[5], QStringLiteral("UNIDAD-DE-NEGOCIO-LARGA.510506.01").right(29));
+    EXPECT_EQ(campos[7], QStringLiteral("A"));
+    EXPECT_EQ(campos[8], QStringLiteral("RO123456"));
+    EXPECT_EQ(campos[10], QString(30, QLatin1Char('X')));
+    EXPECT_EQ(campos[17], QStringLiteral("123"));
+    EXPECT_EQ(campos[19], QString());
+}
+
+struct ValorCase {
+    const char* name;
+    double valor;
+    const char* naturaleza;
+    bool espanol;
+    const char* esperado;
+};
+
+void PrintTo(const ValorCase& c, std::ostream* os) { *os << c.name; }
+
+class TextoValorTest : public testing::TestWithParam<ValorCase> {};
+
+TEST_P(TextoValorTest, FillsTheAmountFieldWithZerosFirst)
+{
+    const ValorCase& c = GetParam();
+    const TFormatSettings s = c.espanol ? TFormatSettings::ColombianSpanish()
+                                        : TFormatSettings::English();
+    TFilaAgrupada f = FilaDeEjemplo();
+    f.VAL_TRAN = c.valor;
+    f.NAT_TRAN = QString::fromLatin1(c.naturaleza);
+    const QStringList campos =
+        ConstruirLinea(f, QStringLiteral("JS"), 340, 1, NombresDeEjemplo(), s).split(QLatin1Char('%'));
+    EXPECT_EQ(campos[6], QString::fromLatin1(c.esperado));
+}
+
+const ValorCase kValores[] = {
+    {"debit_150", 150, "D", false, "000000000000150"},
+    {"credit_150_trailing_minus", 150, "C", false, "00000000000150-"},
+    {"decimals_spanish_separator", 1234.5, "D", true, "0000000001234,5"},
+    {"decimals_english_separator", 1234.5, "D", false, "0000000001234.5"},
+    {"half_a_cent", 0.005, "D", false, "00000000000.005"},
+    {"long_amount_loses_leading_characters", 123456789012.345, "C", false, "3456789012.345-"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Amounts, TextoValorTest, testing::ValuesIn(kValores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

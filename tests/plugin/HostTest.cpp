@@ -1,0 +1,147 @@
+// The host program: its options, and whole runs of bin/zelmor on the offscreen platform.
+#include "host/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+namespace {
+
+struct OptionCase {
+    const char* name;
+    QStringList arguments;
+    bool runs;
+    int exitCode;
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostOptionCases : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(HostOptionCases, ParseOrRefuse)
+{
+    const THostParse parse = ParseHostOptions(QStringList{QStringLiteral("zelmor")} + GetParam().arguments);
+    EXPECT_EQ(parse.Options.has_value(), GetParam().runs);
+    EXPECT_EQ(parse.ExitCode, GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opciones, HostOptionCases,
+    testing::Values(
+        OptionCase{"Nothing", {}, true, 0},
+        OptionCase{"Help", {QStringLiteral("--help")}, false, 0},
+        OptionCase{"FullSession",
+                   {QStringLiteral("-a"), QStringLiteral("ZELMOR"), QStringLiteral("-u"), QStringLiteral("ADMIN"),
+                    QStringLiteral("-c"), QStringLiteral("340"), QStringLiteral("-e"), QStringLiteral("\"AND X=1\"")},
+                   true, 0},
+        OptionCase{"PasswordIsNoOption", {QStringLiteral("--password"), QStringLiteral("x")}, false, 2},
+        OptionCase{"CompanyNotDecimal", {QStringLiteral("--company"), QStringLiteral("34O")}, false, 2},
+        OptionCase{"NegativeQuitTimer", {QStringLiteral("--quit-after"), QStringLiteral("-1")}, false, 2},
+        OptionCase{"WidthWithoutHeight", {QStringLiteral("--width"), QStringLiteral("800")}, false, 2},
+        OptionCase{"StrayArgument", {QStringLiteral("extra")}, false, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostOptions, DefaultsAreLocalAndCompanyZero)
+{
+    const THostParse parse = ParseHostOptions({QStringLiteral("zelmor")});
+    ASSERT_TRUE(parse.Options);
+    EXPECT_EQ(parse.Options->Protocolo, QStringLiteral("LOCAL"));
+    EXPECT_EQ(parse.Options->Empresa, 0);
+}
+
+TEST(HostOptions, FirstAliasOfTheFileWhenNoneIsGiven)
+{
+    QTemporaryDir dir;
+    QFile ini(dir.filePath(QStringLiteral("zelmor.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Alias:PRIMERO]\nDriverID=SQLite\nDATABASE=a.sqlite\n[Alias:SEGUNDO]\nDriverID=SQLite\nDATABASE=b.sqlite\n");
+    ini.close();
+    THostOptions options;
+    options.ConfigPath = ini.fileName();
+    EXPECT_EQ(ResolveAlias(options), QString());
+    EXPECT_EQ(options.AliasCnx, QStringLiteral("PRIMERO"));
+    options.AliasCnx = QStringLiteral("TERCERO");
+    EXPECT_FALSE(ResolveAlias(options).isEmpty());
+}
+
+// Whole runs of the host against a temporary database.
+class HostRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile(dir.filePath(QStringLiteral("db.sqlite"))).open(QIODevice::WriteOnly);
+        QFile ini(dir.filePath(QStringLiteral("zelmor.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Alias:ZELMOR]\nDriverID=SQLite\nDATABASE=db.sqlite\n");
+    }
+
+    int Run(const QStringList& arguments, bool withPassword = true)
+    {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("ZELMOR_PASSWORD"));
+        if (withPassword)
+            env.insert(QStringLiteral("ZELMOR_PASSWORD"), QStringLiteral("secreto-de-prueba"));
+        host.setProcessEnvironment(env);
+        host.start(binDir() + QStringLiteral("/zelmor"),
+                   QStringList{QStringLiteral("--config"), dir.filePath(QStringLiteral("zelmor.ini")),
+                               QStringLiteral("--quit-after"), QStringLiteral("0")} + arguments);
+        EXPECT_TRUE(host.waitForFinished(60000));
+        out = QString::fromLocal8Bit(host.readAllStandardOutput());
+        err = QString::fromLocal8Bit(host.readAllStandardError());
+        return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    }
+
+    static QString binDir()
+    {
+        QString dir = qEnvironmentVariable("ZELMOR_BINARY_DIR");
+        return (dir.isEmpty() ? QStringLiteral(ZELMOR_BINARY_DIR) : dir) + QStringLiteral("/bin");
+    }
+
+    QTemporaryDir dir;
+    QString out;
+    QString err;
+};
+
+TEST_F(HostRun, LoadsShowsAndUnloads)
+{
+    EXPECT_EQ(Run({QStringLiteral("--company"), QStringLiteral("340")}), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("secreto-de-prueba")));
+    EXPECT_FALSE(out.contains(QStringLiteral("secreto-de-prueba")));
+}
+
+TEST_F(HostRun, ModuleThatCannotBeLoadedIsAClearFailure)
+{
+    EXPECT_EQ(Run({QStringLiteral("--module"), dir.filePath(QStringLiteral("falta.pmdl"))}), 5);
+    EXPECT_TRUE(err.contains(QStringLiteral("Cannot load the module"))) << err.toStdString();
+}
+
+TEST_F(HostRun, ModuleWhoseLoadFailsIsAClearFailure)
+{
+    EXPECT_EQ(Run({QStringLiteral("--protocol"), QStringLiteral("NINGUNO")}), 6);
+    EXPECT_TRUE(err.contains(QStringLiteral("The module could not start"))) << err.toStdString();
+}
+
+TEST_F(HostRun, BadSizeTextIsReportedNotACrash)
+{
+    EXPECT_EQ(Run({QStringLiteral("--width"), QStringLiteral("80x"), QStringLiteral("--height"),
+                   QStringLiteral("300")}),
+              0);
+    EXPECT_TRUE(err.contains(QStringLiteral("'80x'"))) << err.toStdString();
+}
+
+TEST_F(HostRun, NoScreenAndNoPasswordEndsWithoutAsking)
+{
+    EXPECT_EQ(Run({}, false), 4);
+    EXPECT_TRUE(err.contains(QStringLiteral("ZELMOR_PASSWORD")));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+#include "plugin/SepararParametros.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct SepararCase {
+    const char* name;
+    QString entrada;
+    QStringList lista;
+    QString condicion;
+};
+
+void PrintTo(const SepararCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SepararParametrosCases : public testing::TestWithParam<SepararCase> {};
+
+TEST_P(SepararParametrosCases, ListAndCondition)
+{
+    const SepararCase& c = GetParam();
+    QString s = c.entrada;
+    TStringList lista;
+    SepararParametros(s, lista);
+    QStringList obtenida;
+    for (int i = 0; i < lista.Count(); ++i)
+        obtenida << lista[i];
+    EXPECT_EQ(obtenida, c.lista);
+    EXPECT_EQ(s, c.condicion);
+}
+
+const SepararCase kCasos[] = {
+    {"WordQuotedNumberAndCondition",
+     QStringLiteral("NOMINA \"CENTRO DE COSTO\" 2024 \"AND COD_CONC = 100\""),
+     {QStringLiteral("NOMINA"), QStringLiteral("CENTRO DE COSTO"), QStringLiteral("2024")},
+     QStringLiteral("AND COD_CONC = 100")},
+    {"UnquotedWordBeginningWithAndInAnyCase", QStringLiteral("uno Andres dos"),
+     {QStringLiteral("uno"), QStringLiteral("dos")}, QStringLiteral("Andres")},
+    {"LowerCaseAnd", QStringLiteral("x andamio"), {QStringLiteral("x")}, QStringLiteral("andamio")},
+    {"TwoConditionsTheFirstStays", QStringLiteral("\"AND A=1\" medio \"and B=2\""),
+     {QStringLiteral("medio")}, QStringLiteral("AND A=1")},
+    {"NoConditionEmptiesTheString", QStringLiteral("uno dos"),
+     {QStringLiteral("uno"), QStringLiteral("dos")}, QString()},
+    {"SingleWord", QStringLiteral("NOMINA"), {QStringLiteral("NOMINA")}, QString()},
+    {"TwoAdjacentQuotesGiveAnEmptyEntry", QStringLiteral("uno \"\" dos"),
+     {QStringLiteral("uno"), QString(), QStringLiteral("dos")}, QString()},
+    {"UnclosedQuoteGivesAnEmptyEntryThenWords", QStringLiteral("\"abierto sin cierre"),
+     {QString(), QStringLiteral("abierto"), QStringLiteral("sin"), QStringLiteral("cierre")},
+     QString()},
+    {"QuotedValueIsTrimmed", QStringLiteral("\"  con blancos  \""),
+     {QStringLiteral("con blancos")}, QString()},
+    {"SeveralBlanksBetweenWords", QStringLiteral("uno    dos\t"),
+     {QStringLiteral("uno"), QStringLiteral("dos")}, QString()},
+    // A leading blank ends an item before any character was collected: an empty entry, as the
+    // algorithm reads; hosts send the string trimmed.
+    {"LeadingBlankGivesAnEmptyEntry", QStringLiteral(" uno"),
+     {QString(), QStringLiteral("uno")}, QString()},
+    {"QuoteRightAfterAWordStartsAValue", QStringLiteral("ab\"cd\""),
+     {QStringLiteral("b"), QStringLiteral("d")}, QString()},
+    {"WordRepeatedLaterIsRemovedOnlyOnce", QStringLiteral("a ba a"),
+     {QStringLiteral("a"), QStringLiteral("ba"), QStringLiteral("a")}, QString()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casos, SepararParametrosCases, testing::ValuesIn(kCasos),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

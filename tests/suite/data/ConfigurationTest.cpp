@@ -1,0 +1,116 @@
+#include "platform/Exceptions.h"
+#include "suite/data/Configuration.h"
+#include "suite/data/DirectDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Write(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+const QByteArray SampleIni =
+    "[Zelmor]\n"
+    "TextsFile=version/Textos.ini\n"
+    "CodePage=windows-1252\n"
+    "[Alias:ZELMOR]\n"
+    "DriverID=SQLite\n"
+    "DATABASE=data/zelmor.sqlite\n"
+    "[alias:Nomina]\n"
+    "DriverID=PG\n"
+    "SERVER=db.example\n"
+    "PORT=5433\n"
+    "USER_NAME=nomina\n"
+    "PASSWORD_ENV=ZELMOR_TEST_PG_PASSWORD\n";
+
+class ConfigurationTest : public testing::Test {
+protected:
+    void SetUp() override { path = dir.filePath(QStringLiteral("zelmor.ini")); Write(path, SampleIni); }
+    void TearDown() override
+    {
+        qunsetenv("ZELMOR_CONFIG");
+        qunsetenv("ZELMOR_TEST_PG_PASSWORD");
+    }
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(ConfigurationTest, RelativePathsAreRelativeToTheFilesFolder)
+{
+    const TConfiguration cfg = TConfiguration::Load(path);
+    EXPECT_EQ(cfg.Alias(QStringLiteral("zelmor")).Database, dir.filePath(QStringLiteral("data/zelmor.sqlite")));
+    EXPECT_EQ(cfg.TextsFile(), dir.filePath(QStringLiteral("version/Textos.ini")));
+    EXPECT_EQ(cfg.CodePage(), QStringLiteral("windows-1252"));
+    EXPECT_EQ(cfg.AliasNames(), (QStringList{"ZELMOR", "Nomina"}));
+}
+
+TEST_F(ConfigurationTest, PasswordComesFromTheNamedVariableElseFromTheHost)
+{
+    const TConfiguration cfg = TConfiguration::Load(path);
+    TDirectDatabase db;
+    cfg.ApplyAlias(QStringLiteral("NOMINA"), db, QStringLiteral("from-host"));
+    EXPECT_EQ(db.DriverName(), QStringLiteral("PG"));
+    EXPECT_EQ(db.ParamValue(QStringLiteral("SERVER")), QStringLiteral("db.example"));
+    EXPECT_EQ(db.ParamValue(QStringLiteral("PORT")), QStringLiteral("5433"));
+    EXPECT_EQ(db.ParamValue(QStringLiteral("PASSWORD")), QStringLiteral("from-host"));
+    qputenv("ZELMOR_TEST_PG_PASSWORD", "from-env");
+    cfg.ApplyAlias(QStringLiteral("NOMINA"), db, QStringLiteral("from-host"));
+    EXPECT_EQ(db.ParamValue(QStringLiteral("PASSWORD")), QStringLiteral("from-env"));
+}
+
+TEST_F(ConfigurationTest, PasswordInClearIsRefused)
+{
+    Write(path, SampleIni + "PASSWORD=hunter2\n");
+    try {
+        TConfiguration::Load(path);
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("hunter2")));
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("PASSWORD_ENV")));
+    }
+}
+
+TEST_F(ConfigurationTest, UnknownAliasNamesAliasAndFile)
+{
+    const TConfiguration cfg = TConfiguration::Load(path);
+    try {
+        cfg.Alias(QStringLiteral("OTRA"));
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("OTRA")));
+        EXPECT_TRUE(e.Message().contains(path));
+    }
+}
+
+TEST_F(ConfigurationTest, SearchOrderPrefersExplicitThenEnvironment)
+{
+    const QString other = dir.filePath(QStringLiteral("other/zelmor.ini"));
+    Write(other, "[Alias:X]\nDriverID=SQLite\n");
+    qputenv("ZELMOR_CONFIG", other.toUtf8());
+    EXPECT_EQ(TConfiguration::Locate(path), path);
+    EXPECT_EQ(TConfiguration::Locate(), other);
+    EXPECT_EQ(TConfiguration::SearchPaths(), QStringList{other});
+    qunsetenv("ZELMOR_CONFIG");
+    const QStringList paths = TConfiguration::SearchPaths();
+    ASSERT_EQ(paths.size(), 3);
+    EXPECT_EQ(paths[0], QDir::current().filePath(QStringLiteral("zelmor.ini")));
+    EXPECT_TRUE(paths[1].endsWith(QStringLiteral("zelmor/zelmor.ini")));
+    EXPECT_EQ(paths[2], QStringLiteral("/etc/zelmor/zelmor.ini"));
+}
+
+TEST_F(ConfigurationTest, MissingFileIsAnInOutError)
+{
+    EXPECT_THROW(TConfiguration::Load(dir.filePath(QStringLiteral("none.ini"))), EInOutError);
+    EXPECT_THROW(TConfiguration::LoadDefault(dir.filePath(QStringLiteral("none.ini"))), EInOutError);
+}
+
+}  // namespace

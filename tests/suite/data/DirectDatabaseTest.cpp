@@ -1,0 +1,274 @@
+// Dataset behaviour on real databases: every test runs on SQLite and on PostgreSQL.
+#include "DataTestSupport.h"
+
+#include "platform/Exceptions.h"
+#include "suite/data/DirectQuery.h"
+
+#include <QSqlDatabase>
+
+#include <gtest/gtest.h>
+
+using DataTest::Backend;
+
+namespace {
+
+class DirectDatabaseTest : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (DataTest::Unavailable(GetParam(), why))
+            GTEST_SKIP() << why.toStdString();
+        db = std::make_unique<DataTest::TestDatabase>(GetParam());
+        db->CreateMovementTables();
+        query.SetName(QStringLiteral("QryNmIbrax"));
+        query.SetConnection(&db->Db());
+    }
+
+    void OpenRange(TDateTime from, TDateTime to)
+    {
+        query.Close();
+        query.SQL().Assign(DataTest::MovementQueryLines());
+        query.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(from);
+        query.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(to);
+        query.Open();
+    }
+
+    std::unique_ptr<DataTest::TestDatabase> db;
+    TDirectQuery query;
+};
+
+TDateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return EncodeDate(y, m, d) + EncodeTime(h, mi, s, 0);
+}
+
+// Regression: a date-time bound in Qt's ISO form ("2024-01-01T00:00:00.000") compares as text
+// after the stored "2024-01-01 00:00:00" on SQLite and the range lost the rows of its first day.
+TEST_P(DirectDatabaseTest, RangeQueryKeepsRowsOfFirstAndLastDay)
+{
+    db->InsertMovement("D", At(2023, 12, 31, 23, 59, 59), 1, 1);
+    db->InsertMovement("D", At(2024, 1, 1), 2, 2);
+    db->InsertMovement("D", At(2024, 1, 15, 12), 3, 3);
+    db->InsertMovement("C", At(2024, 1, 31), 4, 4);
+    db->InsertMovement("C", At(2024, 2, 1), 5, 5);
+    OpenRange(At(2024, 1, 1), At(2024, 1, 31));
+    QList<int> conceptos;
+    for (query.First(); !query.Eof(); query.Next())
+        conceptos << query.FieldByName(QStringLiteral("COD_CONC"))->AsInteger();
+    std::sort(conceptos.begin(), conceptos.end());
+    EXPECT_EQ(conceptos, (QList<int>{2, 3, 4}));
+}
+
+TEST_P(DirectDatabaseTest, DateTimesRoundTripAsWallClock)
+{
+    const TDateTime leapNight = At(2024, 2, 29, 23, 59, 59);
+    const TDateTime dstGapBogotaNone = At(2024, 3, 10, 2, 30, 0);   // a gap in US zones
+    db->InsertMovement("D", leapNight, 1, 1);
+    db->InsertMovement("D", dstGapBogotaNone, 2, 2);
+    OpenRange(At(2024, 2, 29), At(2024, 3, 31));
+    ASSERT_EQ(query.RecordCount(), 2);
+    ASSERT_TRUE(query.Locate(QStringLiteral("COD_CONC"), Variant(1)));
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("FEC_PROC"))->AsDateTime(), leapNight);
+    ASSERT_TRUE(query.Locate(QStringLiteral("COD_CONC"), Variant(2)));
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("FEC_PROC"))->AsDateTime(), dstGapBogotaNone);
+}
+
+TEST_P(DirectDatabaseTest, FieldsComeTypedAndFixedTextsWithoutBlanks)
+{
+    db->InsertMovement("D", At(2024, 1, 10), 1234.5, 101, QStringLiteral("Año nuevo ñandú"));
+    OpenRange(At(2024, 1, 1), At(2024, 1, 31));
+    ASSERT_EQ(query.RecordCount(), 1);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("TIP_CONT"))->AsString(), QStringLiteral("D"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("CAM_RELA"))->AsString(), QStringLiteral("QUINCENAL"));
+    EXPECT_EQ(query.FieldByName(QStringLiteral("OBS_ERVA"))->AsString(), QStringLiteral("Año nuevo ñandú"));
+    EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("VAL_TRAN"))->AsFloat(), 1234.5);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("COD_CONC"))->AsVariant().isNumeric(), true);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("FEC_PROC"))->AsVariant().kind(), Variant::Kind::Date);
+    EXPECT_EQ(query.FieldCount(), 13);
+}
+
+TEST_P(DirectDatabaseTest, SumOfGroupReadsAsFloat)
+{
+    db->InsertMovement("D", At(2024, 1, 10), 0.1, 1);
+    db->InsertMovement("D", At(2024, 1, 10), 0.2, 1);
+    query.SQL().Add(QStringLiteral("SELECT COD_CONC, SUM (VAL_TRAN) AS VAL_TRAN FROM NM_NCMOV GROUP BY COD_CONC"));
+    query.AddField({QStringLiteral("COD_CONC"), ftSmallint, 0, false, {}, false});
+    query.AddField({QStringLiteral("VAL_TRAN"), ftFloat, 0, false, {}, false});
+    query.Open();
+    EXPECT_NEAR(query.FieldByName(QStringLiteral("VAL_TRAN"))->AsFloat(), 0.3, 1e-12);
+}
+
+TEST_P(DirectDatabaseTest, ReopeningWithOtherValuesUsesTheNewValues)
+{
+    for (int day = 1; day <= 5; ++day)
+        db->InsertMovement("D", At(2024, 1, day), day, day);
+    OpenRange(At(2024, 1, 1), At(2024, 1, 2));
+    EXPECT_EQ(query.RecordCount(), 2);
+    OpenRange(At(2024, 1, 2), At(2024, 1, 5));
+    EXPECT_EQ(query.RecordCount(), 4);
+}
+
+TEST_P(DirectDatabaseTest, NullParameterMatchesNothing)
+{
+    db->InsertMovement("D", At(2024, 1, 1), 1, 1);
+    query.SQL().Add(QStringLiteral("SELECT COD_CONC FROM NM_NCMOV WHERE FEC_PROC >= :P_FEC_INIC"));
+    query.ParamByName(QStringLiteral("P_FEC_INIC")).SetDataType(ftDateTime);
+    query.Open();
+    EXPECT_TRUE(query.IsEmpty());
+}
+
+TEST_P(DirectDatabaseTest, ExecSqlReportsAffectedRowsAndErrors)
+{
+    db->InsertMovement("D", At(2024, 1, 1), 1, 1);
+    db->InsertMovement("D", At(2024, 1, 2), 1, 2);
+    query.SQL().Add(QStringLiteral("DELETE FROM NM_NCMOV WHERE COD_CONC = :P_COD_CONC"));
+    query.ParamByName(QStringLiteral("P_COD_CONC")).SetAsSmallInt(2);
+    query.ExecSQL();
+    EXPECT_EQ(query.RowsAffected(), 1);
+    query.SQL().Clear();
+    query.SQL().Add(QStringLiteral("SELECT NADA FROM NO_EXISTE"));
+    EXPECT_THROW(query.Open(), EDatabaseError);
+    EXPECT_FALSE(query.Active());
+}
+
+TEST_P(DirectDatabaseTest, StatementBetweenReadsDoesNotCutAResult)
+{
+    for (int day = 1; day <= 20; ++day)
+        db->InsertMovement("D", At(2024, 1, day), day, day);
+    OpenRange(At(2024, 1, 1), At(2024, 1, 31));
+    db->Db().ExecSQL(QStringLiteral("UPDATE NM_NCMOV SET NAT_TRAN = 'C'"));
+    int rows = 0;
+    for (query.First(); !query.Eof(); query.Next())
+        ++rows;
+    EXPECT_EQ(rows, 20);
+}
+
+TEST_P(DirectDatabaseTest, AfterConnectRunsOncePerConnection)
+{
+    TDirectDatabase second;
+    second.SetParams(db->ConnectionParams());
+    int connects = 0;
+    second.AfterConnect = [&](TDirectDatabase* d) {
+        ++connects;
+        d->ExecSQL(QStringLiteral("UPDATE NM_NCMOV SET NAT_TRAN = 'X' WHERE 1 = 0"));
+    };
+    EXPECT_FALSE(second.Connected());
+    TDirectQuery q;
+    q.SetConnection(&second);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM NM_NCMOV"));
+    q.Open();   // connects on first use
+    q.Close();
+    q.Open();
+    EXPECT_EQ(connects, 1);
+    second.Close();
+    q.Close();
+    q.Open();
+    EXPECT_EQ(connects, 2);
+}
+
+TEST_P(DirectDatabaseTest, FailingAfterConnectLeavesTheConnectionClosed)
+{
+    TDirectDatabase second;
+    second.SetParams(db->ConnectionParams());
+    second.AfterConnect = [](TDirectDatabase* d) { d->ExecSQL(QStringLiteral("SET NOCOUNT OFF")); };
+    EXPECT_THROW(second.Open(), EDatabaseError);
+    EXPECT_FALSE(second.Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DirectDatabaseTest,
+                         testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });
+
+TEST(DirectDatabaseSqlite, UpperHandlesAccentedLettersAndChrGivesTheCharacter)
+{
+    DataTest::TestDatabase db(Backend::SQLite);
+    TDirectQuery q;
+    q.SetConnection(&db.Db());
+    q.SQL().Add(QStringLiteral("SELECT UPPER('ñandú camión') AS U, CHR(65) || CHR(241) AS C"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("U"))->AsString(), QStringLiteral("ÑANDÚ CAMIÓN"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("C"))->AsString(), QStringLiteral("Añ"));
+}
+
+TEST(DirectDatabaseSqlite, DateTimesAreStoredAsWallClockText)
+{
+    DataTest::TestDatabase db(Backend::SQLite);
+    db.CreateMovementTables();
+    db.InsertMovement("D", At(2024, 12, 31, 8, 5, 9), 1, 1);
+    TDirectQuery q;
+    q.SetConnection(&db.Db());
+    q.SQL().Add(QStringLiteral("SELECT CAST(FEC_PROC AS TEXT) AS T FROM NM_NCMOV"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("T"))->AsString(), QStringLiteral("2024-12-31 08:05:09"));
+}
+
+TEST(DirectDatabaseErrors, UnknownDriverIdIsAClearError)
+{
+    TDirectDatabase db;
+    db.SetParams({QStringLiteral("DriverID=DB2")});
+    try {
+        db.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("DB2"))) << e.what();
+    }
+}
+
+TEST(DirectDatabaseErrors, MissingQtDriverIsNamed)
+{
+    TDirectDatabase::MapDriver(QStringLiteral("ZZTEST"), QStringLiteral("QNOSUCHDRIVER"));
+    TDirectDatabase db;
+    db.SetParams({QStringLiteral("DriverID=ZZTEST")});
+    try {
+        db.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("not installed"))) << e.what();
+    }
+}
+
+TEST(DirectDatabaseErrors, OracleWithoutItsQtDriverIsAClearError)
+{
+    if (QSqlDatabase::isDriverAvailable(TDirectDatabase::QtDriverFor(QStringLiteral("ORA"))))
+        GTEST_SKIP() << "the Oracle driver is installed here";
+    TDirectDatabase db;
+    db.SetParams({QStringLiteral("DriverID=ORA"), QStringLiteral("SERVER=//db/ZELMOR")});
+    try {
+        db.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The database driver 'ORA' (QOCI) is not installed"));
+    }
+}
+
+TEST(DirectDatabaseErrors, PasswordNeverInTheMessageOfAFailedPostgresLogin)
+{
+    SKIP_IF_UNAVAILABLE(Backend::PostgreSQL);
+    TDirectDatabase db;
+    QStringList params = DataTest::TestDatabase::PgParams(QStringLiteral("no_such_db_S3cr3t"));
+    params << QStringLiteral("PASSWORD=S3cr3t");
+    db.SetParams(params);
+    try {
+        db.Open();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("S3cr3t"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("****"))) << e.what();
+    }
+}
+
+TEST(DirectDatabaseErrors, EachConnectionGetsItsOwnQtConnectionAndRemovesIt)
+{
+    const int before = QSqlDatabase::connectionNames().size();
+    {
+        DataTest::TestDatabase a(Backend::SQLite);
+        DataTest::TestDatabase b(Backend::SQLite);
+        a.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        b.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        EXPECT_EQ(QSqlDatabase::connectionNames().size(), before + 2);
+    }
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "suite/data/RecordSet.h"
+#include "platform/Exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TRecordSet MovementLikeRecords(int rows)
+{
+    // The movement query's columns with values of typical length.
+    const TColumnInfo columns[] = {
+        {"TIP_CONT", ftFixedChar, 1}, {"CCO_RELA", ftString, 30}, {"COD_CUEN", ftString, 30},
+        {"SUB_CUE1", ftString, 20}, {"VAL_TRAN", ftFloat, 0}, {"COD_TREL", ftString, 30},
+        {"FEC_PROC", ftDateTime, 0}, {"COD_CONC", ftSmallint, 0}, {"COD_IPRO", ftSmallint, 0},
+        {"OBS_ERVA", ftString, 250}, {"NRO_DOCU", ftString, 20}, {"COD_CCOS", ftSmallint, 0},
+        {"CAM_RELA", ftFixedChar, 20}, {"NAT_TRAN", ftFixedChar, 1}, {"COD_EMPR", ftSmallint, 0}};
+    TRecordSet rs;
+    for (const auto& c : columns)
+        rs.AddColumn(c);
+    for (int r = 0; r < rows; ++r) {
+        rs.AppendText(0, u"D");
+        rs.AppendText(1, u"UN-0042");
+        rs.AppendText(2, u"5105060001");
+        rs.AppendText(3, u"000123");
+        rs.AppendFloat(4, 1234567.89);
+        rs.AppendText(5, u"900123456");
+        rs.AppendFloat(6, EncodeDate(2024, 1, 31));
+        rs.AppendInteger(7, 101);
+        rs.AppendInteger(8, 3);
+        rs.AppendText(9, u"Nómina quincenal de enero, empleado 12345");
+        rs.AppendText(10, u"NC-2024-00017");
+        rs.AppendInteger(11, 7);
+        rs.AppendText(12, u"QUINCENAL");
+        rs.AppendText(13, u"D");
+        rs.AppendInteger(14, 1);
+        rs.EndRow();
+    }
+    return rs;
+}
+
+}  // namespace
+
+TEST(RecordSet, MovementRowsStayUnderFourHundredBytes)
+{
+    const int rows = 10000;
+    const TRecordSet rs = MovementLikeRecords(rows);
+    EXPECT_LT(rs.MemoryUsage() / rows, 400u);
+    EXPECT_EQ(rs.AsString(rows - 1, 9), QStringLiteral("Nómina quincenal de enero, empleado 12345"));
+}
+
+TEST(RecordSet, NullsAreKeptPerValue)
+{
+    TRecordSet rs;
+    rs.AddColumn({"A", ftInteger, 0});
+    rs.AddColumn({"B", ftString, 10});
+    for (int r = 0; r < 130; ++r) {   // beyond two words of null bits
+        r % 3 == 0 ? rs.AppendNull(0) : rs.AppendInteger(0, r);
+        r % 5 == 0 ? rs.AppendNull(1) : rs.AppendText(1, QString::number(r));
+        rs.EndRow();
+    }
+    for (int r = 0; r < 130; ++r) {
+        EXPECT_EQ(rs.IsNull(r, 0), r % 3 == 0) << r;
+        EXPECT_EQ(rs.IsNull(r, 1), r % 5 == 0) << r;
+        if (r % 5 != 0) {
+            EXPECT_EQ(rs.AsString(r, 1), QString::number(r));
+        }
+    }
+    EXPECT_TRUE(rs.AsVariant(0, 0).isNull());
+    EXPECT_EQ(rs.AsInteger(128, 0), 128);
+}
+
+TEST(RecordSet, WallClockTextIntoDateTimeColumn)
+{
+    TRecordSet rs;
+    rs.AddColumn({"F", ftDateTime, 0});
+    rs.AppendText(0, u"2024-02-29 23:59:59");
+    rs.EndRow();
+    rs.AppendText(0, u"2024-03-01");
+    rs.EndRow();
+    EXPECT_DOUBLE_EQ(rs.AsDateTime(0, 0), EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 0));
+    EXPECT_DOUBLE_EQ(rs.AsDateTime(1, 0), EncodeDate(2024, 3, 1));
+    TRecordSet bad;
+    bad.AddColumn({"F", ftDateTime, 0});
+    EXPECT_THROW(bad.AppendText(0, u"29/02/2024"), EConvertError);
+}
+
+TEST(RecordSet, ConvertColumnChangesTheKind)
+{
+    TRecordSet rs;
+    rs.AddColumn({"F", ftString, 0});
+    rs.AppendText(0, u"2024-01-01 00:00:00");
+    rs.EndRow();
+    rs.AppendNull(0);
+    rs.EndRow();
+    rs.ConvertColumn(0, ftDateTime);
+    EXPECT_EQ(rs.Column(0).DataType, ftDateTime);
+    EXPECT_EQ(rs.AsVariant(0, 0).kind(), Variant::Kind::Date);
+    EXPECT_TRUE(rs.IsNull(1, 0));
+}
+
+TEST(RecordSet, IncompleteRowRaises)
+{
+    TRecordSet rs;
+    rs.AddColumn({"A", ftInteger, 0});
+    rs.AddColumn({"B", ftInteger, 0});
+    rs.AppendInteger(0, 1);
+    EXPECT_THROW(rs.EndRow(), EDatabaseError);
+}
+
+TEST(RecordSetRegression, FloatAfterIntegersWidensTheColumnInsteadOfTruncating)
+{
+    TRecordSet rs;
+    rs.AddColumn({QStringLiteral("VAL_TRAN"), ftInteger, 0});
+    rs.AppendInteger(0, 100);
+    rs.EndRow();
+    rs.AppendNull(0);
+    rs.EndRow();
+    rs.AppendFloat(0, 123456789012.25);
+    rs.EndRow();
+    EXPECT_EQ(rs.Column(0).DataType, ftFloat);
+    EXPECT_DOUBLE_EQ(rs.AsFloat(0, 0), 100.0);
+    EXPECT_TRUE(rs.IsNull(1, 0));
+    EXPECT_DOUBLE_EQ(rs.AsFloat(2, 0), 123456789012.25);
+}

@@ -1,0 +1,112 @@
+#include "QtTestApp.h"
+
+#include "suite/data/DataSet.h"
+#include "suite/ui/DBGrid.h"
+#include "suite/ui/DataSetModel.h"
+#include "suite/ui/DataSource.h"
+
+#include <QHeaderView>
+
+namespace {
+
+TRecordSet Movimientos(int count)
+{
+    TRecordSet rows;
+    rows.AddColumn({QStringLiteral("TIP_CONT"), ftString, 1});
+    rows.AddColumn({QStringLiteral("VAL_TRAN"), ftFloat, 0});
+    rows.AddColumn({QStringLiteral("COD_CUEN"), ftString, 20});
+    rows.Reserve(count);
+    for (int i = 0; i < count; ++i) {
+        rows.AppendText(0, i % 2 ? u"C" : u"D");
+        rows.AppendFloat(1, i + 0.5);
+        rows.AppendText(2, QString::number(510506 + i));
+        rows.EndRow();
+    }
+    return rows;
+}
+
+class DBGridTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dataset.SetName(QStringLiteral("QryNmIbrax"));
+        source.SetDataSet(&dataset);
+        grid.SetDataSource(&source);
+        grid.SetColumns({{QStringLiteral("COD_CUEN"), 64}, {QStringLiteral("VAL_TRAN"), -1}});
+    }
+
+    TClientDataSet dataset;
+    TDataSource source;
+    TDBGrid grid;
+};
+
+TEST_F(DBGridTest, ClosedDatasetShowsNoRows)
+{
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.model()->columnCount(), 2);
+}
+
+TEST_F(DBGridTest, ColumnsInOrderWithLabelsAndWidths)
+{
+    dataset.SetRecords(Movimientos(3));
+    dataset.Open();
+    dataset.FieldByName(QStringLiteral("VAL_TRAN"))->SetDisplayLabel(QStringLiteral("Valor"));
+    QAbstractItemModel* model = grid.model();
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("COD_CUEN"));
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valor"));
+    EXPECT_EQ(model->data(model->index(2, 0)).toString(), QStringLiteral("510508"));
+    EXPECT_EQ(grid.columnWidth(0), 64);
+    EXPECT_EQ(grid.columnWidth(1), grid.horizontalHeader()->defaultSectionSize());
+    const auto numeric = Qt::Alignment(model->data(model->index(0, 1), Qt::TextAlignmentRole).toInt());
+    EXPECT_TRUE(numeric & Qt::AlignRight);
+}
+
+TEST_F(DBGridTest, FollowsOpenAndClose)
+{
+    dataset.SetRecords(Movimientos(4));
+    dataset.Open();
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    dataset.Close();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+TEST_F(DBGridTest, MissingFieldShowsEmptyInsteadOfFailing)
+{
+    grid.SetColumns({{QStringLiteral("NO_EXISTE"), 64}});
+    dataset.SetRecords(Movimientos(1));
+    dataset.Open();
+    EXPECT_FALSE(grid.model()->data(grid.model()->index(0, 0)).isValid());
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("NO_EXISTE"));
+}
+
+TEST_F(DBGridTest, AllFieldsWhenNoColumnsAreGiven)
+{
+    grid.SetColumns({});
+    dataset.SetRecords(Movimientos(1));
+    dataset.Open();
+    EXPECT_EQ(grid.model()->columnCount(), 3);
+}
+
+TEST_F(DBGridTest, MillionRowsAreReadOnlyWhereAsked)
+{
+    dataset.SetRecords(Movimientos(1'000'000));
+    dataset.Open();
+    QAbstractItemModel* model = grid.model();
+    ASSERT_EQ(model->rowCount(), 1'000'000);
+    EXPECT_EQ(model->data(model->index(999'999, 0)).toString(), QString::number(510506 + 999'999));
+    EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+}
+
+TEST_F(DBGridTest, DatasetReleasedFirstLeavesAnEmptyGrid)
+{
+    auto* shortLived = new TClientDataSet;
+    shortLived->SetRecords(Movimientos(2));
+    shortLived->Open();
+    source.SetDataSet(shortLived);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    delete shortLived;
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+} // namespace
