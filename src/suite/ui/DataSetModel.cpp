@@ -41,7 +41,8 @@ void TDataSetModel::Rebind()
     fields_.clear();
     rows_ = 0;
     TDataSet* dataSet = dataSet_.data();
-    if (dataSet && dataSet->Active()) {
+    // Persistent fields exist while the dataset is closed, so the titles show before a query.
+    if (dataSet) {
         if (fieldNames_.isEmpty()) {
             for (int i = 0; i < dataSet->FieldCount(); ++i)
                 fields_.push_back(dataSet->Fields(i));
@@ -50,7 +51,7 @@ void TDataSetModel::Rebind()
             for (const QString& name : fieldNames_)
                 fields_.push_back(dataSet->FindField(name));
         }
-        rows_ = dataSet->RecordCount();
+        rows_ = dataSet->Active() ? dataSet->RecordCount() : 0;
     }
     endResetModel();
 }

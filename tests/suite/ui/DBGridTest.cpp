@@ -46,6 +46,21 @@ TEST_F(DBGridTest, ClosedDatasetShowsNoRows)
     EXPECT_EQ(grid.model()->columnCount(), 2);
 }
 
+TEST(DBGridRegression, PersistentFieldTitlesShowBeforeTheFirstQuery)
+{
+    TClientDataSet dataset;
+    dataset.AddField({QStringLiteral("TIP_CONT"), ftFixedChar, 1, true,
+                      QStringLiteral("Tipo Documento"), false});
+    TDataSource source;
+    source.SetDataSet(&dataset);
+    TDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.SetColumns({{QStringLiteral("TIP_CONT"), -1}});
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Tipo Documento"));
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
 TEST_F(DBGridTest, ColumnsInOrderWithLabelsAndWidths)
 {
     dataset.SetRecords(Movimientos(3));
