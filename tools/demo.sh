@@ -17,5 +17,6 @@ if [ -x "$BUILD_DIR/bin/zelmor-interfaz" ]; then
   OUT=$BUILD_DIR/demo/interfaz.txt
   "$BUILD_DIR/bin/zelmor-interfaz" --database "$DB" --from 2026-01-01 --to 2026-01-31 --company 340 --output "$OUT"
   echo "File: $OUT"
-  head -n 5 "$OUT"
+  echo "First lines (shown in UTF-8; the file is Windows-1252 with CR LF):"
+  head -n 5 "$OUT" | iconv -f WINDOWS-1252 -t UTF-8 | tr -d "\r"
 fi
