@@ -28,24 +28,23 @@ struct TCamposAgrupados {
     {
     }
 
-    interfaz::TFilaAgrupada Fila() const
+    // Reads the current row into `f`, reusing its strings' buffers from the row before.
+    void Leer(interfaz::TFilaAgrupada& f) const
     {
-        interfaz::TFilaAgrupada f;
-        f.TIP_CONT = TIP_CONT->AsString();
-        f.CCO_RELA = CCO_RELA->AsString();
-        f.COD_CUEN = COD_CUEN->AsString();
-        f.SUB_CUE1 = SUB_CUE1->AsString();
-        f.COD_TREL = COD_TREL->AsString();
+        TIP_CONT->ReadString(f.TIP_CONT);
+        CCO_RELA->ReadString(f.CCO_RELA);
+        COD_CUEN->ReadString(f.COD_CUEN);
+        SUB_CUE1->ReadString(f.SUB_CUE1);
+        COD_TREL->ReadString(f.COD_TREL);
         f.FEC_PROC = FEC_PROC->AsDateTime();
-        f.COD_CONC = COD_CONC->AsString();
-        f.COD_IPRO = COD_IPRO->AsString();
-        f.OBS_ERVA = OBS_ERVA->AsString();
-        f.NRO_DOCU = NRO_DOCU->AsString();
-        f.COD_CCOS = COD_CCOS->AsString();
-        f.CAM_RELA = CAM_RELA->AsString();
-        f.NAT_TRAN = NAT_TRAN->AsString();
+        COD_CONC->ReadString(f.COD_CONC);
+        COD_IPRO->ReadString(f.COD_IPRO);
+        OBS_ERVA->ReadString(f.OBS_ERVA);
+        NRO_DOCU->ReadString(f.NRO_DOCU);
+        COD_CCOS->ReadString(f.COD_CCOS);
+        CAM_RELA->ReadString(f.CAM_RELA);
+        NAT_TRAN->ReadString(f.NAT_TRAN);
         f.VAL_TRAN = VAL_TRAN->AsFloat();
-        return f;
     }
 
     TField *TIP_CONT, *CCO_RELA, *COD_CUEN, *SUB_CUE1, *COD_TREL, *FEC_PROC, *COD_CONC, *COD_IPRO,
@@ -102,11 +101,13 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     const TCamposAgrupados campos(q);
     interfaz::TContadorLineas contador;
     QHash<int, QString> conceptos, procesos, centros, nominas;
+    QString linea;
+    interfaz::TFilaAgrupada f;
 
     q.First();
     while (!q.Eof() && info.ContinuarProceso()) {
-        info.EmpleadoActual(0, campos.COD_CUEN->AsString());
-        const interfaz::TFilaAgrupada f = campos.Fila();
+        campos.Leer(f);
+        info.EmpleadoActual(0, f.COD_CUEN);
         const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
                                                       campos.COD_IPRO->AsInteger(), f.OBS_ERVA);
         if (!codigo) {
@@ -124,8 +125,8 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
             n.NOM_TNOM = Nombre(dtm_.QryNmTnomi, "P_COD_TNOM", StrToInt(f.CAM_RELA), "NOM_TNOM",
                                 nominas);
             const std::int32_t numero = contador.Siguiente(*codigo);
-            salida.WriteLine(
-                interfaz::ConstruirLinea(f, *codigo, codigoEmpresa_, numero, n, settings_));
+            interfaz::ConstruirLinea(linea, f, *codigo, codigoEmpresa_, numero, n, settings_);
+            salida.WriteLine(linea);
             TTotalesCodigo& t = r.PorCodigo[*codigo];
             ++t.Lineas;
             (f.NAT_TRAN == QLatin1String("D") ? t.Debitos : t.Creditos) += f.VAL_TRAN;

@@ -3,6 +3,8 @@
 #include "library/UGnLibre.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
+
 namespace interfaz {
 
 namespace {
@@ -20,11 +22,12 @@ void Campo(QString& linea, const QString& texto)
     linea += Terminador;
 }
 
-void CampoAjustado(QString& linea, int ancho, const QString& texto, QChar truncamiento,
+void CampoAjustado(QString& linea, int ancho, QStringView texto, QChar truncamiento,
                    QChar relleno, QChar justificacion)
 {
-    Campo(linea, TDtmGnLibre::CorregirLongitud(static_cast<std::int16_t>(ancho), texto,
-                                               truncamiento, relleno, justificacion));
+    TDtmGnLibre::AgregarCorregido(linea, static_cast<std::int16_t>(ancho), texto, truncamiento,
+                                  relleno, justificacion);
+    linea += Terminador;
 }
 
 }  // namespace
@@ -73,7 +76,10 @@ std::optional<QString> CodigoDocumento(const QString& tipCont, std::int32_t codi
 
 std::int32_t TContadorLineas::Siguiente(const QString& codigo)
 {
-    std::int32_t& ultimo = ultimos_[codigo.toUpper()];
+    // Codes are nearly always upper case already; only others need a folded copy as the key.
+    const bool mayusculas = std::none_of(codigo.begin(), codigo.end(),
+                                         [](QChar c) { return c.isLower(); });
+    std::int32_t& ultimo = ultimos_[mayusculas ? codigo : codigo.toUpper()];
     return ++ultimo;
 }
 
@@ -90,6 +96,15 @@ QString ConstruirLinea(const TFilaAgrupada& f, const QString& codigo, std::int32
                        const TFormatSettings& settings)
 {
     QString linea;
+    ConstruirLinea(linea, f, codigo, codigoEmpresa, numeroLinea, n, settings);
+    return linea;
+}
+
+void ConstruirLinea(QString& linea, const TFilaAgrupada& f, const QString& codigo,
+                    std::int32_t codigoEmpresa, std::int32_t numeroLinea, const TNombresLinea& n,
+                    const TFormatSettings& settings)
+{
+    linea.truncate(0);   // keeps the buffer of the line before
     linea.reserve(288);
     Campo(linea, codigo);
     CampoAjustado(linea, 8, f.NRO_DOCU, D, Cero, I);
@@ -111,7 +126,6 @@ QString ConstruirLinea(const TFilaAgrupada& f, const QString& codigo, std::int32
     CampoAjustado(linea, 30, n.NOM_CCOS, D, Blanco, I);
     CampoAjustado(linea, 3, f.CAM_RELA, D, Blanco, I);
     CampoAjustado(linea, 30, n.NOM_TNOM, D, Blanco, I);
-    return linea;
 }
 
 }  // namespace interfaz

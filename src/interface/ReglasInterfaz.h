@@ -60,5 +60,9 @@ QString TextoValor(double valor, const QString& natTran, const TFormatSettings& 
 QString ConstruirLinea(const TFilaAgrupada& fila, const QString& codigo,
                        std::int32_t codigoEmpresa, std::int32_t numeroLinea,
                        const TNombresLinea& nombres, const TFormatSettings& settings);
+// The same into `linea`, replacing its text but reusing its buffer (one per run, not per line).
+void ConstruirLinea(QString& linea, const TFilaAgrupada& fila, const QString& codigo,
+                    std::int32_t codigoEmpresa, std::int32_t numeroLinea,
+                    const TNombresLinea& nombres, const TFormatSettings& settings);
 
 }  // namespace interfaz

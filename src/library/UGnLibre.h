@@ -32,6 +32,10 @@ public:
     static QString CorregirLongitud(int16_t pSmLongitud, const QString& pStCadena,
                                     QChar pChTruncamiento, QChar pChRelleno,
                                     QChar pChJustificacion);
+    // CorregirLongitud appending its result to pStDestino, for callers that build long lines
+    // field by field without a string per field.
+    static void AgregarCorregido(QString& pStDestino, int16_t pSmLongitud, QStringView pStCadena,
+                                 QChar pChTruncamiento, QChar pChRelleno, QChar pChJustificacion);
     // Magnitude rounded to pSmDecimales (negative counts as 0), halves away from zero, written
     // digit by digit with pStSeparador between the whole and the decimal digits (none if empty).
     static QString FormatearNumero(long double pExNumero, const QString& pStSeparador,

@@ -57,7 +57,10 @@ int runLength(const QString& format, qsizetype from)
 
 QString padded(int value, int width)
 {
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    QString digits = QString::number(value);
+    if (digits.size() < width)
+        digits.prepend(QString(width - digits.size(), QLatin1Char('0')));
+    return digits;
 }
 
 class DateTimeWriter {

@@ -39,8 +39,15 @@ Decimal toDecimal(long double magnitude)
     if (magnitude == 0)
         return d;
     char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                         std::chars_format::scientific, ExtendedDigits - 1);
+    // Most values are doubles widened to extended: the same exact number, so the double
+    // conversion gives the same digits, many times faster than the extended one.
+    const double narrow = static_cast<double>(magnitude);
+    const auto [end, ec] =
+        static_cast<long double>(narrow) == magnitude
+            ? std::to_chars(buffer, buffer + sizeof buffer, narrow, std::chars_format::scientific,
+                            ExtendedDigits - 1)
+            : std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                            std::chars_format::scientific, ExtendedDigits - 1);
     const std::string_view text(buffer, size_t(end - buffer));   // d.ddd...e+XX
     const size_t e = text.find('e');
     for (char c : text.substr(0, e))

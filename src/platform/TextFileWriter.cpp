@@ -48,8 +48,9 @@ void encodeSingleByte(QByteArray& out, const QString& text, char (*encodeUnit)(c
     const qsizetype start = out.size();
     out.resize(start + text.size());
     char* dest = out.data() + start;
-    for (const QChar c : text)
-        *dest++ = c.isSurrogate() ? '?' : encodeUnit(c.unicode());
+    const auto* unit = reinterpret_cast<const char16_t*>(text.utf16());
+    for (const char16_t* end = unit + text.size(); unit != end; ++unit)
+        *dest++ = *unit < 0x80 ? char(*unit) : QChar::isSurrogate(*unit) ? '?' : encodeUnit(*unit);
 }
 
 }  // namespace

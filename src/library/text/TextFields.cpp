@@ -45,26 +45,42 @@ QString TDtmGnLibre::CorregirLongitud(int16_t pSmLongitud, const QString& pStCad
                                       QChar pChTruncamiento, QChar pChRelleno,
                                       QChar pChJustificacion)
 {
+    if (pStCadena.size() == pSmLongitud)
+        return pStCadena;   // shares the text, no copy
+    QString resultado;
+    AgregarCorregido(resultado, pSmLongitud, pStCadena, pChTruncamiento, pChRelleno,
+                     pChJustificacion);
+    return resultado;
+}
+
+void TDtmGnLibre::AgregarCorregido(QString& pStDestino, int16_t pSmLongitud,
+                                   QStringView pStCadena, QChar pChTruncamiento, QChar pChRelleno,
+                                   QChar pChJustificacion)
+{
     const qsizetype longitud = pSmLongitud;
     const qsizetype n = pStCadena.size();
-    if (n == longitud)
-        return pStCadena;
-    if (n < longitud) {
-        const QString relleno(longitud - n, pChRelleno);
-        if (pChJustificacion == QLatin1Char('D'))
-            return relleno + pStCadena;
-        if (pChJustificacion == QLatin1Char('I'))
-            return pStCadena + relleno;
-        return QString();
+    if (n == longitud) {
+        pStDestino += pStCadena;
+        return;
     }
-    // QString::left/right treat a negative count as "all": a width of 0 or less keeps nothing.
+    if (n < longitud) {
+        const qsizetype inicio = pStDestino.size();
+        if (pChJustificacion == QLatin1Char('D')) {
+            pStDestino.resize(inicio + longitud - n, pChRelleno);
+            pStDestino += pStCadena;
+        } else if (pChJustificacion == QLatin1Char('I')) {
+            pStDestino += pStCadena;
+            pStDestino.resize(inicio + longitud, pChRelleno);
+        }
+        return;
+    }
+    // A width of 0 or less keeps nothing of a longer text.
     if (longitud <= 0)
-        return QString();
+        return;
     if (pChTruncamiento == QLatin1Char('D'))
-        return pStCadena.left(longitud);
-    if (pChTruncamiento == QLatin1Char('I'))
-        return pStCadena.right(longitud);
-    return QString();
+        pStDestino += pStCadena.left(longitud);
+    else if (pChTruncamiento == QLatin1Char('I'))
+        pStDestino += pStCadena.right(longitud);
 }
 
 QString TDtmGnLibre::FormatearNumero(long double pExNumero, const QString& pStSeparador,

@@ -69,6 +69,22 @@ bool TField::NullAt(int rec) const
 
 bool TField::IsNull() const { return NullAt(CurrentRecord()); }
 QString TField::AsString() const { return TextOf(CurrentRecord()); }
+
+void TField::ReadString(QString& out) const
+{
+    const int rec = CurrentRecord();
+    if (rec < 0) {
+        out.truncate(0);
+        return;
+    }
+    dataSet_->records_.ReadString(rec, column_, out);
+    if (def_.FixedChar) {
+        qsizetype end = out.size();
+        while (end > 0 && out[end - 1] == QLatin1Char(' '))
+            --end;
+        out.truncate(end);
+    }
+}
 Variant TField::AsVariant() const { return ValueOf(CurrentRecord()); }
 bool TField::IsNullAt(int row) const { return NullAt(RecordIndex(row)); }
 QString TField::AsStringAt(int row) const { return TextOf(RecordIndex(row)); }

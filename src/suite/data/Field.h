@@ -45,6 +45,8 @@ public:
     // Current row.
     bool IsNull() const;
     QString AsString() const;
+    // AsString of the current row into `out`, reusing its buffer (no string per value).
+    void ReadString(QString& out) const;
     int AsInteger() const;
     qint64 AsLargeInt() const;
     double AsFloat() const;

@@ -260,6 +260,28 @@ QString TRecordSet::AsString(int row, int col) const
     return QString::fromUtf8(c.Arena.constData() + begin, static_cast<qsizetype>(end - begin));
 }
 
+void TRecordSet::ReadString(int row, int col, QString& out) const
+{
+    const ColumnData& c = Data(row, col);
+    if (c.Kind != TStorageKind::Text) {
+        out = AsString(row, col);
+        return;
+    }
+    const uint32_t begin = row == 0 ? 0 : c.Ends[static_cast<size_t>(row) - 1];
+    const auto length = static_cast<qsizetype>(c.Ends[static_cast<size_t>(row)] - begin);
+    const char* text = c.Arena.constData() + begin;
+    // Codes and names are nearly always ASCII: widen them in place, in the buffer `out` had.
+    out.resize(length);
+    QChar* dest = out.data();
+    for (qsizetype i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            out = QString::fromUtf8(text, length);
+            return;
+        }
+        dest[i] = QLatin1Char(text[i]);
+    }
+}
+
 Variant TRecordSet::AsVariant(int row, int col) const
 {
     const ColumnData& c = Data(row, col);

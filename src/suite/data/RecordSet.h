@@ -56,6 +56,8 @@ public:
     TDateTime AsDateTime(int row, int col) const;
     bool AsBoolean(int row, int col) const;
     QString AsString(int row, int col) const;
+    // AsString into `out`, reusing its buffer: for readers that walk many rows.
+    void ReadString(int row, int col, QString& out) const;
     Variant AsVariant(int row, int col) const;
 
     // Bytes held by the values (without the column descriptions), for measurements.
