@@ -16,6 +16,7 @@
 #include "suite/ui/ZRDBQbe.h"
 #include "suite/ui/ZrFecha.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFrame>
 #include <QHeaderView>
@@ -57,6 +58,14 @@ TZrFecha* BotonCalendario(QWidget* parent, const char* nombre, int x, int y)
     boton->setGeometry(x, y, 22, 22);
     return boton;
 }
+
+// The wait cursor for as long as the object lives.
+struct TCursorEspera {
+    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
+    TCursorEspera(const TCursorEspera&) = delete;
+    TCursorEspera& operator=(const TCursorEspera&) = delete;
+};
 
 // Reads a date edit, moving the focus to it before the error is raised.
 TDateTime FechaDe(QLineEdit* edit, const QString& mensaje)
@@ -232,12 +241,21 @@ void TFrmNmIbrax::GenerarInterfaz()
         return;
 
     TGeneradorInterfaz generador(*dtm_, Application.Tag());
-    // The dates are read again at this moment, as the grid may show another range.
-    if (generador.AbrirAgrupado(dtm_->QryNmIbrax->CommandText(), StrToDate(EdtFecInic->text()),
-                                StrToDate(EdtFecFina->text())) == 0)
+    int filas = 0;
+    {
+        // The grouped query of a long range takes seconds before the progress window shows.
+        const TCursorEspera espera;
+        // The dates are read again at this moment, as the grid may show another range.
+        filas = generador.AbrirAgrupado(dtm_->QryNmIbrax->CommandText(),
+                                        StrToDate(EdtFecInic->text()),
+                                        StrToDate(EdtFecFina->text()));
+    }
+    if (filas == 0)
         return;
     const TResultadoInterfaz r = generador.Generar(SaveDialog->FileName, CodePage, [this] {
-        return std::unique_ptr<IInfoProceso>(new TFrmInfoP50(this));
+        auto* ventana = new TFrmInfoP50(this);
+        ventana->SetIntervaloRefresco(40);
+        return std::unique_ptr<IInfoProceso>(ventana);
     });
     if (r.Omitidas == 0)
         MessageBoxes().Information(this, SMsgTerminado);

@@ -237,6 +237,7 @@ void TFrmInfoP50::Inicializar(std::int32_t pCantidadDeRegistros, bool pResetAll)
         CentrarEnPantalla();
     show();
     QCoreApplication::processEvents();
+    FUltimoRefresco.invalidate();   // the first item of a stage is always shown
 }
 
 void TFrmInfoP50::MensajeDelProceso(const QString& Value)
@@ -255,6 +256,30 @@ void TFrmInfoP50::UltimoError(const QString& Value)
     AsignarNumeroDeErrores(FNumeroDeErroresProducidos + 1);
 }
 
+bool TFrmInfoP50::RefrescoDebido()
+{
+    if (FIntervaloRefresco <= 0)
+        return true;
+    if (FUltimoRefresco.isValid() && FUltimoRefresco.elapsed() < FIntervaloRefresco)
+        return false;
+    FUltimoRefresco.start();
+    return true;
+}
+
+void TFrmInfoP50::SetIntervaloRefresco(int pMilisegundos)
+{
+    FIntervaloRefresco = pMilisegundos;
+    FUltimoRefresco.invalidate();
+}
+
+bool TFrmInfoP50::SaltarAnuncio(std::int32_t pItem)
+{
+    FRefrescar = RefrescoDebido();
+    if (!FRefrescar)
+        FItemActual = pItem;   // the labels catch up at the next refresh
+    return !FRefrescar;
+}
+
 void TFrmInfoP50::AnunciarItem(const QString& pNombre, std::int32_t pItem)
 {
     Mostrar(LNombreItemActual, pNombre);
@@ -271,27 +296,37 @@ void TFrmInfoP50::AnunciarItem(const QString& pNombre, std::int32_t pItem)
 
 void TFrmInfoP50::NombreItemActual(const QString& Value)
 {
-    AnunciarItem(Value, FItemActual + 1);
+    if (!SaltarAnuncio(FItemActual + 1))
+        AnunciarItem(Value, FItemActual + 1);
 }
 
 void TFrmInfoP50::NombreItemActual(const QString& Value, std::int32_t pInRegActu)
 {
-    AnunciarItem(Value, pInRegActu);
+    if (!SaltarAnuncio(pInRegActu))
+        AnunciarItem(Value, pInRegActu);
 }
 
 void TFrmInfoP50::EmpleadoActual(long double pIdentificacion, const QString& pNombre)
 {
-    NombreItemActual(TextoEmpleado(pIdentificacion, pNombre));
+    if (!SaltarAnuncio(FItemActual + 1))
+        AnunciarItem(TextoEmpleado(pIdentificacion, pNombre), FItemActual + 1);
 }
 
 void TFrmInfoP50::EmpleadoActual(long double pIdentificacion, const QString& pNombre,
                                  std::int32_t pInRegActu)
 {
-    NombreItemActual(TextoEmpleado(pIdentificacion, pNombre), pInRegActu);
+    if (!SaltarAnuncio(pInRegActu))
+        AnunciarItem(TextoEmpleado(pIdentificacion, pNombre), pInRegActu);
 }
 
 void TFrmInfoP50::CompletarItem(int pProgreso)
 {
+    if (!FRefrescar) {
+        // Between refreshes only the bar's value moves; it repaints by whole percents.
+        GBarraDeAvance->SetProgress(pProgreso);
+        AvanzarColor();
+        return;
+    }
     MostrarUltimoTiempo();
     MostrarTiempoTranscurrido();
     GBarraDeAvance->SetProgress(pProgreso);   // the gauge clamps it to its maximum
@@ -317,6 +352,7 @@ void TFrmInfoP50::EmpleadoActualTerminado(std::int32_t pInRegActu)
 
 void TFrmInfoP50::Finalizar()
 {
+    AsignarItemActual(FItemActual);   // the count a throttled run last skipped
     MostrarTiempoTranscurrido();
     MensajeDelProceso(SProcesoTerminado);
     BSalir->setEnabled(true);

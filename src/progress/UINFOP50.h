@@ -15,6 +15,7 @@
 #include "progress/RampaColor.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -53,6 +54,12 @@ public:
 
     bool VerDetalles() const { return FVerDetalles; }
     std::int32_t ItemActual() const { return FItemActual; }
+
+    // Refreshes the labels and lets pending events through at most once per interval (0, the
+    // default: at every item). A run of a million short items sets some tens of milliseconds:
+    // the window then looks the same to the eye at a fraction of the cost per item, and a
+    // click on the stop button still arrives within the interval.
+    void SetIntervaloRefresco(int pMilisegundos);
     std::int32_t NumeroDeErroresProducidos() const { return FNumeroDeErroresProducidos; }
 
 private:
@@ -77,6 +84,8 @@ private:
 
     void Mostrar(QLabel* pEtiqueta, const QString& pTexto);
     void AnunciarItem(const QString& pNombre, std::int32_t pItem);
+    bool RefrescoDebido();
+    bool SaltarAnuncio(std::int32_t pItem);   // true: this item is not shown
     void CompletarItem(int pProgreso);
     void AsignarItemActual(std::int32_t n);
     void AsignarNumeroDeErrores(std::int32_t n);
@@ -86,6 +95,9 @@ private:
     TDateTime Ahora() const;
 
     TReloj FReloj;
+    int FIntervaloRefresco = 0;
+    QElapsedTimer FUltimoRefresco;   // monotonic, apart from the injectable clock
+    bool FRefrescar = true;          // the item in hand is shown
 
     bool FContinuarProceso = false;
     std::int32_t FItemActual = 0;

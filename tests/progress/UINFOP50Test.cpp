@@ -167,6 +167,22 @@ TEST_F(InfoP50, AnnouncementsMoveTheCounterAndCompletionsDoNot)
     EXPECT_EQ(Barra()->Progress(), 3);
 }
 
+TEST_F(InfoP50, ThrottledRefreshShowsTheFirstItemThenCatchesUpAtTheEnd)
+{
+    frm_->SetIntervaloRefresco(3600 * 1000);   // nothing is due again within the test
+    frm_->Inicializar(5, true);
+    for (int i = 0; i < 5; ++i) {
+        frm_->EmpleadoActual(0, QStringLiteral("C%1").arg(i));
+        frm_->EmpleadoActualTerminado();
+    }
+    EXPECT_EQ(Texto("LNombreItemActual"), QStringLiteral("0   C0"));
+    EXPECT_EQ(Texto("LItemActual"), QStringLiteral("1 de 5"));
+    EXPECT_EQ(frm_->ItemActual(), 5);
+    EXPECT_EQ(Barra()->Progress(), 5);
+    frm_->Finalizar();
+    EXPECT_EQ(Texto("LItemActual"), QStringLiteral("5 de 5"));
+}
+
 // The calling order of a long process, with the clock moved between the calls.
 TEST_F(InfoP50, RunInOrderShowsTimesProgressAndColours)
 {
