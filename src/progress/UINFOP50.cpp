@@ -42,6 +42,9 @@ TFrmInfoP50::TFrmInfoP50(QWidget* AOwner, TReloj pReloj)
     setObjectName(QStringLiteral("FrmInfoP50"));
     setWindowTitle(QStringLiteral("Información del Proceso"));
     QFont fuente(QStringLiteral("MS Sans Serif"));
+    // Where the form's font is missing, narrow faces keep the labels within their fixed places.
+    fuente.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans Narrow"),
+                        QStringLiteral("DejaVu Sans Condensed")});
     fuente.setPixelSize(11);
     setFont(fuente);
     setFixedSize(kAnchoFormulario, kAltoFormulario);
