@@ -101,7 +101,7 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     const TCamposAgrupados campos(q);
     interfaz::TContadorLineas contador;
     QHash<int, QString> conceptos, procesos, centros, nominas;
-    QString linea;
+    interfaz::TConstructorLinea constructor(codigoEmpresa_, settings_);
     interfaz::TFilaAgrupada f;
 
     q.First();
@@ -125,8 +125,7 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
             n.NOM_TNOM = Nombre(dtm_.QryNmTnomi, "P_COD_TNOM", StrToInt(f.CAM_RELA), "NOM_TNOM",
                                 nominas);
             const std::int32_t numero = contador.Siguiente(*codigo);
-            interfaz::ConstruirLinea(linea, f, *codigo, codigoEmpresa_, numero, n, settings_);
-            salida.WriteLine(linea);
+            salida.WriteLine(constructor.Linea(f, *codigo, numero, n));
             TTotalesCodigo& t = r.PorCodigo[*codigo];
             ++t.Lineas;
             (f.NAT_TRAN == QLatin1String("D") ? t.Debitos : t.Creditos) += f.VAL_TRAN;

@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace interfaz {
 
@@ -95,37 +96,56 @@ QString ConstruirLinea(const TFilaAgrupada& f, const QString& codigo, std::int32
                        std::int32_t numeroLinea, const TNombresLinea& n,
                        const TFormatSettings& settings)
 {
-    QString linea;
-    ConstruirLinea(linea, f, codigo, codigoEmpresa, numeroLinea, n, settings);
-    return linea;
+    return TConstructorLinea(codigoEmpresa, settings).Linea(f, codigo, numeroLinea, n);
 }
 
-void ConstruirLinea(QString& linea, const TFilaAgrupada& f, const QString& codigo,
-                    std::int32_t codigoEmpresa, std::int32_t numeroLinea, const TNombresLinea& n,
-                    const TFormatSettings& settings)
+TConstructorLinea::TConstructorLinea(std::int32_t codigoEmpresa, const TFormatSettings& settings)
+    : settings_(settings), empresa_(QString::number(codigoEmpresa))
 {
+    linea_.reserve(288);
+}
+
+const QString& TConstructorLinea::Fecha(TDateTime fecha)
+{
+    const auto dia = static_cast<qint64>(std::floor(fecha));
+    auto it = fechas_.find(dia);
+    if (it == fechas_.end())
+        it = fechas_.insert(dia, FormatDateTime(QStringLiteral("dd/mm/yyyy"), fecha, settings_));
+    return *it;
+}
+
+const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& codigo,
+                                        std::int32_t numeroLinea, const TNombresLinea& n)
+{
+    QString& linea = linea_;
     linea.truncate(0);   // keeps the buffer of the line before
-    linea.reserve(288);
+    cuenta_.truncate(0);
+    cuenta_ += f.CCO_RELA;
+    cuenta_ += QLatin1Char('.');
+    cuenta_ += f.COD_CUEN;
+    cuenta_ += QLatin1Char('.');
+    cuenta_ += f.SUB_CUE1;
+
     Campo(linea, codigo);
     CampoAjustado(linea, 8, f.NRO_DOCU, D, Cero, I);
     CampoAjustado(linea, 12, f.CCO_RELA, I, Blanco, D);
     CampoAjustado(linea, 6, f.COD_CUEN, D, Blanco, I);
     CampoAjustado(linea, 8, f.SUB_CUE1, D, Blanco, I);
-    CampoAjustado(linea, 29, f.CCO_RELA + QLatin1Char('.') + f.COD_CUEN + QLatin1Char('.') + f.SUB_CUE1,
-                  I, Blanco, D);
-    CampoAjustado(linea, 15, TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings), I, Cero, D);
+    CampoAjustado(linea, 29, cuenta_, I, Blanco, D);
+    CampoAjustado(linea, 15, TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_), I, Cero, D);
     Campo(linea, f.COD_TREL.isEmpty() ? QStringLiteral(" ") : QStringLiteral("A"));
     CampoAjustado(linea, 8, f.COD_TREL, I, Cero, D);
-    Campo(linea, FormatDateTime(QStringLiteral("dd/mm/yyyy"), f.FEC_PROC, settings));
+    Campo(linea, Fecha(f.FEC_PROC));
     CampoAjustado(linea, 30, n.NOM_CONC, D, Blanco, I);
     CampoAjustado(linea, 30, n.NOM_IPRO, D, Blanco, I);
     CampoAjustado(linea, 8, f.COD_TREL, I, Cero, D);
-    CampoAjustado(linea, 8, QString::number(codigoEmpresa), I, Blanco, D);
+    CampoAjustado(linea, 8, empresa_, I, Blanco, D);
     CampoAjustado(linea, 7, QString::number(numeroLinea), I, Cero, D);
     CampoAjustado(linea, 8, f.COD_CCOS, D, Blanco, I);
     CampoAjustado(linea, 30, n.NOM_CCOS, D, Blanco, I);
     CampoAjustado(linea, 3, f.CAM_RELA, D, Blanco, I);
     CampoAjustado(linea, 30, n.NOM_TNOM, D, Blanco, I);
+    return linea;
 }
 
 }  // namespace interfaz

@@ -60,9 +60,22 @@ QString TextoValor(double valor, const QString& natTran, const TFormatSettings& 
 QString ConstruirLinea(const TFilaAgrupada& fila, const QString& codigo,
                        std::int32_t codigoEmpresa, std::int32_t numeroLinea,
                        const TNombresLinea& nombres, const TFormatSettings& settings);
-// The same into `linea`, replacing its text but reusing its buffer (one per run, not per line).
-void ConstruirLinea(QString& linea, const TFilaAgrupada& fila, const QString& codigo,
-                    std::int32_t codigoEmpresa, std::int32_t numeroLinea,
-                    const TNombresLinea& nombres, const TFormatSettings& settings);
+// Builds the lines of one run: the company's text and each processing date's text are made
+// once, and every line reuses one buffer (the reference is valid until the next line).
+class TConstructorLinea {
+public:
+    TConstructorLinea(std::int32_t codigoEmpresa, const TFormatSettings& settings);
+    const QString& Linea(const TFilaAgrupada& fila, const QString& codigo,
+                         std::int32_t numeroLinea, const TNombresLinea& nombres);
+
+private:
+    const QString& Fecha(TDateTime fecha);
+
+    TFormatSettings settings_;
+    QString empresa_;
+    QHash<qint64, QString> fechas_;   // a run holds a few hundred processing days
+    QString linea_;
+    QString cuenta_;                  // field 6 before it is fitted
+};
 
 }  // namespace interfaz

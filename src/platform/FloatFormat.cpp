@@ -93,12 +93,17 @@ QChar digitAt(const Decimal& d, int index)
                                                        : QLatin1Char('0');
 }
 
-// Digits [from, to) of the decimal, zeros where it has none.
+// Appends digits [from, to) of the decimal, zeros where it has none.
+void appendDigits(QString& out, const Decimal& d, int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        out += digitAt(d, i);
+}
+
 QString digitRange(const Decimal& d, int from, int to)
 {
     QString out;
-    for (int i = from; i < to; ++i)
-        out += digitAt(d, i);
+    appendDigits(out, d, from, to);
     return out;
 }
 
@@ -119,16 +124,27 @@ QString generalFormat(long double value, const TFormatSettings& settings)
         return QStringLiteral("0");   // also for negative zero
     const int count = int(d.digits.size());
     const int power = d.exponent - 1;
-    QString out = value < 0 ? QStringLiteral("-") : QString();
+    QString out;
+    out.reserve(24);
+    if (value < 0)
+        out += QLatin1Char('-');
     if (power >= -5 && power < GeneralDigits) {
-        out += d.exponent > 0 ? digitRange(d, 0, d.exponent) : QStringLiteral("0");
-        if (count > d.exponent)
-            out += settings.DecimalSeparator + digitRange(d, d.exponent, count);
+        if (d.exponent > 0)
+            appendDigits(out, d, 0, d.exponent);
+        else
+            out += QLatin1Char('0');
+        if (count > d.exponent) {
+            out += settings.DecimalSeparator;
+            appendDigits(out, d, d.exponent, count);
+        }
     } else {
         out += digitAt(d, 0);
-        if (count > 1)
-            out += settings.DecimalSeparator + digitRange(d, 1, count);
-        out += QLatin1Char('E') + QString::number(power);
+        if (count > 1) {
+            out += settings.DecimalSeparator;
+            appendDigits(out, d, 1, count);
+        }
+        out += QLatin1Char('E');
+        out += QString::number(power);
     }
     return out;
 }
