@@ -1,6 +1,6 @@
 #include "progress/UINFOP50.h"
 
-#include "progress/EventoProtegido.h"
+#include "suite/ui/EventGuard.h"
 #include "progress/Gauge.h"
 #include "progress/TextosInfoP50.h"
 
@@ -126,7 +126,7 @@ QPushButton* TFrmInfoP50::CrearBoton(const char* pNombre, const QString& pTexto,
     boton->setIconSize(QSize(16, 16));
     boton->setGeometry(pArea);
     connect(boton, &QPushButton::clicked, this, [this, pManejador] {
-        EjecutarProtegido(this, [this, pManejador] { (this->*pManejador)(); });
+        Guard(this, [this, pManejador] { (this->*pManejador)(); });
     });
     return boton;
 }
