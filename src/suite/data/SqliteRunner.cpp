@@ -81,6 +81,9 @@ public:
         const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
         sqlite3_exec(db_, QByteArray("PRAGMA threads = " + QByteArray::number(threads)).constData(),
                      nullptr, nullptr, nullptr);
+        // Each sorter thread takes up to the page cache's size in memory; 1 MB keeps a month's
+        // run small at no measurable cost (the system's file cache serves the pages).
+        sqlite3_exec(db_, "PRAGMA cache_size = -1000", nullptr, nullptr, nullptr);
     }
     ~SqliteRunner() override { Reset(); }
 
