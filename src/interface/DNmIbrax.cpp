@@ -42,13 +42,13 @@ void DeclararParametros(TRemoteDataSet* ds, TFieldType tipo)
     }
 }
 
-}  // namespace
 
-TDtmNmIbrax::TDtmNmIbrax(QObject* owner) : QObject(owner)
+// The datasets as the module's description declares them: name, provider, command text line
+// by line, persistent fields, and the type of the parameters named in the text.
+TRemoteDataSet* CrearQryNmIbrax(QObject* owner)
 {
-    setObjectName(QStringLiteral("DtmNmIbrax"));
-    QryNmIbrax = CrearDataSet(
-        this, "QryNmIbrax", "DtsPNmIbrax",
+    auto* ds = CrearDataSet(
+        owner, "QryNmIbrax", "DtsPNmIbrax",
         {QStringLiteral("SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, VAL_TRAN,"),
          QStringLiteral("COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, "
                         "CAM_RELA "),
@@ -67,17 +67,15 @@ TDtmNmIbrax::TDtmNmIbrax(QObject* owner) : QObject(owner)
          {"NRO_DOCU", ftString, 20, false, "Nro. Documento"},
          {"COD_CCOS", ftSmallint, 0, false, "Centro de Costos"},
          {"CAM_RELA", ftFixedChar, 20, true, "Clase de Nómina"}});
-    DeclararParametros(QryNmIbrax, ftDateTime);
+    DeclararParametros(ds, ftDateTime);
+    return ds;
+}
 
-    QryNmConce = CrearDataSet(this, "QryNmConce", "DtsPNmConce",
-                              {QStringLiteral("SELECT NOM_CONC"), QStringLiteral("FROM NM_CONCE"),
-                               QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"),
-                               QStringLiteral("(COD_CONC = :P_COD_CONC)")},
-                              {{"NOM_CONC", ftString, 40, false, ""}});
-    DeclararParametros(QryNmConce, ftSmallint);
-
-    QryNmIbraxAgru = CrearDataSet(
-        this, "QryNmIbraxAgru", "DtsPNmIbraxAgru",
+// The grouped query's design text; the generator replaces it before every use.
+TRemoteDataSet* CrearQryNmIbraxAgru(QObject* owner)
+{
+    return CrearDataSet(
+        owner, "QryNmIbraxAgru", "DtsPNmIbraxAgru",
         {QStringLiteral("SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1,"),
          QStringLiteral("COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU,"),
          QStringLiteral("COD_CCOS, CAM_RELA, NAT_TRAN, SUM (VAL_TRAN) AS VAL_TRAN"),
@@ -101,33 +99,46 @@ TDtmNmIbrax::TDtmNmIbrax(QObject* owner) : QObject(owner)
          {"CAM_RELA", ftFixedChar, 20, true, ""},
          {"NAT_TRAN", ftFixedChar, 1, true, ""},
          {"VAL_TRAN", ftFloat, 0, false, ""}});
+}
 
-    QryNmNcipr = CrearDataSet(this, "QryNmNcipr", "DtsPNmNcipr",
-                              {QStringLiteral("SELECT COD_IPRO, NOM_IPRO"),
-                               QStringLiteral("FROM NM_NCIPR"),
-                               QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"),
-                               QStringLiteral("(COD_IPRO = :P_COD_IPRO) ")},
-                              {{"COD_IPRO", ftSmallint, 0, false, ""},
-                               {"NOM_IPRO", ftFixedChar, 40, true, ""}});
-    DeclararParametros(QryNmNcipr, ftSmallint);
+// A name lookup: "SELECT <campos>", "FROM <tabla>", the company and code condition, by 16-bit
+// parameters. `ultimaLinea` is the second condition line as the description writes it.
+TRemoteDataSet* CrearBusqueda(QObject* owner, const char* nombre, const char* proveedor,
+                              const char* seleccion, const char* tabla, const char* ultimaLinea,
+                              std::initializer_list<TCampo> campos)
+{
+    auto* ds = CrearDataSet(owner, nombre, proveedor,
+                            {QLatin1String(seleccion), QLatin1String(tabla),
+                             QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"),
+                             QLatin1String(ultimaLinea)},
+                            campos);
+    DeclararParametros(ds, ftSmallint);
+    return ds;
+}
 
-    QryGnCcost = CrearDataSet(this, "QryGnCcost", "DtsPGnCcost",
-                              {QStringLiteral("SELECT COD_CCOS, NOM_CCOS"),
-                               QStringLiteral("FROM GN_CCOST"),
-                               QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"),
-                               QStringLiteral("(COD_CCOS = :P_COD_CCOS)")},
-                              {{"COD_CCOS", ftSmallint, 0, false, ""},
-                               {"NOM_CCOS", ftFixedChar, 90, true, ""}});
-    DeclararParametros(QryGnCcost, ftSmallint);
+}  // namespace
 
-    QryNmTnomi = CrearDataSet(this, "QryNmTnomi", "DtsPNmTnomi",
-                              {QStringLiteral("SELECT COD_TNOM, NOM_TNOM"),
-                               QStringLiteral("FROM NM_TNOMI"),
-                               QStringLiteral("WHERE (COD_EMPR = :P_COD_EMPR) AND"),
-                               QStringLiteral("(COD_TNOM = :P_COD_TNOM)")},
-                              {{"COD_TNOM", ftSmallint, 0, false, ""},
-                               {"NOM_TNOM", ftFixedChar, 40, true, ""}});
-    DeclararParametros(QryNmTnomi, ftSmallint);
+TDtmNmIbrax::TDtmNmIbrax(QObject* owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("DtmNmIbrax"));
+    // In the order of the module's description.
+    QryNmIbrax = CrearQryNmIbrax(this);
+    QryNmConce = CrearBusqueda(this, "QryNmConce", "DtsPNmConce", "SELECT NOM_CONC",
+                               "FROM NM_CONCE", "(COD_CONC = :P_COD_CONC)",
+                               {{"NOM_CONC", ftString, 40, false, ""}});
+    QryNmIbraxAgru = CrearQryNmIbraxAgru(this);
+    QryNmNcipr = CrearBusqueda(this, "QryNmNcipr", "DtsPNmNcipr", "SELECT COD_IPRO, NOM_IPRO",
+                               "FROM NM_NCIPR", "(COD_IPRO = :P_COD_IPRO) ",
+                               {{"COD_IPRO", ftSmallint, 0, false, ""},
+                                {"NOM_IPRO", ftFixedChar, 40, true, ""}});
+    QryGnCcost = CrearBusqueda(this, "QryGnCcost", "DtsPGnCcost", "SELECT COD_CCOS, NOM_CCOS",
+                               "FROM GN_CCOST", "(COD_CCOS = :P_COD_CCOS)",
+                               {{"COD_CCOS", ftSmallint, 0, false, ""},
+                                {"NOM_CCOS", ftFixedChar, 90, true, ""}});
+    QryNmTnomi = CrearBusqueda(this, "QryNmTnomi", "DtsPNmTnomi", "SELECT COD_TNOM, NOM_TNOM",
+                               "FROM NM_TNOMI", "(COD_TNOM = :P_COD_TNOM)",
+                               {{"COD_TNOM", ftSmallint, 0, false, ""},
+                                {"NOM_TNOM", ftFixedChar, 40, true, ""}});
 
     QryNmIbrax->AfterOpen = [this](TDataSet* ds) { QryNmIbraxAfterOpen(ds); };
     QryNmIbrax->AfterClose = [this](TDataSet* ds) { QryNmIbraxAfterClose(ds); };

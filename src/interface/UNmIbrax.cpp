@@ -91,6 +91,18 @@ TFrmNmIbrax::TFrmNmIbrax(QObject* owner, TDtmNmIbrax* dtm) : TFrmFormaProcesos(o
 
 void TFrmNmIbrax::CrearControles()
 {
+    CrearFechas();
+    CrearGrilla();
+    SaveDialog = new TSaveDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->DefaultExt = QStringLiteral(".txt");
+    SaveDialog->Filter = QStringLiteral("Archivos de Texto (*.txt)|*.txt");
+    AjustarHeredados();
+    ConectarManejadores();
+}
+
+void TFrmNmIbrax::CrearFechas()
+{
     QWidget* c = Cliente();
     Label2 = Etiqueta(c, "Label2", QStringLiteral("Fecha Inicial"), 16, 16);
     Label3 = Etiqueta(c, "Label3", QStringLiteral("Fecha Final"), 128, 16);
@@ -98,11 +110,17 @@ void TFrmNmIbrax::CrearControles()
     ZrFecInic = BotonCalendario(c, "ZrFecInic", 89, 32);
     EdtFecFina = Edicion(c, "EdtFecFina", 128, 32);
     ZrFecFina = BotonCalendario(c, "ZrFecFina", 201, 32);
+    EdtFecInic->installEventFilter(this);
+    EdtFecFina->installEventFilter(this);
+}
+
+void TFrmNmIbrax::CrearGrilla()
+{
+    QWidget* c = Cliente();
     LblNroRegistro = new QLabel(QStringLiteral("Nro. de Registros: 0"), c);
     LblNroRegistro->setObjectName(QStringLiteral("LblNroRegistro"));
-    LblNroRegistro->setGeometry(15, 64, 96, 14);
-    LblNroRegistro->setMinimumWidth(160);
-    LblNroRegistro->resize(160, 14);
+    // 96 x 14 in the description, sized there by its font; ours grows with the count.
+    LblNroRegistro->setGeometry(15, 64, 160, 14);
 
     DtsNmIbrax = new TDataSource(this);
     DtsNmIbrax->setObjectName(QStringLiteral("DtsNmIbrax"));
@@ -126,17 +144,13 @@ void TFrmNmIbrax::CrearControles()
                          {QStringLiteral("FEC_PROC"), 64},
                          {QStringLiteral("COD_CONC")},
                          {QStringLiteral("OBS_ERVA"), 64}});
-
     setTabOrder(DBGrid1, EdtFecInic);
     setTabOrder(EdtFecInic, EdtFecFina);
-    EdtFecInic->installEventFilter(this);
-    EdtFecFina->installEventFilter(this);
+}
 
-    SaveDialog = new TSaveDialog(this);
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->DefaultExt = QStringLiteral(".txt");
-    SaveDialog->Filter = QStringLiteral("Archivos de Texto (*.txt)|*.txt");
-
+// The inherited components as this form's description changes them.
+void TFrmNmIbrax::AjustarHeredados()
+{
     PnlOkCancel->move(237, 271);
     PnlOkCancel->setFixedHeight(50);
     ZRDBQbe1->SetTag(1);
@@ -149,7 +163,10 @@ void TFrmNmIbrax::CrearControles()
     DCOMCnction->ServerGUID = gStServerGUID;
     DCOMCnction->ServerName = QStringLiteral("ZNmIbrax.ZNmIbraxDmr");
     resize(747, height());
+}
 
+void TFrmNmIbrax::ConectarManejadores()
+{
     ZrFecInic->OnMouseDown = [this](auto&&...) { ZrFecInicMouseDown(); };
     ZrFecInic->OnClick = [this](auto&&...) { ZrFecInicClick(); };
     ZrFecFina->OnMouseDown = [this](auto&&...) { ZrFecFinaMouseDown(); };

@@ -60,6 +60,10 @@ protected:
 
 private:
     void CrearControles();
+    void CrearFechas();
+    void CrearGrilla();
+    void AjustarHeredados();
+    void ConectarManejadores();
     void GenerarInterfaz();
     static void FechaAlCalendario(QLineEdit* edit, TZrFecha* boton);
     static void CalendarioAFecha(TZrFecha* boton, QLineEdit* edit);

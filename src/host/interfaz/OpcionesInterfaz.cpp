@@ -5,6 +5,83 @@
 #include <QCommandLineParser>
 #include <QDate>
 
+namespace {
+
+const char* const kDescripcion =
+    "Writes the payroll accounting interface file for a range of processing dates, as the "
+    "module's accept button does, without a screen.\n"
+    "Exit codes: 0 done, 1 error, 2 bad usage, 130 stopped with Ctrl-C (the lines so far are "
+    "written).\nThe database password, when the alias needs one, is read from the environment "
+    "variable ZELMOR_PASSWORD.";
+
+QCommandLineOption Opcion(const QStringList& nombres, const char* ayuda, const char* valor = "")
+{
+    return QCommandLineOption(nombres, QString::fromUtf8(ayuda), QString::fromLatin1(valor));
+}
+
+// The command's options, in the order --help lists them.
+struct TDefiniciones {
+    QCommandLineOption desde = Opcion({QStringLiteral("f"), QStringLiteral("from")},
+                                      "First processing date (regional short date or "
+                                      "YYYY-MM-DD).", "date");
+    QCommandLineOption hasta = Opcion({QStringLiteral("t"), QStringLiteral("to")},
+                                      "Last processing date.", "date");
+    QCommandLineOption salida = Opcion({QStringLiteral("o"), QStringLiteral("output")},
+                                       "The interface file to write.", "file");
+    QCommandLineOption empresa = Opcion({QStringLiteral("c"), QStringLiteral("company")},
+                                        "Company code.", "code");
+    QCommandLineOption alias = Opcion({QStringLiteral("a"), QStringLiteral("alias")},
+                                      "Connection alias of the configuration file (default: its "
+                                      "first alias).", "name");
+    QCommandLineOption config = Opcion({QStringLiteral("config")},
+                                       "Configuration file (default: the search order of "
+                                       "zelmor.ini).", "file");
+    QCommandLineOption base = Opcion({QStringLiteral("database")},
+                                     "A SQLite database file to use instead of an alias.", "file");
+    QCommandLineOption pagina = Opcion({QStringLiteral("code-page")},
+                                       "Code page of the file: windows-1252 (default), "
+                                       "ISO-8859-1 or UTF-8.", "name");
+    QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
+                                         "No progress bar and no summary.");
+    QCommandLineOption ayuda = Opcion({QStringLiteral("h"), QStringLiteral("help")},
+                                      "Shows this help.");
+
+    void Agregar(QCommandLineParser& p) const
+    {
+        p.addOptions({desde, hasta, salida, empresa, alias, config, base, pagina, silencio, ayuda});
+    }
+};
+
+// Fills `o` from a parsed command line; the usage error, if any.
+QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
+                const TFormatSettings& settings, TOpcionesInterfaz& o)
+{
+    if (!p.positionalArguments().isEmpty())
+        return QStringLiteral("Unexpected argument: %1").arg(p.positionalArguments().first());
+    for (const QCommandLineOption* requerida : {&d.desde, &d.hasta, &d.salida, &d.empresa})
+        if (!p.isSet(*requerida))
+            return QStringLiteral("Missing option --%1.").arg(requerida->names().last());
+    const auto desde = LeerFecha(p.value(d.desde), settings);
+    const auto hasta = LeerFecha(p.value(d.hasta), settings);
+    if (!desde || !hasta)
+        return QStringLiteral("Not a date: %1").arg(!desde ? p.value(d.desde) : p.value(d.hasta));
+    int codigo = 0;
+    if (!TryStrToInt(p.value(d.empresa), codigo))
+        return QStringLiteral("Not a company code: %1").arg(p.value(d.empresa));
+    o.Desde = *desde;
+    o.Hasta = *hasta;
+    o.Empresa = codigo;
+    o.Archivo = p.value(d.salida);
+    o.Alias = p.value(d.alias);
+    o.Config = p.value(d.config);
+    o.BaseDatos = p.value(d.base);
+    o.CodePage = p.value(d.pagina);
+    o.Silencioso = p.isSet(d.silencio);
+    return {};
+}
+
+}  // namespace
+
 std::optional<TDateTime> LeerFecha(const QString& texto, const TFormatSettings& settings)
 {
     const QDate iso = QDate::fromString(texto.trimmed(), Qt::ISODate);
@@ -19,44 +96,9 @@ std::optional<TDateTime> LeerFecha(const QString& texto, const TFormatSettings& 
 TResultadoOpciones LeerOpciones(const QStringList& argumentos, const TFormatSettings& settings)
 {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral(
-        "Writes the payroll accounting interface file for a range of processing dates, as the "
-        "module's accept button does, without a screen.\n"
-        "Exit codes: 0 done, 1 error, 2 bad usage, 130 stopped with Ctrl-C (the lines so far "
-        "are written).\nThe database password, when the alias needs one, is read from the "
-        "environment variable ZELMOR_PASSWORD."));
-    const QCommandLineOption desde({QStringLiteral("f"), QStringLiteral("from")},
-                                   QStringLiteral("First processing date (regional short date "
-                                                  "or YYYY-MM-DD)."),
-                                   QStringLiteral("date"));
-    const QCommandLineOption hasta({QStringLiteral("t"), QStringLiteral("to")},
-                                   QStringLiteral("Last processing date."), QStringLiteral("date"));
-    const QCommandLineOption salida({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("The interface file to write."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption empresa({QStringLiteral("c"), QStringLiteral("company")},
-                                     QStringLiteral("Company code."), QStringLiteral("code"));
-    const QCommandLineOption alias({QStringLiteral("a"), QStringLiteral("alias")},
-                                   QStringLiteral("Connection alias of the configuration file "
-                                                  "(default: its first alias)."),
-                                   QStringLiteral("name"));
-    const QCommandLineOption config(QStringLiteral("config"),
-                                    QStringLiteral("Configuration file (default: the search "
-                                                   "order of zelmor.ini)."),
-                                    QStringLiteral("file"));
-    const QCommandLineOption base(QStringLiteral("database"),
-                                  QStringLiteral("A SQLite database file to use instead of an "
-                                                 "alias."),
-                                  QStringLiteral("file"));
-    const QCommandLineOption pagina(QStringLiteral("code-page"),
-                                    QStringLiteral("Code page of the file: windows-1252 "
-                                                   "(default), ISO-8859-1 or UTF-8."),
-                                    QStringLiteral("name"));
-    const QCommandLineOption silencio({QStringLiteral("q"), QStringLiteral("quiet")},
-                                      QStringLiteral("No progress bar and no summary."));
-    const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")},
-                                   QStringLiteral("Shows this help."));
-    p.addOptions({desde, hasta, salida, empresa, alias, config, base, pagina, silencio, ayuda});
+    p.setApplicationDescription(QString::fromUtf8(kDescripcion));
+    const TDefiniciones d;
+    d.Agregar(p);
 
     TResultadoOpciones r;
     r.Ayuda = p.helpText();
@@ -65,40 +107,12 @@ TResultadoOpciones LeerOpciones(const QStringList& argumentos, const TFormatSett
         return r;
     }
     TOpcionesInterfaz o;
-    o.Ayuda = p.isSet(ayuda);
-    if (o.Ayuda) {
-        r.Opciones = o;
-        return r;
-    }
-    if (!p.positionalArguments().isEmpty()) {
-        r.Error = QStringLiteral("Unexpected argument: %1").arg(p.positionalArguments().first());
-        return r;
-    }
-    for (const auto* requerida : {&desde, &hasta, &salida, &empresa})
-        if (!p.isSet(*requerida)) {
-            r.Error = QStringLiteral("Missing option --%1.").arg(requerida->names().last());
+    o.Ayuda = p.isSet(d.ayuda);
+    if (!o.Ayuda) {
+        r.Error = Validar(p, d, settings, o);
+        if (!r.Error.isEmpty())
             return r;
-        }
-    const auto d = LeerFecha(p.value(desde), settings);
-    const auto h = LeerFecha(p.value(hasta), settings);
-    if (!d || !h) {
-        r.Error = QStringLiteral("Not a date: %1").arg(!d ? p.value(desde) : p.value(hasta));
-        return r;
     }
-    int codigo = 0;
-    if (!TryStrToInt(p.value(empresa), codigo)) {
-        r.Error = QStringLiteral("Not a company code: %1").arg(p.value(empresa));
-        return r;
-    }
-    o.Desde = *d;
-    o.Hasta = *h;
-    o.Empresa = codigo;
-    o.Archivo = p.value(salida);
-    o.Alias = p.value(alias);
-    o.Config = p.value(config);
-    o.BaseDatos = p.value(base);
-    o.CodePage = p.value(pagina);
-    o.Silencioso = p.isSet(silencio);
     r.Opciones = o;
     return r;
 }

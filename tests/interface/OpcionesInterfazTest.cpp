@@ -1,0 +1,71 @@
+#include "host/interfaz/OpcionesInterfaz.h"
+#include "host/interfaz/ProgresoTerminal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Args(std::initializer_list<const char*> a)
+{
+    QStringList r{QStringLiteral("zelmor-interfaz")};
+    for (const char* s : a)
+        r << QString::fromUtf8(s);
+    return r;
+}
+
+TEST(LeerOpciones, TakesIsoAndRegionalDates)
+{
+    const auto r = LeerOpciones(Args({"--from", "2024-02-29", "--to", "31/12/2024", "-o", "x.txt",
+                                      "-c", "340", "--quiet"}),
+                                TFormatSettings::ColombianSpanish());
+    ASSERT_TRUE(r.Opciones) << r.Error.toStdString();
+    EXPECT_DOUBLE_EQ(r.Opciones->Desde, EncodeDate(2024, 2, 29));
+    EXPECT_DOUBLE_EQ(r.Opciones->Hasta, EncodeDate(2024, 12, 31));
+    EXPECT_EQ(r.Opciones->Empresa, 340);
+    EXPECT_TRUE(r.Opciones->Silencioso);
+}
+
+struct UsoCase {
+    const char* name;
+    std::initializer_list<const char*> args;
+    const char* error;
+};
+
+void PrintTo(const UsoCase& c, std::ostream* os) { *os << c.name; }
+
+class LeerOpcionesUso : public testing::TestWithParam<UsoCase> {};
+
+TEST_P(LeerOpcionesUso, ReportsBadUsage)
+{
+    const auto r = LeerOpciones(Args(GetParam().args), TFormatSettings::English());
+    EXPECT_FALSE(r.Opciones);
+    EXPECT_TRUE(r.Error.contains(QLatin1String(GetParam().error))) << r.Error.toStdString();
+}
+
+const UsoCase kUsos[] = {
+    {"missing_output", {"--from", "2026-01-01", "--to", "2026-01-31", "-c", "340"}, "--output"},
+    {"not_a_date", {"--from", "2026-02-30", "--to", "2026-01-31", "-o", "x", "-c", "1"}, "2026-02-30"},
+    {"company_not_a_number", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "3a"}, "3a"},
+    {"stray_argument", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "extra"}, "extra"},
+    {"unknown_option", {"--password", "s3cr3t"}, "password"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Usage, LeerOpcionesUso, testing::ValuesIn(kUsos),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LeerOpciones, HelpNeedsNothingElse)
+{
+    const auto r = LeerOpciones(Args({"--help"}));
+    ASSERT_TRUE(r.Opciones);
+    EXPECT_TRUE(r.Opciones->Ayuda);
+    EXPECT_TRUE(r.Ayuda.contains(QStringLiteral("--from")));
+}
+
+TEST(TProgresoTerminal, LineShowsDoneOfTotalRateAndTimeLeft)
+{
+    EXPECT_EQ(TProgresoTerminal::Linea(500, 1000, 2000, 10),
+              QStringLiteral("[#####.....] 500/1000 filas  250 filas/s  faltan 0:02"));
+    EXPECT_EQ(TProgresoTerminal::Linea(0, 0, 0, 4), QStringLiteral("[####] 0/0 filas"));
+}
+
+}  // namespace
