@@ -41,8 +41,3 @@ TFrmFormaProcesos* CrearFrmNmIbrax(TApplication& pOwner, QObject* pDtmNmIbrax)
     form->CodePage = CodePageConfigurado();
     return form;
 }
-
-void EnlazarDtmNmIbrax(QObject* /*pDtmNmIbrax*/, TFrmFormaProcesos* /*pFrmNmIbrax*/)
-{
-    // The selection form binds the module's datasets to its connection in its FormCreate.
-}

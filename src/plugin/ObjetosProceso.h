@@ -10,7 +10,6 @@ class TFrmFormaProcesos;
 
 QObject* CrearDtmGnLibre(TApplication& pOwner);
 QObject* CrearDtmNmIbrax(TApplication& pOwner);
-// The form's creation runs its FormCreate, which may bind to the movement data module.
+// The form's creation runs its FormCreate, which binds the movement data module's datasets
+// to the form's DCOM connection.
 TFrmFormaProcesos* CrearFrmNmIbrax(TApplication& pOwner, QObject* pDtmNmIbrax);
-// Binds the movement data module's remote datasets to the form's DCOM connection.
-void EnlazarDtmNmIbrax(QObject* pDtmNmIbrax, TFrmFormaProcesos* pFrmNmIbrax);

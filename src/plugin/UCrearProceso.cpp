@@ -57,7 +57,6 @@ void CrearObjetos()
     DtmNmIbrax = CrearDtmNmIbrax(Application);
     FrmNmIbrax = CrearFrmNmIbrax(Application, DtmNmIbrax);
     FormaRedimensionar = FrmNmIbrax;
-    EnlazarDtmNmIbrax(DtmNmIbrax, FrmNmIbrax);
 }
 
 template <class T>
