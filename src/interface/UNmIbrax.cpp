@@ -3,6 +3,7 @@
 #include "DNmIbrax.h"
 #include "GeneradorInterfaz.h"
 #include "platform/SysUtils.h"
+#include "progress/InfoProcesoPrestado.h"
 #include "progress/UINFOP50.h"
 #include "suite/session/Application.h"
 #include "suite/session/SessionGlobals.h"
@@ -269,11 +270,15 @@ void TFrmNmIbrax::GenerarInterfaz()
     }
     if (filas == 0)
         return;
-    const TResultadoInterfaz r = generador.Generar(SaveDialog->FileName, CodePage, [this] {
-        auto* ventana = new TFrmInfoP50(this);
+    // The window outlives the run, so that its final state stays on screen under the end
+    // message (a short run only flashed it); it goes when this function returns.
+    std::unique_ptr<TFrmInfoP50> ventana;
+    const auto crearVentana = [this, &ventana] {
+        ventana = std::make_unique<TFrmInfoP50>(this);
         ventana->SetIntervaloRefresco(40);
-        return std::unique_ptr<IInfoProceso>(ventana);
-    });
+        return std::unique_ptr<IInfoProceso>(new TInfoProcesoPrestado(*ventana));
+    };
+    const TResultadoInterfaz r = generador.Generar(SaveDialog->FileName, CodePage, crearVentana);
     if (r.Omitidas == 0)
         MessageBoxes().Information(this, SMsgTerminado);
     else
