@@ -14,7 +14,8 @@ THostWindow::THostWindow(TModuleHost& module) : module_(module), area_(new QWidg
     area_->setObjectName(QStringLiteral("PnlProceso"));
     setCentralWidget(area_);
     area_->installEventFilter(this);
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Archivo"));
+    // Alt+H: Alt+A belongs to the process forms' "&Aceptar", which a menu letter would take.
+    QMenu* file = menuBar()->addMenu(QStringLiteral("Arc&hivo"));
     file->addAction(QStringLiteral("&Salir"), QKeySequence::Quit, this, &QWidget::close);
 }
 

@@ -127,6 +127,9 @@ TDtmNmIbrax::TDtmNmIbrax(QObject* owner) : QObject(owner)
                                "FROM NM_CONCE", "(COD_CONC = :P_COD_CONC)",
                                {{"NOM_CONC", ftString, 40, false, ""}});
     QryNmIbraxAgru = CrearQryNmIbraxAgru(this);
+    DtsNmIbrax = new TDataSource(this);
+    DtsNmIbrax->setObjectName(QStringLiteral("DtsNmIbrax"));
+    DtsNmIbrax->SetDataSet(QryNmIbrax);
     QryNmNcipr = CrearBusqueda(this, "QryNmNcipr", "DtsPNmNcipr", "SELECT COD_IPRO, NOM_IPRO",
                                "FROM NM_NCIPR", "(COD_IPRO = :P_COD_IPRO) ",
                                {{"COD_IPRO", ftSmallint, 0, false, ""},

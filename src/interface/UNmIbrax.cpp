@@ -1,13 +1,14 @@
 #include "UNmIbrax.h"
 
 #include "DNmIbrax.h"
+#include "FiltroFecha.h"
 #include "GeneradorInterfaz.h"
 #include "platform/SysUtils.h"
+#include "progress/InfoProcesoPrestado.h"
 #include "progress/UINFOP50.h"
 #include "suite/session/Application.h"
 #include "suite/session/SessionGlobals.h"
 #include "suite/ui/DBGrid.h"
-#include "suite/ui/DataSource.h"
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/FormComponents.h"
 #include "suite/ui/MessageBox.h"
@@ -99,6 +100,7 @@ void TFrmNmIbrax::CrearControles()
     SaveDialog->Filter = QStringLiteral("Archivos de Texto (*.txt)|*.txt");
     AjustarHeredados();
     ConectarManejadores();
+    PrepararTeclado();
 }
 
 void TFrmNmIbrax::CrearFechas()
@@ -110,8 +112,6 @@ void TFrmNmIbrax::CrearFechas()
     ZrFecInic = BotonCalendario(c, "ZrFecInic", 89, 32);
     EdtFecFina = Edicion(c, "EdtFecFina", 128, 32);
     ZrFecFina = BotonCalendario(c, "ZrFecFina", 201, 32);
-    EdtFecInic->installEventFilter(this);
-    EdtFecFina->installEventFilter(this);
 }
 
 void TFrmNmIbrax::CrearGrilla()
@@ -122,9 +122,6 @@ void TFrmNmIbrax::CrearGrilla()
     // 96 x 14 in the description, sized there by its font; ours grows with the count.
     LblNroRegistro->setGeometry(15, 64, 160, 14);
 
-    DtsNmIbrax = new TDataSource(this);
-    DtsNmIbrax->setObjectName(QStringLiteral("DtsNmIbrax"));
-    DtsNmIbrax->SetDataSet(dtm_->QryNmIbrax);
     DBGrid1 = new TDBGrid(c);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(15, 80, 706, 169);
@@ -134,7 +131,7 @@ void TFrmNmIbrax::CrearGrilla()
     QFont titulo(QStringLiteral("Arial"));
     titulo.setPixelSize(11);
     DBGrid1->horizontalHeader()->setFont(titulo);
-    DBGrid1->SetDataSource(DtsNmIbrax);
+    DBGrid1->SetDataSource(dtm_->DtsNmIbrax);   // the data module's
     DBGrid1->SetColumns({{QStringLiteral("TIP_CONT")},
                          {QStringLiteral("CCO_RELA"), 64},
                          {QStringLiteral("COD_CUEN"), 64},
@@ -144,8 +141,6 @@ void TFrmNmIbrax::CrearGrilla()
                          {QStringLiteral("FEC_PROC"), 64},
                          {QStringLiteral("COD_CONC")},
                          {QStringLiteral("OBS_ERVA"), 64}});
-    setTabOrder(DBGrid1, EdtFecInic);
-    setTabOrder(EdtFecInic, EdtFecFina);
 }
 
 // The inherited components as this form's description changes them.
@@ -194,16 +189,21 @@ bool TFrmNmIbrax::EdtFecInicKeyPress(QChar key)
     return (c >= '0' && c <= '9') || c == '/' || c == 7 || c == 8 || c == 9 || c == 13;
 }
 
-bool TFrmNmIbrax::eventFilter(QObject* watched, QEvent* event)
+// Enter in a date edit runs the query and Enter on a focused button presses it; Tab runs grid,
+// start date, end date, then the panel's buttons, with no stop on the scroll box, and leaves
+// the grid instead of moving between its cells.
+void TFrmNmIbrax::PrepararTeclado()
 {
-    if ((watched == EdtFecInic || watched == EdtFecFina) && event->type() == QEvent::KeyPress) {
-        const QString texto = static_cast<QKeyEvent*>(event)->text();
-        // Keys without a character (arrows, Delete, Home) never reach the platform's key filter.
-        const bool caracter = !texto.isEmpty() && texto.at(0) != QChar(0x7f);
-        if (caracter && !EdtFecInicKeyPress(texto.at(0)))
-            return true;
+    for (QLineEdit* edit : {EdtFecInic, EdtFecFina}) {
+        new TFiltroFecha(edit, &EdtFecInicKeyPress);
+        connect(edit, &QLineEdit::returnPressed, ZRDBQbe1->BotonConsultar(), &QPushButton::click);
     }
-    return TFrmFormaProcesos::eventFilter(watched, event);
+    for (QPushButton* boton : findChildren<QPushButton*>())
+        boton->setAutoDefault(true);
+    ScBFrm->setFocusPolicy(Qt::NoFocus);
+    DBGrid1->setTabKeyNavigation(false);
+    setTabOrder(DBGrid1, EdtFecInic);
+    setTabOrder(EdtFecInic, EdtFecFina);
 }
 
 void TFrmNmIbrax::FechaAlCalendario(QLineEdit* edit, TZrFecha* boton)
@@ -269,11 +269,15 @@ void TFrmNmIbrax::GenerarInterfaz()
     }
     if (filas == 0)
         return;
-    const TResultadoInterfaz r = generador.Generar(SaveDialog->FileName, CodePage, [this] {
-        auto* ventana = new TFrmInfoP50(this);
+    // The window outlives the run, so that its final state stays on screen under the end
+    // message (a short run only flashed it); it goes when this function returns.
+    std::unique_ptr<TFrmInfoP50> ventana;
+    const auto crearVentana = [this, &ventana] {
+        ventana = std::make_unique<TFrmInfoP50>(this);
         ventana->SetIntervaloRefresco(40);
-        return std::unique_ptr<IInfoProceso>(ventana);
-    });
+        return std::unique_ptr<IInfoProceso>(new TInfoProcesoPrestado(*ventana));
+    };
+    const TResultadoInterfaz r = generador.Generar(SaveDialog->FileName, CodePage, crearVentana);
     if (r.Omitidas == 0)
         MessageBoxes().Information(this, SMsgTerminado);
     else

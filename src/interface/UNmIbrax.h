@@ -14,7 +14,6 @@
 class QLabel;
 class QLineEdit;
 class TDBGrid;
-class TDataSource;
 class TDtmNmIbrax;
 class TSaveDialog;
 class TZrFecha;
@@ -39,10 +38,10 @@ public:
     TZrFecha* ZrFecFina;
     QLabel* LblNroRegistro;
     TDBGrid* DBGrid1;
-    TDataSource* DtsNmIbrax;
     TSaveDialog* SaveDialog;
 
-    // The key filter of both date edits: true when the typed character may pass.
+    // The key filter of both date edits: true when the typed character may pass. TFiltroFecha
+    // applies it to whatever is typed, by any road.
     static bool EdtFecInicKeyPress(QChar key);
 
     void ZrFecInicMouseDown();
@@ -55,15 +54,13 @@ public:
     // The output code page of the interface file (the configuration's, windows-1252 default).
     QString CodePage = QStringLiteral("windows-1252");
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CrearControles();
     void CrearFechas();
     void CrearGrilla();
     void AjustarHeredados();
     void ConectarManejadores();
+    void PrepararTeclado();
     void GenerarInterfaz();
     static void FechaAlCalendario(QLineEdit* edit, TZrFecha* boton);
     static void CalendarioAFecha(TZrFecha* boton, QLineEdit* edit);

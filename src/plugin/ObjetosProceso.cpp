@@ -7,16 +7,14 @@
 
 #include <QObject>
 
-namespace {
-
-// The configuration's code page for the interface file, when there is a configuration.
-QString CodePageConfigurado()
+TAjustesProceso LeerAjustesProceso()
 {
+    TAjustesProceso ajustes;
     const QString path = TConfiguration::Locate();
-    return path.isEmpty() ? QStringLiteral("windows-1252") : TConfiguration::Load(path).CodePage();
+    if (!path.isEmpty())
+        ajustes.CodePage = TConfiguration::Load(path).CodePage();
+    return ajustes;
 }
-
-}  // namespace
 
 QObject* CrearDtmGnLibre(TApplication& pOwner)
 {
@@ -35,9 +33,10 @@ QObject* CrearDtmNmIbrax(TApplication& pOwner)
     return module;
 }
 
-TFrmFormaProcesos* CrearFrmNmIbrax(TApplication& pOwner, QObject* pDtmNmIbrax)
+TFrmFormaProcesos* CrearFrmNmIbrax(TApplication& pOwner, QObject* pDtmNmIbrax,
+                                   const TAjustesProceso& pAjustes)
 {
     auto* form = new TFrmNmIbrax(&pOwner, qobject_cast<TDtmNmIbrax*>(pDtmNmIbrax));
-    form->CodePage = CodePageConfigurado();
+    form->CodePage = pAjustes.CodePage;
     return form;
 }

@@ -9,7 +9,10 @@
 #include "suite/ui/FrmFormaProcesos.h"
 
 #include <QApplication>
+#include <QList>
 #include <QPointer>
+
+#include <algorithm>
 
 const char16_t SServerGUID[] = u"{6B1E4C7A-93D2-4F05-A8B1-2C7E9D40F613}";
 const char16_t SServerName[] = u"ZNmIbrax.ZNmIbraxDmr";
@@ -25,6 +28,10 @@ QPointer<QObject> DtmGnLibre;
 QPointer<QObject> DtmNmIbrax;
 QPointer<TFrmFormaProcesos> FrmNmIbrax;
 QPointer<TFrmFormaProcesos> FormaRedimensionar;   // the form the resizing entries use
+// What a failed load left with the application besides the three references (objects that a
+// constructor gave to the application before something after it raised): the unload releases
+// them too, while the module's code is still mapped.
+QList<QPointer<QObject>> OtrosObjetos;
 
 void GuardarSesion(const TArgumentosCarga& a)
 {
@@ -48,15 +55,36 @@ void GuardarSesion(const TArgumentosCarga& a)
     gStFechaCliente = a.pStVersionFecha.section(QLatin1Char(';'), 1, 1);
 }
 
+void CrearTresObjetos(const TAjustesProceso& ajustes)
+{
+    DtmGnLibre = CrearDtmGnLibre(Application);
+    DtmNmIbrax = CrearDtmNmIbrax(Application);
+    FrmNmIbrax = CrearFrmNmIbrax(Application, DtmNmIbrax, ajustes);
+    FormaRedimensionar = FrmNmIbrax;
+}
+
+bool Referenciado(const QObject* objeto)
+{
+    return objeto == DtmGnLibre || objeto == DtmNmIbrax || objeto == FrmNmIbrax;
+}
+
 void CrearObjetos()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         throw Exception(QStringLiteral(
             "No se puede crear la forma del proceso: el programa anfitrión no tiene ventanas."));
-    DtmGnLibre = CrearDtmGnLibre(Application);
-    DtmNmIbrax = CrearDtmNmIbrax(Application);
-    FrmNmIbrax = CrearFrmNmIbrax(Application, DtmNmIbrax);
-    FormaRedimensionar = FrmNmIbrax;
+    // Settings first: a configuration that cannot be read fails the load before any object
+    // exists.
+    const TAjustesProceso ajustes = LeerAjustesProceso();
+    const QList<QObject*> antes = Application.Components();
+    try {
+        CrearTresObjetos(ajustes);
+    } catch (...) {
+        for (QObject* objeto : Application.Components())
+            if (!antes.contains(objeto) && !Referenciado(objeto))
+                OtrosObjetos.append(objeto);
+        throw;
+    }
 }
 
 template <class T>
@@ -84,13 +112,19 @@ void DescargarProceso()
     if (FrmNmIbrax)
         FrmNmIbrax->close();
     Liberar(FrmNmIbrax);
+    while (!OtrosObjetos.isEmpty()) {
+        QPointer<QObject> otro = OtrosObjetos.takeLast();
+        Liberar(otro);
+    }
     Liberar(DtmNmIbrax);
     Liberar(DtmGnLibre);
 }
 
 bool ProcesoCargado()
 {
-    return FrmNmIbrax || DtmNmIbrax || DtmGnLibre;
+    return FrmNmIbrax || DtmNmIbrax || DtmGnLibre
+           || std::any_of(OtrosObjetos.cbegin(), OtrosObjetos.cend(),
+                          [](const QPointer<QObject>& o) { return !o.isNull(); });
 }
 
 TFrmFormaProcesos* FormaProceso()

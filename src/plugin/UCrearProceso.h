@@ -32,8 +32,9 @@ extern const char16_t SServerNameNet[];    // "ZNmIbraxBD.ZNmIbrax"
 extern const char16_t SPublicKeyToken[];   // "4d19c0a8b3f2e657"
 
 // Loads; a load while loaded first releases the objects of the previous one. Raises when no
-// QApplication exists (windows need one) or when creating the objects fails; objects made
-// before the failure stay until the next unload.
+// QApplication exists (windows need one), when the configuration cannot be read (before any
+// object is made) or when creating the objects fails; every object made before the failure
+// stays until the next unload, which releases it.
 uintptr_t CargarProceso(const TArgumentosCarga& pArgumentos);
 // Releases the form (closed first), then the movement module, then the library module; safe
 // to call without a load and twice.

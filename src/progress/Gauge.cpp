@@ -64,14 +64,14 @@ void TGauge::paintEvent(QPaintEvent*)
     const int lleno = rango == 0 ? 0 : int((qint64(FProgress) - FMinValue) * width() / rango);
     const QRect relleno(0, 0, lleno, height());
     painter.fillRect(relleno, AQColor(FForeColor));
-    // The percentage stays readable on both parts: black on the background, the background's
-    // colour over the filled part.
+    // The percentage stays readable on both parts: on each, black or white as its colour asks
+    // (white on a red fill was hard to read).
     const QString texto = QString::number(PercentDone()) + QLatin1Char('%');
     painter.setFont(font());
-    painter.setPen(Qt::black);
+    painter.setPen(AQColor(ColorTextoSobre(FBackColor)));
     painter.setClipRect(rect().adjusted(lleno, 0, 0, 0));
     painter.drawText(rect(), Qt::AlignCenter, texto);
-    painter.setPen(AQColor(FBackColor));
+    painter.setPen(AQColor(ColorTextoSobre(FForeColor)));
     painter.setClipRect(relleno);
     painter.drawText(rect(), Qt::AlignCenter, texto);
 }

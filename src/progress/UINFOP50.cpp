@@ -7,11 +7,14 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -24,6 +27,7 @@ constexpr int kAnchoFormulario = 507;
 constexpr int kAltoFormulario = 181;
 constexpr int kTopeInternoGrupo = 15;   // first band inside GBTiempos, below its caption
 constexpr int kMargenGrupo = 2;
+constexpr int kSeparacion = 4;           // least gap between a caption and its value
 
 QFrame* CrearPanel(QWidget* pPadre, const char* pNombre, const QRect& pArea)
 {
@@ -32,6 +36,44 @@ QFrame* CrearPanel(QWidget* pPadre, const char* pNombre, const QRect& pArea)
     panel->setFrameShape(QFrame::NoFrame);
     panel->setGeometry(pArea);
     return panel;
+}
+
+// A group box with its caption on the frame's top line, as the form was drawn. The style's own
+// frame runs below the caption, right across the first line of times at the form's positions.
+class TGrupoTitulado : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics medidas(font());
+        // An etched line: dark, then light one pixel inside.
+        const QRect marco = rect().adjusted(0, medidas.height() / 2, -2, -2);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(marco);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(marco.translated(1, 1));
+        const QRect titulo(6, 0, medidas.horizontalAdvance(title()), medidas.height());
+        painter.fillRect(titulo, palette().window());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(titulo, Qt::AlignLeft | Qt::AlignVCenter, title());
+    }
+};
+
+// Keeps a value label clear of its caption where the font is wider than the form's: the value
+// moves right (a fixed-size one keeps its right edge), never left of its own place.
+void SepararDeSuTitulo(const QLabel* pTitulo, QLabel* pValor)
+{
+    const int izquierda = pTitulo->geometry().right() + 1 + kSeparacion;
+    if (pValor->x() >= izquierda)
+        return;
+    if (pValor->minimumWidth() == pValor->maximumWidth()) {
+        const int derecha = pValor->geometry().right();
+        pValor->setFixedWidth(std::max(1, derecha + 1 - izquierda));
+    }
+    pValor->move(izquierda, pValor->y());
 }
 
 }  // namespace
@@ -68,6 +110,9 @@ QLabel* TFrmInfoP50::CrearEtiqueta(QWidget* pPadre, const char* pNombre, const Q
     if (pArea.isEmpty()) {
         etiqueta->setProperty(kAutoSize, true);
         etiqueta->adjustSize();
+    } else {
+        // Fixed as in the form description; a new text then asks for no new layout.
+        etiqueta->setFixedSize(pArea.size());
     }
     return etiqueta;
 }
@@ -84,33 +129,45 @@ void TFrmInfoP50::CrearBandaSuperior()
     QPalette paleta = LItemActual->palette();
     paleta.setColor(QPalette::WindowText, QColor(0, 0, 128));   // navy
     LItemActual->setPalette(paleta);
-    CrearEtiqueta(PSuperior, "LMensaje", {8, 24, 0, 0}, QStringLiteral("Mensaje del Proceso:"));
+    QLabel* mensaje = CrearEtiqueta(PSuperior, "LMensaje", {8, 24, 0, 0},
+                                    QStringLiteral("Mensaje del Proceso:"));
     LMensajeDelProceso = CrearEtiqueta(PSuperior, "LMensajeDelProceso", {120, 24, 377, 13});
-    CrearEtiqueta(PSuperior, "LUltimo", {8, 40, 0, 0}, QStringLiteral("Ultimo Error:"));
+    SepararDeSuTitulo(mensaje, LMensajeDelProceso);
+    QLabel* ultimo =
+        CrearEtiqueta(PSuperior, "LUltimo", {8, 40, 0, 0}, QStringLiteral("Ultimo Error:"));
     LUltimoError = CrearEtiqueta(PSuperior, "LUltimoError", {72, 40, 417, 25});
     LUltimoError->setWordWrap(true);
-    CrearEtiqueta(PSuperior, "LErrores", {8, 72, 0, 0},
-                  QStringLiteral("Número de errores producidos:"));
+    SepararDeSuTitulo(ultimo, LUltimoError);
+    QLabel* errores = CrearEtiqueta(PSuperior, "LErrores", {8, 72, 0, 0},
+                                    QStringLiteral("Número de errores producidos:"));
     LNumeroDeErroresProducidos =
         CrearEtiqueta(PSuperior, "LNumeroDeErroresProducidos", {160, 72, 0, 0});
+    SepararDeSuTitulo(errores, LNumeroDeErroresProducidos);
 }
 
 void TFrmInfoP50::CrearBandaTiempos()
 {
-    GBTiempos = new QGroupBox(QStringLiteral(" Estadísticas "), this);
+    GBTiempos = new TGrupoTitulado(QStringLiteral(" Estadísticas "), this);
     GBTiempos->setObjectName(QStringLiteral("GBTiempos"));
     GBTiempos->setGeometry(0, 89, kAnchoFormulario, 60);
     PSuperior1 = CrearPanel(GBTiempos, "PSuperior1", {2, 15, 503, 26});
-    CrearEtiqueta(PSuperior1, "LUltimoT", {5, -1, 0, 0}, QStringLiteral("Ultimo tiempo Registrado:"));
-    CrearEtiqueta(PSuperior1, "LTmpTrn", {7, 12, 0, 0}, QStringLiteral("Tiempo Transcurrido:"));
+    QLabel* ultimoT = CrearEtiqueta(PSuperior1, "LUltimoT", {5, -1, 0, 0},
+                                    QStringLiteral("Ultimo tiempo Registrado:"));
+    QLabel* transcurrido = CrearEtiqueta(PSuperior1, "LTmpTrn", {7, 12, 0, 0},
+                                         QStringLiteral("Tiempo Transcurrido:"));
     LUltimoTiempo = CrearEtiqueta(PSuperior1, "LUltimoTiempo", {144, 0, 129, 13});
     LTiempoTranscurrido = CrearEtiqueta(PSuperior1, "LTiempoTranscurrido", {144, 12, 137, 13});
+    SepararDeSuTitulo(ultimoT, LUltimoTiempo);
+    SepararDeSuTitulo(transcurrido, LTiempoTranscurrido);
     PInferior1 = CrearPanel(GBTiempos, "PInferior1", {2, 41, 503, 17});
     GBarraDeAvance = new TGauge(PInferior1);
     GBarraDeAvance->setObjectName(QStringLiteral("GBarraDeAvance"));
     GBarraDeAvance->setGeometry(4, 2, 493, 11);
-    QFont fuente(QStringLiteral("MS Serif"));
-    fuente.setPixelSize(8);
+    // The percentage as tall as the bar and bold: at the form description's 8 pixels its digits
+    // were some 6 pixels high.
+    QFont fuente = font();
+    fuente.setBold(true);
+    fuente.setPixelSize(GBarraDeAvance->height());
     GBarraDeAvance->setFont(fuente);
     GBarraDeAvance->SetForeColor(clVerdeInicial);
 }
@@ -190,6 +247,19 @@ void TFrmInfoP50::BSalirClick()
     close();
 }
 
+void TFrmInfoP50::keyPressEvent(QKeyEvent* event)
+{
+    // Esc of a dialog would hide the window with the run going on and its stop button out of
+    // reach: during a run it does nothing, once the run is over it is the exit button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (BSalir->isEnabled())
+            BSalirClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFrmInfoP50::SBVerDetallesClick()
 {
     FVerDetalles = !FVerDetalles;
@@ -218,6 +288,7 @@ void TFrmInfoP50::Mostrar(QLabel* pEtiqueta, const QString& pTexto)
 
 void TFrmInfoP50::Inicializar(std::int32_t pCantidadDeRegistros, bool pResetAll)
 {
+    FUltimoRefresco.invalidate();   // a new stage is shown at once
     NombreItemActual(QString());
     FItemsAProcesar = pCantidadDeRegistros;
     AsignarItemActual(0);
@@ -255,7 +326,11 @@ void TFrmInfoP50::UltimoError(const QString& Value)
         Mostrar(LUltimoError, QString());
         return;
     }
-    Mostrar(LUltimoError, LNombreItemActual->text() + QStringLiteral(": ") + Value);
+    // The item named is the last one announced, shown or not; its label catches up with it.
+    const QString nombre = FItemPendiente.Texto();
+    if (LNombreItemActual->text() != nombre)
+        Mostrar(LNombreItemActual, nombre);
+    Mostrar(LUltimoError, nombre + QStringLiteral(": ") + Value);
     AsignarNumeroDeErrores(FNumeroDeErroresProducidos + 1);
 }
 
@@ -275,51 +350,51 @@ void TFrmInfoP50::SetIntervaloRefresco(int pMilisegundos)
     FUltimoRefresco.invalidate();
 }
 
-bool TFrmInfoP50::SaltarAnuncio(std::int32_t pItem)
+QString TFrmInfoP50::TItemPendiente::Texto() const
 {
-    FRefrescar = RefrescoDebido();
-    if (!FRefrescar)
-        FItemActual = pItem;   // the labels catch up at the next refresh
-    return !FRefrescar;
+    return EsEmpleado ? TextoEmpleado(Identificacion, Nombre) : Nombre;
 }
 
-void TFrmInfoP50::AnunciarItem(const QString& pNombre, std::int32_t pItem)
+// Throttles the painting, never the state: every announcement records its item, counter and
+// the process start; only the labels, the item's start time and the event processing wait for
+// the next refresh.
+void TFrmInfoP50::Anunciar(const TItemPendiente& pItem, std::int32_t pNumero)
 {
-    Mostrar(LNombreItemActual, pNombre);
-    AsignarItemActual(pItem);
-    const TDateTime ahora = Ahora();
+    FItemPendiente = pItem;
+    FItemActual = pNumero;
     if (!FHoraDeInicioTransAsignada) {
-        FHoraDeInicioTrans = ahora;
+        FHoraDeInicioTrans = Ahora();
         FHoraDeInicioTransAsignada = true;
     }
-    FHoraDeInicioItem = ahora;
+    FRefrescar = RefrescoDebido();
+    if (!FRefrescar)
+        return;
+    Mostrar(LNombreItemActual, pItem.Texto());
+    AsignarItemActual(pNumero);
+    FHoraDeInicioItem = Ahora();
     // The one point in a run where a click on the stop button reaches the window.
     QCoreApplication::processEvents();
 }
 
 void TFrmInfoP50::NombreItemActual(const QString& Value)
 {
-    if (!SaltarAnuncio(FItemActual + 1))
-        AnunciarItem(Value, FItemActual + 1);
+    Anunciar({Value}, FItemActual + 1);
 }
 
 void TFrmInfoP50::NombreItemActual(const QString& Value, std::int32_t pInRegActu)
 {
-    if (!SaltarAnuncio(pInRegActu))
-        AnunciarItem(Value, pInRegActu);
+    Anunciar({Value}, pInRegActu);
 }
 
 void TFrmInfoP50::EmpleadoActual(long double pIdentificacion, const QString& pNombre)
 {
-    if (!SaltarAnuncio(FItemActual + 1))
-        AnunciarItem(TextoEmpleado(pIdentificacion, pNombre), FItemActual + 1);
+    Anunciar({pNombre, true, pIdentificacion}, FItemActual + 1);
 }
 
 void TFrmInfoP50::EmpleadoActual(long double pIdentificacion, const QString& pNombre,
                                  std::int32_t pInRegActu)
 {
-    if (!SaltarAnuncio(pInRegActu))
-        AnunciarItem(TextoEmpleado(pIdentificacion, pNombre), pInRegActu);
+    Anunciar({pNombre, true, pIdentificacion}, pInRegActu);
 }
 
 void TFrmInfoP50::CompletarItem(int pProgreso)
@@ -355,7 +430,10 @@ void TFrmInfoP50::EmpleadoActualTerminado(std::int32_t pInRegActu)
 
 void TFrmInfoP50::Finalizar()
 {
-    AsignarItemActual(FItemActual);   // the count a throttled run last skipped
+    // What a throttled run announced last.
+    if (LNombreItemActual->text() != FItemPendiente.Texto())
+        Mostrar(LNombreItemActual, FItemPendiente.Texto());
+    AsignarItemActual(FItemActual);
     MostrarTiempoTranscurrido();
     MensajeDelProceso(SProcesoTerminado);
     BSalir->setEnabled(true);

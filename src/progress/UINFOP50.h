@@ -4,7 +4,8 @@
 // from green through yellow to red and turns blue at the end. It does no work of its own: the
 // stop button only clears ContinuarProceso, which the caller reads before each item.
 // Ownership: the caller creates it with its form as owner and frees it (or its owner does);
-// creation does not show it, Inicializar does, and closing it only hides it.
+// creation does not show it, Inicializar does, and closing it only hides it. Esc never hides it
+// during a run (the stop button would go with it); after Finalizar it is the exit button.
 // Errors: none of its own; a negative count makes the gauge raise ERangeError from Inicializar.
 // Pending events are processed only in Inicializar and in each announcement. The clock is
 // injectable so that tests control the times shown.
@@ -58,7 +59,8 @@ public:
     // Refreshes the labels and lets pending events through at most once per interval (0, the
     // default: at every item). A run of a million short items sets some tens of milliseconds:
     // the window then looks the same to the eye at a fraction of the cost per item, and a
-    // click on the stop button still arrives within the interval.
+    // click on the stop button still arrives within the interval. Only the painting waits:
+    // the state (item, counter, what UltimoError names) follows every call.
     void SetIntervaloRefresco(int pMilisegundos);
     std::int32_t NumeroDeErroresProducidos() const { return FNumeroDeErroresProducidos; }
 
@@ -68,6 +70,19 @@ private:
     void BDetenerProcesoClick();
     void BSalirClick();
     void SBVerDetallesClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The item of the last announcement, kept as given so that an announcement between two
+    // refreshes costs no formatting.
+    struct TItemPendiente {
+        QString Nombre;
+        bool EsEmpleado = false;
+        long double Identificacion = 0;
+        QString Texto() const;   // the item name as the label shows it
+    };
 
     void CrearBandaSuperior();
     void CrearBandaTiempos();
@@ -83,9 +98,8 @@ private:
     void CentrarEnPantalla();
 
     void Mostrar(QLabel* pEtiqueta, const QString& pTexto);
-    void AnunciarItem(const QString& pNombre, std::int32_t pItem);
+    void Anunciar(const TItemPendiente& pItem, std::int32_t pNumero);
     bool RefrescoDebido();
-    bool SaltarAnuncio(std::int32_t pItem);   // true: this item is not shown
     void CompletarItem(int pProgreso);
     void AsignarItemActual(std::int32_t n);
     void AsignarNumeroDeErrores(std::int32_t n);
@@ -98,6 +112,7 @@ private:
     int FIntervaloRefresco = 0;
     QElapsedTimer FUltimoRefresco;   // monotonic, apart from the injectable clock
     bool FRefrescar = true;          // the item in hand is shown
+    TItemPendiente FItemPendiente;
 
     bool FContinuarProceso = false;
     std::int32_t FItemActual = 0;

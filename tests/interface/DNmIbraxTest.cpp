@@ -50,6 +50,26 @@ const DataSetCase kDataSets[] = {
 INSTANTIATE_TEST_SUITE_P(Module, DNmIbraxDataSets, testing::ValuesIn(kDataSets),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Regression: DtsNmIbrax was the selection form's, so a caller looking for it by name on the
+// data module did not find it.
+TEST(DNmIbrax, RegressionDtsNmIbraxWasTheFormsNotTheModules)
+{
+    TDtmNmIbrax dtm;
+    auto* dts = dtm.findChild<TDataSource*>(QStringLiteral("DtsNmIbrax"),
+                                            Qt::FindDirectChildrenOnly);
+    ASSERT_NE(dts, nullptr);
+    EXPECT_EQ(dts, dtm.DtsNmIbrax);
+    EXPECT_EQ(dts->DataSet(), dtm.QryNmIbrax);
+    // In the module's declaration order: after the grouped query, before the lookups.
+    QStringList nombres;
+    for (QObject* hijo : dtm.children())
+        nombres << hijo->objectName();
+    EXPECT_EQ(nombres.indexOf(QStringLiteral("DtsNmIbrax")),
+              nombres.indexOf(QStringLiteral("QryNmIbraxAgru")) + 1);
+    EXPECT_EQ(nombres.indexOf(QStringLiteral("QryNmNcipr")),
+              nombres.indexOf(QStringLiteral("DtsNmIbrax")) + 1);
+}
+
 TEST(DNmIbrax, MovementFieldsCarryTheirNamesSizesAndLabels)
 {
     TDtmNmIbrax dtm;

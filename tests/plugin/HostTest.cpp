@@ -1,11 +1,18 @@
 // The host program: its options, and whole runs of bin/zelmor on the offscreen platform.
+#include "../suite/ui/QtTestApp.h"
+
 #include "host/HostOptions.h"
+#include "host/HostWindow.h"
+#include "host/ModuleHost.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <ostream>
 
@@ -69,6 +76,26 @@ TEST(HostOptions, FirstAliasOfTheFileWhenNoneIsGiven)
     EXPECT_EQ(options.AliasCnx, QStringLiteral("PRIMERO"));
     options.AliasCnx = QStringLiteral("TERCERO");
     EXPECT_FALSE(ResolveAlias(options).isEmpty());
+}
+
+// Regression: the host's "&Archivo" menu took Alt+A, so the embedded form's "&Aceptar" could
+// not be pressed with it (an ambiguous mnemonic only moves the focus).
+TEST(HostWindow, RegressionAltAWasTakenByTheArchivoMenu)
+{
+    TModuleHost module;   // nothing loaded: the frame forwards no sizes
+    THostWindow window(module);
+    auto* form = new QWidget;
+    auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), form);
+    int pulsado = 0;
+    QObject::connect(aceptar, &QPushButton::clicked, [&pulsado] { ++pulsado; });
+    window.Embed(form);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
+    // A mnemonic presses its button as a short animation.
+    EXPECT_TRUE(QTest::qWaitFor([&pulsado] { return pulsado > 0; }, 2000));
+    EXPECT_EQ(pulsado, 1);
 }
 
 // Whole runs of the host against a temporary database.

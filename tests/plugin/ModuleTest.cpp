@@ -374,6 +374,37 @@ TEST_F(ModuleTest, FailedLoadRaisesAndKeepsTheModulesUntilUnload)
     tamano(10, 10);   // no form: nothing to resize
 }
 
+// Regression: the load read the configuration after the form existed, and when that read
+// raised (an alias that writes a password) the form stayed with the application out of the
+// unload's reach; releasing it once the module was unloaded crashed the host.
+TEST_F(ModuleTest, RegressionFailedLoadAfterTheFormLeftItOutOfTheUnloadsReach)
+{
+    // The host's own protocol connects without the configuration file, so the failure comes
+    // from the module's own reading of it.
+    const QString bueno = dir.filePath(QStringLiteral("zelmor.ini"));
+    TAppServerProtocols::Register(QStringLiteral("PROPIO"),
+                                  [bueno](const TServerSession& s, const QString& servidor) {
+                                      TServerSession propia = s;
+                                      propia.ConfigPath = bueno;
+                                      return ZAppServer::ConnectLocal(propia, servidor);
+                                  });
+    QFile malo(dir.filePath(QStringLiteral("malo.ini")));
+    ASSERT_TRUE(malo.open(QIODevice::WriteOnly | QIODevice::Text));
+    malo.write("[Alias:ZELMOR]\nDriverID=SQLite\nDATABASE=zelmor.sqlite\nPASSWORD=clave\n");
+    malo.close();
+    qputenv("ZELMOR_CONFIG", QFile::encodeName(malo.fileName()));
+
+    EXPECT_THROW(loadW(77, u"PROPIO", u"ZELMOR", u"", u"ADMIN", u"", u"340", u"", u""),
+                 EInOutError);
+    unload();
+    EXPECT_TRUE(Application.Components().isEmpty());
+    dlclose(handle);
+    handle = nullptr;
+    unload = nullptr;
+    Application.ReleaseComponents();   // what a host does at its end
+    TAppServerProtocols::Unregister(QStringLiteral("PROPIO"));
+}
+
 TEST_F(ModuleTest, LoadingAgainReleasesTheFirstLoadsObjects)
 {
     QPointer<TFrmFormaProcesos> first = Form(LoadW());

@@ -131,4 +131,23 @@ TEST(Gauge, RepaintsOnlyWhenThePercentageOrColourChanges)
     EXPECT_EQ(counter.paints, 2);
 }
 
+// Regression: the percentage was drawn in the background's white over the filled part, hard to
+// read on the red end of the ramp; each part now takes black or white as its colour asks.
+TEST(Gauge, RegressionPercentageWasWhiteOnRed)
+{
+    struct {
+        TColor fondo;
+        TColor texto;
+    } const casos[] = {
+        {RGBColor(0, 255, 0), RGBColor(0, 0, 0)},         // start green
+        {RGBColor(255, 255, 0), RGBColor(0, 0, 0)},       // yellow, half way
+        {RGBColor(255, 0, 0), RGBColor(0, 0, 0)},         // red, the end of the ramp
+        {RGBColor(0, 0, 0), RGBColor(255, 255, 255)},     // a run of one item
+        {RGBColor(0, 0, 255), RGBColor(255, 255, 255)},   // finished blue
+        {RGBColor(255, 255, 255), RGBColor(0, 0, 0)},     // the empty part
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(ColorTextoSobre(c.fondo), c.texto) << std::hex << c.fondo;
+}
+
 }  // namespace

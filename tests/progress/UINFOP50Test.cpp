@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "progress/Gauge.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,9 @@ TEST_F(InfoP50, CreationIsHiddenWithNamesInTheValueLabels)
 struct LayoutCase {
     const char* name;
     QRect area;   // an empty size: sized to its text, only the position is checked
+    // A value label's caption: where this font is wider than the form's, the value starts 4
+    // pixels after it (keeping its right edge) instead of touching it.
+    const char* titulo = nullptr;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -79,17 +83,17 @@ const LayoutCase kLayout[] = {
     {"LNombreItemActual", {8, 8, 331, 13}},
     {"LItemActual", {352, 8, 137, 13}},
     {"LMensaje", {8, 24, 0, 0}},
-    {"LMensajeDelProceso", {120, 24, 377, 13}},
+    {"LMensajeDelProceso", {120, 24, 377, 13}, "LMensaje"},
     {"LUltimo", {8, 40, 0, 0}},
-    {"LUltimoError", {72, 40, 417, 25}},
+    {"LUltimoError", {72, 40, 417, 25}, "LUltimo"},
     {"LErrores", {8, 72, 0, 0}},
-    {"LNumeroDeErroresProducidos", {160, 72, 0, 0}},
+    {"LNumeroDeErroresProducidos", {160, 72, 0, 0}, "LErrores"},
     {"GBTiempos", {0, 89, 507, 60}},
     {"PSuperior1", {2, 15, 503, 26}},
     {"LUltimoT", {5, -1, 0, 0}},
     {"LTmpTrn", {7, 12, 0, 0}},
-    {"LUltimoTiempo", {144, 0, 129, 13}},
-    {"LTiempoTranscurrido", {144, 12, 137, 13}},
+    {"LUltimoTiempo", {144, 0, 129, 13}, "LUltimoT"},
+    {"LTiempoTranscurrido", {144, 12, 137, 13}, "LTmpTrn"},
     {"PInferior1", {2, 41, 503, 17}},
     {"GBarraDeAvance", {4, 2, 493, 11}},
     {"PInferior", {0, 149, 507, 31}},
@@ -102,9 +106,14 @@ class InfoP50Layout : public InfoP50, public testing::WithParamInterface<LayoutC
 
 TEST_P(InfoP50Layout, PositionAndSize)
 {
-    const LayoutCase& c = GetParam();
+    LayoutCase c = GetParam();
     QWidget* control = Control(c.name);
     ASSERT_NE(control, nullptr);
+    if (c.titulo) {
+        const int izquierda = Control(c.titulo)->geometry().right() + 5;
+        if (c.area.left() < izquierda)
+            c.area.setLeft(izquierda);
+    }
     if (c.area.isEmpty())
         EXPECT_EQ(control->pos(), c.area.topLeft());
     else
@@ -126,6 +135,15 @@ TEST_F(InfoP50, TextsOfTheForm)
     EXPECT_EQ(Boton("SBVerDetalles")->text(), QStringLiteral("&Ver Detalles"));
     EXPECT_EQ(Boton("BDetenerProceso")->text(), QStringLiteral("Detener Proceso"));
     EXPECT_EQ(Boton("BSalir")->text(), QStringLiteral("&Salir"));
+}
+
+// Regression: the bar's 8-pixel font drew the percentage about 6 pixels high.
+TEST_F(InfoP50, RegressionPercentageTextWasAboutSixPixelsHigh)
+{
+    const QRect digitos = QFontMetrics(Barra()->font()).tightBoundingRect(QStringLiteral("100%"));
+    EXPECT_GE(digitos.height(), 8);
+    EXPECT_LE(digitos.height(), Barra()->height());
+    EXPECT_TRUE(Barra()->font().bold());
 }
 
 TEST_F(InfoP50, FullInicializarPreparesTheRun)
@@ -181,6 +199,27 @@ TEST_F(InfoP50, ThrottledRefreshShowsTheFirstItemThenCatchesUpAtTheEnd)
     EXPECT_EQ(Barra()->Progress(), 5);
     frm_->Finalizar();
     EXPECT_EQ(Texto("LItemActual"), QStringLiteral("5 de 5"));
+    EXPECT_EQ(Texto("LNombreItemActual"), QStringLiteral("0   C4"));
+}
+
+// Regression: an announcement between two refreshes skipped the item label, so the error line
+// named the item announced before it.
+TEST_F(InfoP50, RegressionUltimoErrorNamedAStaleItemBetweenRefreshes)
+{
+    frm_->SetIntervaloRefresco(3600 * 1000);
+    frm_->Inicializar(5, true);
+    frm_->NombreItemActual(QStringLiteral("A"));
+    frm_->ItemActualTerminado();
+    frm_->NombreItemActual(QStringLiteral("B"));
+    frm_->UltimoError(QStringLiteral("omitido"));
+    EXPECT_EQ(Texto("LUltimoError"), QStringLiteral("B: omitido"));
+    EXPECT_EQ(Texto("LNombreItemActual"), QStringLiteral("B"));
+    frm_->ItemActualTerminado();
+    frm_->EmpleadoActual(7, QStringLiteral("C"), 4);
+    frm_->UltimoError(QStringLiteral("otro"));
+    EXPECT_EQ(Texto("LUltimoError"), QStringLiteral("7   C: otro"));
+    EXPECT_EQ(frm_->ItemActual(), 4);
+    EXPECT_EQ(frm_->NumeroDeErroresProducidos(), 2);
 }
 
 // The calling order of a long process, with the clock moved between the calls.
@@ -275,6 +314,22 @@ TEST_F(InfoP50, StopClickedDuringTheLoopEndsItAtTheNextItem)
     }
     EXPECT_EQ(procesados, 1);
     EXPECT_FALSE(frm_->ContinuarProceso());
+}
+
+// Esc of a dialog would hide the window and its stop button with the run going on.
+TEST_F(InfoP50, EscNeverHidesTheWindowDuringARunAndExitsOnceItIsOver)
+{
+    frm_->Inicializar(3, true);
+    frm_->NombreItemActual(QStringLiteral("A"));
+    QTest::keyClick(frm_, Qt::Key_Escape);
+    EXPECT_TRUE(frm_->isVisible());
+    EXPECT_TRUE(frm_->ContinuarProceso());
+    Clic("BDetenerProceso");
+    QTest::keyClick(frm_, Qt::Key_Escape);
+    EXPECT_TRUE(frm_->isVisible());   // stopping: the loop still has to end
+    frm_->Finalizar();
+    QTest::keyClick(frm_, Qt::Key_Escape);
+    EXPECT_FALSE(frm_->isVisible());
 }
 
 TEST_F(InfoP50, ClosingFromTheTitleBarOnlyHides)

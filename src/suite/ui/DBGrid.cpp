@@ -1,7 +1,7 @@
 #include "suite/ui/DBGrid.h"
 
 #include "suite/ui/DataSetModel.h"
-#include "suite/ui/DataSource.h"
+#include "suite/data/DataSource.h"
 
 #include <QHeaderView>
 

@@ -5,6 +5,7 @@
 // user-interface thread only.
 #pragma once
 
+#include "suite/data/DataSource.h"
 #include "suite/session/Export.h"
 
 #include <QPointer>
@@ -13,7 +14,6 @@
 #include <QVector>
 
 class TDataSetModel;
-class TDataSource;
 
 struct TColumn {
     QString FieldName;

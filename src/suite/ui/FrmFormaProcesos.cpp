@@ -4,7 +4,7 @@
 #include "suite/data/RemoteDataSet.h"
 #include "suite/session/Application.h"
 #include "suite/session/SessionGlobals.h"
-#include "suite/ui/DataSource.h"
+#include "suite/data/DataSource.h"
 #include "suite/ui/FormComponents.h"
 #include "suite/ui/SaveDialog.h"
 #include "suite/ui/ZNotas.h"

@@ -3,7 +3,7 @@
 #include "suite/data/DataSet.h"
 #include "suite/ui/DBGrid.h"
 #include "suite/ui/DataSetModel.h"
-#include "suite/ui/DataSource.h"
+#include "suite/data/DataSource.h"
 
 #include <QHeaderView>
 

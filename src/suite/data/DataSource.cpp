@@ -1,4 +1,4 @@
-#include "suite/ui/DataSource.h"
+#include "suite/data/DataSource.h"
 
 #include "suite/data/DataSet.h"
 
