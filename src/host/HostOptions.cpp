@@ -6,40 +6,41 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
 struct TOptionSet {
     QCommandLineOption protocol{{QStringLiteral("p"), QStringLiteral("protocol")},
-                                QStringLiteral("Protocol to the application server (default LOCAL)."),
-                                QStringLiteral("protocol"), QStringLiteral("LOCAL")};
+                                QStringLiteral("Protocolo hacia el servidor de aplicaciones (LOCAL por omisión)."),
+                                QStringLiteral("protocolo"), QStringLiteral("LOCAL")};
     QCommandLineOption alias{{QStringLiteral("a"), QStringLiteral("alias")},
-                             QStringLiteral("Connection alias of the configuration file."),
+                             QStringLiteral("Alias de conexión del archivo de configuración."),
                              QStringLiteral("alias")};
     QCommandLineOption server{{QStringLiteral("s"), QStringLiteral("server")},
-                              QStringLiteral("Server name handed to the module."), QStringLiteral("server")};
+                              QStringLiteral("Nombre del servidor que recibe el módulo."), QStringLiteral("servidor")};
     QCommandLineOption user{{QStringLiteral("u"), QStringLiteral("user")},
-                            QStringLiteral("User code (default: the login name)."), QStringLiteral("user")};
+                            QStringLiteral("Código del usuario (por omisión, el nombre de inicio de sesión)."), QStringLiteral("usuario")};
     QCommandLineOption company{{QStringLiteral("c"), QStringLiteral("company")},
-                               QStringLiteral("Company code, a decimal integer."), QStringLiteral("code"),
+                               QStringLiteral("Código de la empresa, un entero decimal."), QStringLiteral("código"),
                                QStringLiteral("0")};
     QCommandLineOption params{{QStringLiteral("e"), QStringLiteral("params")},
-                              QStringLiteral("Extra-parameter string handed to the module."),
-                              QStringLiteral("text")};
+                              QStringLiteral("Cadena de parámetros adicionales para el módulo."),
+                              QStringLiteral("texto")};
     QCommandLineOption config{QStringLiteral("config"),
-                              QStringLiteral("Configuration file (default: ZELMOR_CONFIG, ./zelmor.ini, ...)."),
-                              QStringLiteral("file")};
+                              QStringLiteral("Archivo de configuración (por omisión: ZELMOR_CONFIG, ./zelmor.ini, ...)."),
+                              QStringLiteral("archivo")};
     QCommandLineOption module{QStringLiteral("module"),
-                              QStringLiteral("Module file (default: lib/CNmIbrax.pmdl beside bin/)."),
-                              QStringLiteral("file")};
+                              QStringLiteral("Archivo del módulo (por omisión, CNmIbrax.pmdl de la carpeta de librerías de Zelmor)."),
+                              QStringLiteral("archivo")};
     QCommandLineOption width{QStringLiteral("width"),
-                             QStringLiteral("Initial form width, passed to the module as text."),
-                             QStringLiteral("pixels")};
+                             QStringLiteral("Ancho inicial de la ventana del módulo, en píxeles."),
+                             QStringLiteral("píxeles")};
     QCommandLineOption height{QStringLiteral("height"),
-                              QStringLiteral("Initial form height, passed to the module as text."),
-                              QStringLiteral("pixels")};
+                              QStringLiteral("Alto inicial de la ventana del módulo, en píxeles."),
+                              QStringLiteral("píxeles")};
     QCommandLineOption quitAfter{QStringLiteral("quit-after"),
-                                 QStringLiteral("Quit this many milliseconds after the window shows."),
+                                 QStringLiteral("Termina esa cantidad de milisegundos después de mostrar la ventana."),
                                  QStringLiteral("ms")};
 };
 
@@ -51,8 +52,8 @@ THostParse ParseHostOptions(const QStringList& arguments)
     TOptionSet o;
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Zelmor host: loads a process module with the user's session and shows its window.\n"
-        "The password is read from ZELMOR_PASSWORD or asked for in a dialog."));
+        "Anfitrión de Zelmor: carga un módulo de proceso con la sesión del usuario y muestra su "
+        "ventana.\nLa contraseña se lee de ZELMOR_PASSWORD o se pide en un diálogo."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({o.protocol, o.alias, o.server, o.user, o.company, o.params, o.config,
@@ -68,7 +69,7 @@ THostParse ParseHostOptions(const QStringList& arguments)
         return result;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        result.Error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        result.Error = QStringLiteral("Argumento no esperado: %1").arg(parser.positionalArguments().first());
         result.ExitCode = 2;
         return result;
     }
@@ -84,7 +85,7 @@ THostParse ParseHostOptions(const QStringList& arguments)
     options.Alto = parser.value(o.height);
     int company = 0;
     if (!TryStrToInt(parser.value(o.company), company)) {
-        result.Error = QStringLiteral("The company code must be a decimal integer: '%1'")
+        result.Error = QStringLiteral("El código de la empresa debe ser un entero decimal: '%1'")
                            .arg(parser.value(o.company));
         result.ExitCode = 2;
         return result;
@@ -92,12 +93,12 @@ THostParse ParseHostOptions(const QStringList& arguments)
     options.Empresa = company;
     if (parser.isSet(o.quitAfter) &&
         (!TryStrToInt(parser.value(o.quitAfter), options.QuitAfterMs) || options.QuitAfterMs < 0)) {
-        result.Error = QStringLiteral("--quit-after needs milliseconds: '%1'").arg(parser.value(o.quitAfter));
+        result.Error = QStringLiteral("--quit-after espera milisegundos: '%1'").arg(parser.value(o.quitAfter));
         result.ExitCode = 2;
         return result;
     }
     if (options.Ancho.isEmpty() != options.Alto.isEmpty()) {
-        result.Error = QStringLiteral("--width and --height go together");
+        result.Error = QStringLiteral("--width y --height van juntos");
         result.ExitCode = 2;
         return result;
     }
@@ -107,7 +108,13 @@ THostParse ParseHostOptions(const QStringList& arguments)
 
 QString DefaultModulePath(const QString& applicationDir)
 {
-    return QDir(applicationDir).filePath(QStringLiteral("../lib/CNmIbrax.pmdl"));
+    // Installed, the module sits with the suite's private libraries; in the build tree, beside
+    // them in lib/.
+    const QDir bin(applicationDir);
+    const QString installed = bin.filePath(QStringLiteral("../lib/zelmor/CNmIbrax.pmdl"));
+    if (QFileInfo::exists(installed))
+        return QDir::cleanPath(installed);
+    return bin.filePath(QStringLiteral("../lib/CNmIbrax.pmdl"));
 }
 
 QString ResolveAlias(THostOptions& options)
@@ -117,12 +124,12 @@ QString ResolveAlias(THostOptions& options)
         if (options.AliasCnx.isEmpty()) {
             const QStringList names = config.AliasNames();
             if (names.isEmpty())
-                return QStringLiteral("The configuration file %1 names no connection alias")
+                return QStringLiteral("El archivo de configuración %1 no nombra ningún alias de conexión")
                     .arg(config.FilePath());
             options.AliasCnx = names.first();
         }
         if (!config.HasAlias(options.AliasCnx))
-            return QStringLiteral("The configuration file %1 has no alias '%2'")
+            return QStringLiteral("El archivo de configuración %1 no tiene el alias '%2'")
                 .arg(config.FilePath(), options.AliasCnx);
         // The module resolves its server through the same file.
         options.ConfigPath = config.FilePath();
