@@ -24,6 +24,7 @@
 
 #include <QChar>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -210,11 +211,52 @@ public:
     // --- Log cleanup and error report (log/) -------------------------------------------------
     // LimpiarLogErrores, LimpiarRegistroProc, GenerarRptError, CopiarErrores, RptErroresGetValue.
 
-    // --- Flags and sequence numbers ----------------------------------------------------------
-    // InicBanderas, GenerarBandera, CerrarBanderas, GenerarRMT.
+    // --- Flags and sequence numbers (log/Banderas.cpp, log/SecuenciaRMT.cpp) -----------------
+    // The flags carry the company, log session number and codes that InicLog set. Flag rows and
+    // their numbers always go through DBGnLibre, whatever connection the caller passes.
 
-    // --- Sequenced file names ----------------------------------------------------------------
-    // GenerarSecuenciaArchivo, ArchivoenUso.
+    // Prepares the flags of a run: creates the folder of pStArchivoBanderas with its parents and
+    // opens the flags file (extended when it exists, created otherwise; Windows-1252, CR LF, as
+    // the error-log file), binds the module's direct queries to pDataBase (the cache query keeps
+    // its connection), creates the flag insert query on DBGnLibre, takes the program code (else
+    // the executable's name) and pStCodUsua only while they are empty, always pDtFecProc, and
+    // builds the request (company, "GN_DLOGF", "RMT_FLAG"). A file that cannot be opened raises
+    // EInOutError before anything else changes.
+    void InicBanderas(const QString& pStArchivoBanderas, TDirectDatabase* pDataBase,
+                      const QString& pStCodUsua, TDateTime pDtFecProc);
+    // Writes the text as a line of the flags file, then inserts its GN_DLOGF row numbered by
+    // GenerarRMT. A failed write (also with the file closed) raises EInOutError and draws no
+    // number; an insert that fails after the draw leaves that number unused.
+    void GenerarBandera(const QString& pStMenBand);
+    // Closes the flags file (checked) and frees the insert query; a second call does nothing.
+    void CerrarBanderas(TDateTime pDtHorInic, TDateTime pDtHorFina);
+    // The next number of a table's number column for a company: pDataIn is (company, table,
+    // column). The greater of the counter in GN_CORMT and the table's highest number, plus one,
+    // stored back in GN_CORMT (table name upper-cased; a counter whose RMT_MAXI is null is
+    // updated). Read, probe and store are one unit that holds the counter (a savepoint when
+    // DBGnLibre is already in a transaction), retried a few times on a busy database: two
+    // sessions never get the same number and the counter never goes back. Table and column must
+    // be plain identifiers (letters, digits, "_", not starting with a digit, up to 30) and the
+    // table must exist, else an Exception before any statement on the counter runs.
+    int32_t GenerarRMT(const Variant& pDataIn);
+
+    // --- Sequenced file names (files/SecuenciaArchivo.cpp, files/ArchivoEnUso.cpp) -----------
+    // Nothing here creates, writes or deletes a file; the test and the caller's creation of the
+    // file are separate steps, so another program may take the name in between.
+
+    // The first of folder/base_001.ext, _002, ... ("%.3d") that does not exist, or, with
+    // pBoUseExist, that exists but nobody holds open. The wanted name itself is never returned.
+    // Past _32767 raises an Exception instead of wrapping.
+    static QString GenerarSecuenciaArchivo(const QString& pStFileName, bool pBoUseExist);
+    // pStFileName + a random 000..099 ("00#") + "." + pStFileExt, into pStArchivoError: a name
+    // that does not exist, or an existing file that can be opened for writing and nobody holds
+    // open. After 1,000 busy draws raises an Exception instead of looping for ever.
+    static void GenerarSecuenciaArchivo(const QString& pStFileName, const QString& pStFileExt,
+                                        QString& pStArchivoError);
+    // Whether the file exists and cannot be had exclusively: it cannot be opened for reading and
+    // writing (read-only, no permission, not a regular file), or another descriptor holds it open
+    // (a write lease where the kernel grants one, else a look through /proc/*/fd).
+    static bool ArchivoenUso(const QString& pStFileName);
 
     // --- Political division ------------------------------------------------------------------
     // LocalQuerys, DiviPol.
@@ -254,6 +296,15 @@ private:
     // --- Log cleanup and error report: private -----------------------------------------------
 
     // --- Flags, sequence numbers and sequenced file names: private ---------------------------
+    friend struct TBanderasAcceso;   // the flags' tests
+
+    // Raises unless the request's table and column are plain identifiers and the table exists.
+    void ValidarSolicitudRMT(const QString& pStTabla, const QString& pStColumna);
+    // One draw inside its unit of work on DBGnLibre.
+    int32_t SiguienteRMT(TDirectQuery& pQuery, int16_t pSmEmpresa, const QString& pStTabla,
+                         const QString& pStColumna);
+    // Tables already found in DBGnLibre's catalog, per connection ("driver|server|db|TABLE").
+    QSet<QString> FSeTablasRMT;
 
     // --- Political division, requery and SQL helpers: private --------------------------------
 };
