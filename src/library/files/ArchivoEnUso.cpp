@@ -5,10 +5,10 @@
 
 #include "library/UGnLibre.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,31 +24,42 @@ TResultado PorArriendo(int pInDescriptor)
     return errno == EAGAIN || errno == EBUSY ? TResultado::EnUso : TResultado::Desconocido;
 }
 
+namespace {
+
+// The names in a folder of /proc, without "." and "..".
+template <typename F>
+void PorCadaEntrada(const QByteArray& pStCarpeta, F&& pFn)
+{
+    DIR* dir = opendir(pStCarpeta.constData());
+    if (!dir) return;   // a process of another user, or one that just ended
+    while (const dirent* e = readdir(dir))
+        if (e->d_name[0] != '.' && pFn(e->d_name)) break;
+    closedir(dir);
+}
+
+}  // namespace
+
 bool AbiertoEnProcesos(const QString& pStArchivo, int pInPropio)
 {
     struct stat archivo {};
     if (stat(QFile::encodeName(pStArchivo).constData(), &archivo) != 0) return false;
-    const QByteArray propio =
-        pInPropio >= 0 ? QByteArray("/proc/") + QByteArray::number(getpid()) + "/fd/"
-                             + QByteArray::number(pInPropio)
-                       : QByteArray();
-    const QStringList procesos =
-        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& pid : procesos) {
-        if (pid.isEmpty() || !pid.at(0).isDigit()) continue;
-        const QByteArray carpeta = "/proc/" + pid.toLatin1() + "/fd/";
-        // Processes of other users are unreadable without privileges: they are not seen.
-        const QStringList descriptores = QDir(QString::fromLatin1(carpeta)).entryList(QDir::System | QDir::NoDotAndDotDot);
-        for (const QString& fd : descriptores) {
-            const QByteArray ruta = carpeta + fd.toLatin1();
-            if (ruta == propio) continue;
+    const QByteArray propio = pInPropio >= 0 ? "/proc/" + QByteArray::number(getpid()) + "/fd/"
+                                                   + QByteArray::number(pInPropio)
+                                             : QByteArray();
+    bool visto = false;
+    PorCadaEntrada("/proc", [&](const char* pid) {
+        if (*pid < '0' || *pid > '9') return false;
+        const QByteArray carpeta = QByteArray("/proc/") + pid + "/fd/";
+        PorCadaEntrada(carpeta, [&](const char* fd) {
+            const QByteArray ruta = carpeta + fd;
             struct stat abierto {};
-            if (stat(ruta.constData(), &abierto) == 0 && abierto.st_dev == archivo.st_dev
-                && abierto.st_ino == archivo.st_ino)
-                return true;
-        }
-    }
-    return false;
+            visto = ruta != propio && stat(ruta.constData(), &abierto) == 0
+                    && abierto.st_dev == archivo.st_dev && abierto.st_ino == archivo.st_ino;
+            return visto;
+        });
+        return visto;
+    });
+    return visto;
 }
 
 }  // namespace ArchivoEnUso
