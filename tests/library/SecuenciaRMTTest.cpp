@@ -192,6 +192,22 @@ TEST_P(SecuenciaRMT, EightSessionsDrawingAtOnceNeverShareANumber)
     EXPECT_EQ(Contadores(), QStringLiteral("1|GN_DLOGF|%1").arg(kSesiones * kPorSesion));
 }
 
+// Another program holding SQLite's write lock for a moment delays the draw; it does not fail it.
+TEST_P(SecuenciaRMT, ABusyDatabaseIsWaitedForNotFailed)
+{
+    if (GetParam() != Backend::SQLite) GTEST_SKIP() << "SQLite's write lock";
+    Sacar(1);
+    QProcess otro;
+    otro.start(QStringLiteral("sqlite3"), {db->Folder() + QStringLiteral("/test.sqlite")});
+    ASSERT_TRUE(otro.waitForStarted(5000)) << "sqlite3 is not installed";
+    otro.write("BEGIN IMMEDIATE;\nUPDATE GN_CORMT SET RMT_MAXI = 40;\nSELECT 'bloqueado';\n"
+               ".shell sleep 0.5\nCOMMIT;\n.quit\n");
+    ASSERT_TRUE(otro.waitForReadyRead(5000));   // the lock is held from here
+    EXPECT_EQ(Sacar(1), 41);
+    otro.waitForFinished(5000);
+    EXPECT_EQ(Contadores(), "1|GN_DLOGF|41");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, SecuenciaRMT, testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });
 
