@@ -4,7 +4,8 @@
 // Every run also checks that no number was handed out twice and that the counter ends at the
 // number of draws.
 // Usage: secuencia_bench <sqlite|sqlite-wal|pg> [draws]      (pg: ZELMOR_PG_HOST/PORT/USER)
-//        secuencia_bench --session <rmt|base> <count> <start-epoch-ms> ["PRAGMA ..."]... KEY=value...
+//        secuencia_bench --session <rmt|base> <count> <start-epoch-ms> ["PRAGMA ..."]...
+//        KEY=value...
 #include "library/UGnLibre.h"
 
 #include "platform/Exceptions.h"
@@ -45,20 +46,23 @@ int Sesion(const QStringList& pArgs)
     const int cantidad = pArgs[1].toInt();
     const qint64 inicio = pArgs[2].toLongLong();
     QStringList parametros, pragmas;
-    for (const QString& a : pArgs.mid(3)) (a.startsWith(QLatin1String("PRAGMA ")) ? pragmas : parametros) << a;
+    for (const QString& a : pArgs.mid(3))
+        (a.startsWith(QLatin1String("PRAGMA ")) ? pragmas : parametros) << a;
     TDtmGnLibre modulo;
     TDirectDatabase& db = *modulo.DBGnLibre;
     db.SetParams(parametros);
     db.Open();
     for (const QString& p : pragmas) db.ExecSQL(p);
     const bool sqlite = db.DriverName().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
-    const Variant solicitud = Variant::fromArray({Variant(1), Variant("GN_DLOGF"), Variant("RMT_FLAG")});
+    const Variant solicitud =
+        Variant::fromArray({Variant(1), Variant("GN_DLOGF"), Variant("RMT_FLAG")});
     while (QDateTime::currentMSecsSinceEpoch() < inicio) QThread::usleep(200);
     QByteArray salida;
     for (int i = 0; i < cantidad; ++i) {
         if (base) {
             db.ExecSQL(sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-            db.ExecSQL(QStringLiteral("UPDATE GN_CORMT SET RMT_MAXI = RMT_MAXI + 1 WHERE COD_EMPR = 9"));
+            db.ExecSQL(
+                QStringLiteral("UPDATE GN_CORMT SET RMT_MAXI = RMT_MAXI + 1 WHERE COD_EMPR = 9"));
             db.ExecSQL(QStringLiteral("COMMIT"));
         } else {
             salida += QByteArray::number(modulo.GenerarRMT(solicitud)) + '\n';
@@ -69,10 +73,10 @@ int Sesion(const QStringList& pArgs)
 }
 
 struct TBase {
-    QStringList Parametros;   // connection
-    QStringList Pragmas;      // run by every session after connecting
+    QStringList Parametros;  // connection
+    QStringList Pragmas;     // run by every session after connecting
     std::unique_ptr<TDirectDatabase> Db;
-    QString Motor;            // schema file
+    QString Motor;  // schema file
 };
 
 void Reiniciar(TBase& b)
@@ -86,7 +90,8 @@ double Medir(TBase& b, const QString& pStModo, int sesiones, int cantidad, bool&
 {
     Reiniciar(b);
     const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 300;
-    QStringList args{QStringLiteral("--session"), pStModo, QString::number(cantidad), QString::number(inicio)};
+    QStringList args{QStringLiteral("--session"), pStModo, QString::number(cantidad),
+                     QString::number(inicio)};
     args << b.Pragmas << b.Parametros;
     std::vector<std::unique_ptr<QProcess>> hijos;
     for (int i = 0; i < sesiones; ++i) {
@@ -107,8 +112,8 @@ double Medir(TBase& b, const QString& pStModo, int sesiones, int cantidad, bool&
         const bool unicos = std::adjacent_find(numeros.begin(), numeros.end()) == numeros.end();
         const TRecordSet c = b.Db->Query(
             QStringLiteral("SELECT RMT_MAXI FROM GN_CORMT WHERE COD_EMPR = 1"), TParams());
-        pBoBien = pBoBien && unicos && int(numeros.size()) == total && c.RowCount() == 1
-                  && c.AsInteger(0, 0) == total;
+        pBoBien = pBoBien && unicos && int(numeros.size()) == total && c.RowCount() == 1 &&
+                  c.AsInteger(0, 0) == total;
     }
     return total / segundos;
 }
@@ -120,18 +125,21 @@ int Principal(const QString& pStMotor, int cantidad)
     QString basePg;
     if (pStMotor.startsWith(QLatin1String("sqlite"))) {
         b.Motor = QStringLiteral("sqlite");
-        b.Parametros = {QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + carpeta.filePath("b.sqlite")};
-        if (pStMotor == QLatin1String("sqlite-wal")) b.Pragmas << QStringLiteral("PRAGMA synchronous = NORMAL");
+        b.Parametros = {QStringLiteral("DriverID=SQLite"),
+                        QStringLiteral("DATABASE=") + carpeta.filePath("b.sqlite")};
+        if (pStMotor == QLatin1String("sqlite-wal"))
+            b.Pragmas << QStringLiteral("PRAGMA synchronous = NORMAL");
     } else {
         b.Motor = QStringLiteral("postgresql");
         if (qEnvironmentVariableIsEmpty("ZELMOR_PG_HOST")) {
             std::printf("%-10s skipped: ZELMOR_PG_HOST is not set\n", qPrintable(pStMotor));
             return 0;
         }
-        const QStringList servidor{QStringLiteral("DriverID=PG"),
-                                   QStringLiteral("SERVER=") + qEnvironmentVariable("ZELMOR_PG_HOST"),
-                                   QStringLiteral("PORT=") + qEnvironmentVariable("ZELMOR_PG_PORT"),
-                                   QStringLiteral("USER_NAME=") + qEnvironmentVariable("ZELMOR_PG_USER")};
+        const QStringList servidor{
+            QStringLiteral("DriverID=PG"),
+            QStringLiteral("SERVER=") + qEnvironmentVariable("ZELMOR_PG_HOST"),
+            QStringLiteral("PORT=") + qEnvironmentVariable("ZELMOR_PG_PORT"),
+            QStringLiteral("USER_NAME=") + qEnvironmentVariable("ZELMOR_PG_USER")};
         basePg = QStringLiteral("zbench_%1").arg(QCoreApplication::applicationPid());
         TDirectDatabase admin;
         admin.SetParams(servidor + QStringList{QStringLiteral("DATABASE=postgres")});
@@ -140,7 +148,8 @@ int Principal(const QString& pStMotor, int cantidad)
     }
     b.Db = std::make_unique<TDirectDatabase>();
     b.Db->SetParams(b.Parametros);
-    if (pStMotor == QLatin1String("sqlite-wal")) b.Db->ExecSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
+    if (pStMotor == QLatin1String("sqlite-wal"))
+        b.Db->ExecSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
     for (const char* t : {"GN_DLOGF", "GN_CORMT"}) b.Db->ExecSQL(CrearTabla(b.Motor, t));
 
     bool bien = true;
@@ -149,10 +158,11 @@ int Principal(const QString& pStMotor, int cantidad)
     const double unoBase = Medir(b, QStringLiteral("base"), 1, cantidad, bien);
     const double ocho = Medir(b, QStringLiteral("rmt"), kSesiones, porSesion, bien);
     const double ochoBase = Medir(b, QStringLiteral("base"), kSesiones, porSesion, bien);
-    std::printf("%-10s 1 session: %7.0f draws/s (bare update %7.0f/s, ratio %.2f)   "
-                "8 sessions: %7.0f draws/s (bare update %7.0f/s, ratio %.2f)   numbers %s\n",
-                qPrintable(pStMotor), uno, unoBase, uno / unoBase, ocho, ochoBase, ocho / ochoBase,
-                bien ? "distinct, counter = draws" : "WRONG");
+    std::printf(
+        "%-10s 1 session: %7.0f draws/s (bare update %7.0f/s, ratio %.2f)   "
+        "8 sessions: %7.0f draws/s (bare update %7.0f/s, ratio %.2f)   numbers %s\n",
+        qPrintable(pStMotor), uno, unoBase, uno / unoBase, ocho, ochoBase, ocho / ochoBase,
+        bien ? "distinct, counter = draws" : "WRONG");
     b.Db.reset();
     if (!basePg.isEmpty()) {
         TDirectDatabase admin;

@@ -61,7 +61,8 @@ protected:
     {
         SKIP_IF_UNAVAILABLE(GetParam());
         db = std::make_unique<DataTest::TestDatabase>(GetParam());
-        for (const char* tabla : {"GN_DLOGF", "GN_CORMT"}) db->Exec(CrearTablaDelEsquema(GetParam(), tabla));
+        for (const char* tabla : {"GN_DLOGF", "GN_CORMT"})
+            db->Exec(CrearTablaDelEsquema(GetParam(), tabla));
         modulo = std::make_unique<TDtmGnLibre>();
         modulo->DBGnLibre->SetParams(db->ConnectionParams());
         relojAnterior = TDtmGnLibre::AsignarReloj([this] { return reloj; });
@@ -73,7 +74,8 @@ protected:
 
     QString Contadores()
     {
-        const TRecordSet f = db->Db().Query(QStringLiteral("SELECT COD_EMPR, NOM_TABL, RMT_MAXI FROM GN_CORMT"), TParams());
+        const TRecordSet f = db->Db().Query(
+            QStringLiteral("SELECT COD_EMPR, NOM_TABL, RMT_MAXI FROM GN_CORMT"), TParams());
         QStringList t;
         for (int i = 0; i < f.RowCount(); ++i)
             t << f.AsString(i, 0) + "|" + f.AsString(i, 1) + "|" + f.AsString(i, 2);
@@ -112,18 +114,19 @@ TEST_P(Banderas, TwoFlagsGetConsecutiveNumbersTheSessionsCodesAndOneLineEach)
     modulo->CerrarBanderas(0, 0);
 
     const TRecordSet f = db->Db().Query(
-        QStringLiteral("SELECT ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, "
-                       "FEC_PROC, RMT_FLAG, TXT_FLAG FROM GN_DLOGF ORDER BY RMT_FLAG"),
+        QStringLiteral(
+            "SELECT ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, "
+            "FEC_PROC, RMT_FLAG, TXT_FLAG FROM GN_DLOGF ORDER BY RMT_FLAG"),
         TParams());
     ASSERT_EQ(f.RowCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(f.AsString(i, 0).trimmed(), "USR1");   // the user code of InicLog stays
+        EXPECT_EQ(f.AsString(i, 0).trimmed(), "USR1");  // the user code of InicLog stays
         EXPECT_EQ(f.AsString(i, 2), "A");
         EXPECT_EQ(f.AsInteger(i, 3), 7);
         EXPECT_EQ(f.AsInteger(i, 4), 42);
         EXPECT_EQ(f.AsString(i, 5).trimmed(), "USR1");
         EXPECT_EQ(f.AsString(i, 6).trimmed(), "PRG1");
-        EXPECT_DOUBLE_EQ(f.AsDateTime(i, 7), EncodeDate(2026, 3, 1));   // replaced by InicBanderas
+        EXPECT_DOUBLE_EQ(f.AsDateTime(i, 7), EncodeDate(2026, 3, 1));  // replaced by InicBanderas
         EXPECT_EQ(f.AsInteger(i, 8), i + 1);
     }
     EXPECT_DOUBLE_EQ(f.AsDateTime(0, 1), (EncodeDate(2026, 3, 2) + EncodeTime(10, 0, 0, 0)));
@@ -143,13 +146,17 @@ TEST_P(Banderas, FailedTextWriteDrawsNoNumber)
     EXPECT_THROW(modulo->GenerarBandera("sin espacio"), EInOutError);
     modulo->CerrarBanderas(0, 0);
     EXPECT_THROW(modulo->GenerarBandera("cerrado"), EInOutError);
-    modulo->CerrarBanderas(0, 0);   // a second close finds nothing to do
+    modulo->CerrarBanderas(0, 0);  // a second close finds nothing to do
     EXPECT_EQ(Contadores(), "");
-    EXPECT_EQ(db->Db().Query(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGF"), TParams()).AsInteger(0, 0), 0);
+    EXPECT_EQ(
+        db->Db().Query(QStringLiteral("SELECT COUNT(*) FROM GN_DLOGF"), TParams()).AsInteger(0, 0),
+        0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Banderas, testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });
+                         [](const auto& info) {
+                             return DataTest::BackendName(info.param).toStdString();
+                         });
 
 TEST(InicBanderas, RebindsTheDirectQueriesButKeepsTheFlagsOnDBGnLibre)
 {
@@ -160,7 +167,7 @@ TEST(InicBanderas, RebindsTheDirectQueriesButKeepsTheFlagsOnDBGnLibre)
     const QString archivo = carpeta.filePath("a/b/c/banderas.txt");
     modulo.InicBanderas(archivo, &otra, "CAJERO", EncodeDate(2026, 1, 31));
 
-    EXPECT_TRUE(QFile::exists(archivo));   // folder made with its parents, file created
+    EXPECT_TRUE(QFile::exists(archivo));  // folder made with its parents, file created
     EXPECT_TRUE(TBanderasAcceso::Abierto(modulo));
     for (TDirectQuery* q : {modulo.QryGnProgr, modulo.QryGnDlogeCount, modulo.QryGnDlogeIns,
                             modulo.QryUpdGnDloge, modulo.QryInsGnDloge})
@@ -169,7 +176,7 @@ TEST(InicBanderas, RebindsTheDirectQueriesButKeepsTheFlagsOnDBGnLibre)
     ASSERT_NE(TBanderasAcceso::Insercion(modulo), nullptr);
     EXPECT_EQ(TBanderasAcceso::Insercion(modulo)->Connection(), modulo.DBGnLibre);
     EXPECT_EQ(TBanderasAcceso::Usuario(modulo), "CAJERO");
-    EXPECT_EQ(TBanderasAcceso::Programa(modulo), "library_tests");   // the executable's name
+    EXPECT_EQ(TBanderasAcceso::Programa(modulo), "library_tests");  // the executable's name
     const Variant& solicitud = TBanderasAcceso::Solicitud(modulo);
     ASSERT_EQ(solicitud.arrayCount(), 3);
     EXPECT_EQ(solicitud.element(0).toInt(), 5);

@@ -30,8 +30,8 @@ public:
     explicit Retenedor(const QString& pStRuta)
     {
         proceso_.start(QStringLiteral("sh"),
-                       {QStringLiteral("-c"), QStringLiteral("exec 3>>\"$0\"; echo listo; exec sleep 30"),
-                        pStRuta});
+                       {QStringLiteral("-c"),
+                        QStringLiteral("exec 3>>\"$0\"; echo listo; exec sleep 30"), pStRuta});
         listo_ = proceso_.waitForReadyRead(10000);
     }
     ~Retenedor() { Soltar(); }
@@ -69,7 +69,11 @@ TEST_F(SecuenciaArchivo, NumberedNameRules)
         {"WantedNameItselfIsNeverReturned", "nomina.txt", {"nomina.txt"}, true, "nomina_001.txt"},
         {"OnePresent", "nomina.txt", {"nomina_001.txt"}, false, "nomina_002.txt"},
         {"OnePresentReusable", "nomina.txt", {"nomina_001.txt"}, true, "nomina_001.txt"},
-        {"GapIsFilled", "nomina.txt", {"nomina_001.txt", "nomina_003.txt"}, false, "nomina_002.txt"},
+        {"GapIsFilled",
+         "nomina.txt",
+         {"nomina_001.txt", "nomina_003.txt"},
+         false,
+         "nomina_002.txt"},
         {"NoExtension", "datos", {}, false, "datos_001"},
         {"SeveralDots", "resumen.2024.txt", {}, false, "resumen.2024_001.txt"},
         {"DotInFolderOnly", "sub.dir/datos", {}, false, "sub.dir/datos_001"},
@@ -79,15 +83,17 @@ TEST_F(SecuenciaArchivo, NumberedNameRules)
         QTemporaryDir aqui;
         QDir().mkpath(aqui.filePath("sub.dir"));
         for (const char* e : caso.Existentes) Crear(aqui.filePath(e));
-        EXPECT_EQ(TDtmGnLibre::GenerarSecuenciaArchivo(aqui.filePath(caso.Deseado), caso.UsarExistente),
-                  aqui.filePath(caso.Esperado));
+        EXPECT_EQ(
+            TDtmGnLibre::GenerarSecuenciaArchivo(aqui.filePath(caso.Deseado), caso.UsarExistente),
+            aqui.filePath(caso.Esperado));
     }
 }
 
 TEST_F(SecuenciaArchivo, After999PresentComes1000)
 {
     for (int n = 1; n <= 999; ++n) Crear(Ruta(QString::asprintf("nomina_%.3d.txt", n)));
-    EXPECT_EQ(TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("nomina.txt"), false), Ruta("nomina_1000.txt"));
+    EXPECT_EQ(TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("nomina.txt"), false),
+              Ruta("nomina_1000.txt"));
 }
 
 TEST_F(SecuenciaArchivo, AFileHeldOpenIsNotReused)
@@ -95,7 +101,8 @@ TEST_F(SecuenciaArchivo, AFileHeldOpenIsNotReused)
     Crear(Ruta("nomina_001.txt"));
     Retenedor retenedor(Ruta("nomina_001.txt"));
     ASSERT_TRUE(retenedor.Listo());
-    EXPECT_EQ(TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("nomina.txt"), true), Ruta("nomina_002.txt"));
+    EXPECT_EQ(TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("nomina.txt"), true),
+              Ruta("nomina_002.txt"));
 }
 
 TEST_F(SecuenciaArchivo, MissingFolderGivesTheFirstCandidate)
@@ -106,13 +113,13 @@ TEST_F(SecuenciaArchivo, MissingFolderGivesTheFirstCandidate)
 
 TEST_F(SecuenciaArchivo, RandomNameHasThreeDigitsFrom000To099)
 {
-    const QRegularExpression forma(
-        QStringLiteral("^%1errores0[0-9][0-9]\\.log$").arg(QRegularExpression::escape(carpeta.path() + "/")));
+    const QRegularExpression forma(QStringLiteral("^%1errores0[0-9][0-9]\\.log$")
+                                       .arg(QRegularExpression::escape(carpeta.path() + "/")));
     for (int i = 0; i < 20; ++i) {
         QString nombre;
         TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("errores"), "log", nombre);
         EXPECT_TRUE(forma.match(nombre).hasMatch()) << nombre.toStdString();
-        EXPECT_FALSE(QFile::exists(nombre));   // nothing is created
+        EXPECT_FALSE(QFile::exists(nombre));  // nothing is created
     }
 }
 
@@ -121,8 +128,10 @@ TEST_F(SecuenciaArchivo, RandomNameReusesAWritableFileOrSkipsABusyOne)
     // All hundred names exist; only errores042.log is writable and free.
     for (int n = 0; n < 100; ++n) {
         const QString nombre = Ruta(QString::asprintf("errores%03d.log", n));
-        if (n == 42) Crear(nombre);
-        else QDir().mkpath(nombre);   // a folder cannot be opened for writing
+        if (n == 42)
+            Crear(nombre);
+        else
+            QDir().mkpath(nombre);  // a folder cannot be opened for writing
     }
     QString elegido;
     TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("errores"), "log", elegido);
@@ -152,7 +161,7 @@ TEST_F(SecuenciaArchivo, ArchivoenUsoTrueOnlyWhileAnotherProcessHoldsTheFile)
         EXPECT_FALSE(TDtmGnLibre::ArchivoenUso(Ruta("datos.txt")));
     }
     QDir().mkpath(Ruta("carpeta"));
-    EXPECT_TRUE(TDtmGnLibre::ArchivoenUso(Ruta("carpeta")));   // cannot be opened for writing
+    EXPECT_TRUE(TDtmGnLibre::ArchivoenUso(Ruta("carpeta")));  // cannot be opened for writing
 }
 
 TEST_F(SecuenciaArchivo, OurOwnOpenDescriptorAlsoCounts)
@@ -176,7 +185,7 @@ TEST_F(SecuenciaArchivo, ProcessScanSeesAChildsDescriptorButNotTheOneLeftOut)
         EXPECT_TRUE(ArchivoEnUso::AbiertoEnProcesos(Ruta("visto.txt"), fd));
     }
     EXPECT_FALSE(ArchivoEnUso::AbiertoEnProcesos(Ruta("visto.txt"), fd));
-    EXPECT_TRUE(ArchivoEnUso::AbiertoEnProcesos(Ruta("visto.txt")));   // fd itself counts
+    EXPECT_TRUE(ArchivoEnUso::AbiertoEnProcesos(Ruta("visto.txt")));  // fd itself counts
     close(fd);
     EXPECT_FALSE(ArchivoEnUso::AbiertoEnProcesos(Ruta("falta.txt")));
 }

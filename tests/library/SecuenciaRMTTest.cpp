@@ -64,21 +64,24 @@ protected:
     QString Contadores()
     {
         const TRecordSet filas = db->Db().Query(
-            QStringLiteral("SELECT COD_EMPR, NOM_TABL, RMT_MAXI FROM GN_CORMT ORDER BY COD_EMPR, NOM_TABL"),
+            QStringLiteral(
+                "SELECT COD_EMPR, NOM_TABL, RMT_MAXI FROM GN_CORMT ORDER BY COD_EMPR, NOM_TABL"),
             TParams());
         QStringList texto;
         for (int i = 0; i < filas.RowCount(); ++i)
-            texto << QStringLiteral("%1|%2|%3").arg(filas.AsString(i, 0), filas.AsString(i, 1),
-                                                    filas.IsNull(i, 2) ? "null" : filas.AsString(i, 2));
+            texto << QStringLiteral("%1|%2|%3")
+                         .arg(filas.AsString(i, 0), filas.AsString(i, 1),
+                              filas.IsNull(i, 2) ? "null" : filas.AsString(i, 2));
         return texto.join(QLatin1Char(';'));
     }
 
     void Bandera(int pInEmpresa, int pInNumero)
     {
-        db->Exec(QStringLiteral("INSERT INTO GN_DLOGF VALUES ('U', '2026-01-01 00:00:00', 'A', %1, 1, "
-                                "'U', 'P', '2026-01-01 00:00:00', %2, 'x')")
-                     .arg(pInEmpresa)
-                     .arg(pInNumero));
+        db->Exec(
+            QStringLiteral("INSERT INTO GN_DLOGF VALUES ('U', '2026-01-01 00:00:00', 'A', %1, 1, "
+                           "'U', 'P', '2026-01-01 00:00:00', %2, 'x')")
+                .arg(pInEmpresa)
+                .arg(pInNumero));
     }
 
     std::unique_ptr<DataTest::TestDatabase> db;
@@ -87,9 +90,9 @@ protected:
 
 struct CasoContador {
     const char* Nombre;
-    const char* Contador;   // VALUES of a GN_CORMT row already there, or nullptr
-    int MayorEmpresa1;      // the highest RMT_FLAG of company 1 in GN_DLOGF, 0: no rows
-    const char* Tabla;      // as the request names it
+    const char* Contador;  // VALUES of a GN_CORMT row already there, or nullptr
+    int MayorEmpresa1;     // the highest RMT_FLAG of company 1 in GN_DLOGF, 0: no rows
+    const char* Tabla;     // as the request names it
     int Esperado;
     const char* ContadoresDespues;
 };
@@ -112,12 +115,13 @@ TEST_P(SecuenciaRMT, CounterRules)
         db->Exec(QStringLiteral("DELETE FROM GN_CORMT"));
         db->Exec(QStringLiteral("DELETE FROM GN_DLOGF"));
         if (caso.Contador)
-            db->Exec(QStringLiteral("INSERT INTO GN_CORMT VALUES (%1)").arg(QLatin1String(caso.Contador)));
+            db->Exec(QStringLiteral("INSERT INTO GN_CORMT VALUES (%1)")
+                         .arg(QLatin1String(caso.Contador)));
         if (caso.MayorEmpresa1 > 0) {
             Bandera(1, caso.MayorEmpresa1 - 1);
             Bandera(1, caso.MayorEmpresa1);
         }
-        Bandera(2, 50);   // another company's rows never raise company 1's number
+        Bandera(2, 50);  // another company's rows never raise company 1's number
         EXPECT_EQ(Sacar(1, QString::fromLatin1(caso.Tabla)), caso.Esperado);
         EXPECT_EQ(Contadores(), QString::fromLatin1(caso.ContadoresDespues));
     }
@@ -127,7 +131,7 @@ TEST_P(SecuenciaRMT, ConsecutiveDrawsAndTheCompanyTakenAs16Bits)
 {
     EXPECT_EQ(Sacar(1), 1);
     EXPECT_EQ(Sacar(1), 2);
-    EXPECT_EQ(Sacar(65537), 3);   // 65537 as a 16-bit value is company 1
+    EXPECT_EQ(Sacar(65537), 3);  // 65537 as a 16-bit value is company 1
     EXPECT_EQ(Contadores(), "1|GN_DLOGF|3");
 }
 
@@ -140,9 +144,10 @@ TEST_P(SecuenciaRMT, MissingTableOrColumnFailsAndLeavesTheCounter)
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().contains("la tabla GN_NOEXISTE no existe")) << e.what();
     }
-    EXPECT_THROW(Sacar(1, QStringLiteral("GN_DLOGF"), QStringLiteral("NO_COLUMNA")), EDatabaseError);
+    EXPECT_THROW(Sacar(1, QStringLiteral("GN_DLOGF"), QStringLiteral("NO_COLUMNA")),
+                 EDatabaseError);
     EXPECT_EQ(Contadores(), "1|GN_DLOGF|1");
-    EXPECT_EQ(Sacar(1), 2);   // the connection is usable again
+    EXPECT_EQ(Sacar(1), 2);  // the connection is usable again
 }
 
 TEST_P(SecuenciaRMT, DrawInsideTheCallersTransactionStaysInIt)
@@ -155,7 +160,8 @@ TEST_P(SecuenciaRMT, DrawInsideTheCallersTransactionStaysInIt)
 
     // A failed draw rolls back to its savepoint only: the caller's transaction goes on.
     libre.ExecSQL(QStringLiteral("BEGIN"));
-    EXPECT_THROW(Sacar(1, QStringLiteral("GN_DLOGF"), QStringLiteral("NO_COLUMNA")), EDatabaseError);
+    EXPECT_THROW(Sacar(1, QStringLiteral("GN_DLOGF"), QStringLiteral("NO_COLUMNA")),
+                 EDatabaseError);
     EXPECT_EQ(Sacar(1), 1);
     libre.ExecSQL(QStringLiteral("COMMIT"));
     EXPECT_EQ(Contadores(), "1|GN_DLOGF|1");
@@ -186,7 +192,8 @@ TEST_P(SecuenciaRMT, EightSessionsDrawingAtOnceNeverShareANumber)
     }
     std::sort(numeros.begin(), numeros.end());
     ASSERT_EQ(numeros.size(), size_t(kSesiones * kPorSesion));
-    EXPECT_EQ(std::adjacent_find(numeros.begin(), numeros.end()), numeros.end()) << "a number twice";
+    EXPECT_EQ(std::adjacent_find(numeros.begin(), numeros.end()), numeros.end())
+        << "a number twice";
     EXPECT_EQ(numeros.front(), 1);
     EXPECT_EQ(numeros.back(), kSesiones * kPorSesion);
     EXPECT_EQ(Contadores(), QStringLiteral("1|GN_DLOGF|%1").arg(kSesiones * kPorSesion));
@@ -200,16 +207,20 @@ TEST_P(SecuenciaRMT, ABusyDatabaseIsWaitedForNotFailed)
     QProcess otro;
     otro.start(QStringLiteral("sqlite3"), {db->Folder() + QStringLiteral("/test.sqlite")});
     ASSERT_TRUE(otro.waitForStarted(5000)) << "sqlite3 is not installed";
-    otro.write("BEGIN IMMEDIATE;\nUPDATE GN_CORMT SET RMT_MAXI = 40;\nSELECT 'bloqueado';\n"
-               ".shell sleep 0.5\nCOMMIT;\n.quit\n");
-    ASSERT_TRUE(otro.waitForReadyRead(5000));   // the lock is held from here
+    otro.write(
+        "BEGIN IMMEDIATE;\nUPDATE GN_CORMT SET RMT_MAXI = 40;\nSELECT 'bloqueado';\n"
+        ".shell sleep 0.5\nCOMMIT;\n.quit\n");
+    ASSERT_TRUE(otro.waitForReadyRead(5000));  // the lock is held from here
     EXPECT_EQ(Sacar(1), 41);
     otro.waitForFinished(5000);
     EXPECT_EQ(Contadores(), "1|GN_DLOGF|41");
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, SecuenciaRMT, testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });
+INSTANTIATE_TEST_SUITE_P(Motores, SecuenciaRMT,
+                         testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) {
+                             return DataTest::BackendName(info.param).toStdString();
+                         });
 
 struct CasoRechazo {
     const char* Nombre;
@@ -225,16 +236,19 @@ TEST_P(SolicitudRechazada, RefusedIdentifierRunsNoStatement)
     RecordingDriver::Register();
     TDirectDatabase::MapDriver(QStringLiteral("ZRECRMT"), RecordingDriver::Name);
     TDtmGnLibre modulo;
-    modulo.DBGnLibre->SetParams({QStringLiteral("DriverID=ZRECRMT"), QStringLiteral("DATABASE=recorder")});
+    modulo.DBGnLibre->SetParams(
+        {QStringLiteral("DriverID=ZRECRMT"), QStringLiteral("DATABASE=recorder")});
     RecordingDriver::Log().clear();
     try {
-        modulo.GenerarRMT(Solicitud(1, QString::fromUtf8(GetParam().Tabla), QString::fromUtf8(GetParam().Columna)));
+        modulo.GenerarRMT(Solicitud(1, QString::fromUtf8(GetParam().Tabla),
+                                    QString::fromUtf8(GetParam().Columna)));
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().startsWith("Error GenerarRMT: ")) << e.what();
         EXPECT_TRUE(e.Message().contains("no es un nombre de")) << e.what();
     }
-    EXPECT_TRUE(RecordingDriver::Log().isEmpty()) << RecordingDriver::Log().join('\n').toStdString();
+    EXPECT_TRUE(RecordingDriver::Log().isEmpty())
+        << RecordingDriver::Log().join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SecuenciaRMTSolicitud, AShortRequestIsRefused)
 {
     TDtmGnLibre modulo;
-    EXPECT_THROW(modulo.GenerarRMT(Variant::fromArray({Variant(1), Variant("GN_DLOGF")})), Exception);
+    EXPECT_THROW(modulo.GenerarRMT(Variant::fromArray({Variant(1), Variant("GN_DLOGF")})),
+                 Exception);
     EXPECT_THROW(modulo.GenerarRMT(Variant(1)), Exception);
 }
 

@@ -7,11 +7,11 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace ArchivoEnUso {
 
@@ -31,7 +31,7 @@ template <typename F>
 void PorCadaEntrada(const QByteArray& pStCarpeta, F&& pFn)
 {
     DIR* dir = opendir(pStCarpeta.constData());
-    if (!dir) return;   // a process of another user, or one that just ended
+    if (!dir) return;  // a process of another user, or one that just ended
     while (const dirent* e = readdir(dir))
         if (e->d_name[0] != '.' && pFn(e->d_name)) break;
     closedir(dir);
@@ -43,8 +43,8 @@ bool AbiertoEnProcesos(const QString& pStArchivo, int pInPropio)
 {
     struct stat archivo {};
     if (stat(QFile::encodeName(pStArchivo).constData(), &archivo) != 0) return false;
-    const QByteArray propio = pInPropio >= 0 ? "/proc/" + QByteArray::number(getpid()) + "/fd/"
-                                                   + QByteArray::number(pInPropio)
+    const QByteArray propio = pInPropio >= 0 ? "/proc/" + QByteArray::number(getpid()) + "/fd/" +
+                                                   QByteArray::number(pInPropio)
                                              : QByteArray();
     bool visto = false;
     PorCadaEntrada("/proc", [&](const char* pid) {
@@ -53,8 +53,8 @@ bool AbiertoEnProcesos(const QString& pStArchivo, int pInPropio)
         PorCadaEntrada(carpeta, [&](const char* fd) {
             const QByteArray ruta = carpeta + fd;
             struct stat abierto {};
-            visto = ruta != propio && stat(ruta.constData(), &abierto) == 0
-                    && abierto.st_dev == archivo.st_dev && abierto.st_ino == archivo.st_ino;
+            visto = ruta != propio && stat(ruta.constData(), &abierto) == 0 &&
+                    abierto.st_dev == archivo.st_dev && abierto.st_ino == archivo.st_ino;
             return visto;
         });
         return visto;

@@ -20,9 +20,9 @@ bool Existe(const QString& pStNombre)
 }
 
 struct TPartesNombre {
-    QString Carpeta;      // up to and including the last "/"
-    QString Base;         // the file name without its extension
-    QString Extension;    // from the last dot of the file name on, the dot included
+    QString Carpeta;    // up to and including the last "/"
+    QString Base;       // the file name without its extension
+    QString Extension;  // from the last dot of the file name on, the dot included
 };
 
 TPartesNombre Partir(const QString& pStNombre)
@@ -38,10 +38,7 @@ TPartesNombre Partir(const QString& pStNombre)
 }
 
 // "%.3d": at least three digits, a minus sign in front of the zeros.
-QString Tres(int pInNumero)
-{
-    return QString::asprintf("%.3d", pInNumero);
-}
+QString Tres(int pInNumero) { return QString::asprintf("%.3d", pInNumero); }
 
 // An existing file the second form may hand out again: writable and held by nobody.
 bool Reutilizable(const QString& pStNombre)
@@ -60,7 +57,8 @@ QString TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, bool pB
 {
     const TPartesNombre partes = Partir(pStFileName);
     const auto candidato = [&](int n) {
-        return QStringLiteral("%1%2_%3%4").arg(partes.Carpeta, partes.Base, Tres(n), partes.Extension);
+        return QStringLiteral("%1%2_%3%4")
+            .arg(partes.Carpeta, partes.Base, Tres(n), partes.Extension);
     };
     // The counter is 16-bit: past its top the names would wrap to negative numbers.
     for (int n = 1; n <= std::numeric_limits<int16_t>::max(); ++n) {
@@ -85,10 +83,11 @@ void TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, const QStr
     for (int sorteo = 1; Existe(pStArchivoError); ++sorteo) {
         if (Reutilizable(pStArchivoError)) return;
         if (sorteo >= kSorteosMaximos)
-            throw Exception(QStringLiteral("Error GenerarSecuenciaArchivo: los %1 nombres sorteados "
-                                           "para %2 estaban en uso.")
-                                .arg(kSorteosMaximos)
-                                .arg(pStFileName + QStringLiteral("###.") + pStFileExt));
+            throw Exception(
+                QStringLiteral("Error GenerarSecuenciaArchivo: los %1 nombres sorteados "
+                               "para %2 estaban en uso.")
+                    .arg(kSorteosMaximos)
+                    .arg(pStFileName + QStringLiteral("###.") + pStFileExt));
         sortear();
     }
 }

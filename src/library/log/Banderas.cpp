@@ -65,8 +65,7 @@ void TDtmGnLibre::InicBanderas(const QString& pStArchivoBanderas, TDirectDatabas
 void TDtmGnLibre::GenerarBandera(const QString& pStMenBand)
 {
     gTxArcBand.WriteLn(pStMenBand);
-    if (!gQrTemporalB)
-        throw Exception(QStringLiteral("Error GenerarBandera: falta InicBanderas."));
+    if (!gQrTemporalB) throw Exception(QStringLiteral("Error GenerarBandera: falta InicBanderas."));
 
     TDirectQuery& q = *gQrTemporalB;
     q.Close();

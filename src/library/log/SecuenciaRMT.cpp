@@ -19,8 +19,7 @@ constexpr int kIntentosRMT = 5;
 
 bool EsIdentificador(const QString& pStNombre)
 {
-    static const QRegularExpression kIdentificador(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,29}$"));
+    static const QRegularExpression kIdentificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,29}$"));
     return kIdentificador.match(pStNombre).hasMatch();
 }
 
@@ -28,20 +27,25 @@ bool EsIdentificador(const QString& pStNombre)
 QString TextoCatalogo(TDirectEngine pMotor)
 {
     switch (pMotor) {
-    case TDirectEngine::SQLite:
-        return QStringLiteral("SELECT COUNT(*) AS CONTEO FROM sqlite_master "
-                              "WHERE type IN ('table', 'view') AND UPPER(name) = UPPER(:P_NOM_TABL)");
-    case TDirectEngine::PostgreSQL:
-        return QStringLiteral("SELECT COUNT(*) AS CONTEO FROM information_schema.tables "
-                              "WHERE UPPER(table_name) = UPPER(:P_NOM_TABL) "
-                              "AND table_schema = ANY (current_schemas(false))");
-    case TDirectEngine::SqlServer:
-        return QStringLiteral("SELECT COUNT(*) AS CONTEO FROM INFORMATION_SCHEMA.TABLES "
-                              "WHERE UPPER(TABLE_NAME) = UPPER(:P_NOM_TABL)");
-    case TDirectEngine::Oracle:
-        return QStringLiteral("SELECT COUNT(*) AS CONTEO FROM ALL_TABLES "
-                              "WHERE TABLE_NAME = UPPER(:P_NOM_TABL)");
-    case TDirectEngine::Other: break;
+        case TDirectEngine::SQLite:
+            return QStringLiteral(
+                "SELECT COUNT(*) AS CONTEO FROM sqlite_master "
+                "WHERE type IN ('table', 'view') AND UPPER(name) = UPPER(:P_NOM_TABL)");
+        case TDirectEngine::PostgreSQL:
+            return QStringLiteral(
+                "SELECT COUNT(*) AS CONTEO FROM information_schema.tables "
+                "WHERE UPPER(table_name) = UPPER(:P_NOM_TABL) "
+                "AND table_schema = ANY (current_schemas(false))");
+        case TDirectEngine::SqlServer:
+            return QStringLiteral(
+                "SELECT COUNT(*) AS CONTEO FROM INFORMATION_SCHEMA.TABLES "
+                "WHERE UPPER(TABLE_NAME) = UPPER(:P_NOM_TABL)");
+        case TDirectEngine::Oracle:
+            return QStringLiteral(
+                "SELECT COUNT(*) AS CONTEO FROM ALL_TABLES "
+                "WHERE TABLE_NAME = UPPER(:P_NOM_TABL)");
+        case TDirectEngine::Other:
+            break;
     }
     return {};
 }
@@ -54,18 +58,20 @@ QString TextoLecturaContador(TDirectEngine pMotor)
 {
     QString desde = QStringLiteral(" FROM GN_CORMT ");
     QString fin;
-    if (pMotor == TDirectEngine::SqlServer) desde = QStringLiteral(" FROM GN_CORMT WITH (UPDLOCK, HOLDLOCK) ");
+    if (pMotor == TDirectEngine::SqlServer)
+        desde = QStringLiteral(" FROM GN_CORMT WITH (UPDLOCK, HOLDLOCK) ");
     if (pMotor == TDirectEngine::Oracle) fin = QStringLiteral(" FOR UPDATE");
-    return QStringLiteral(" SELECT RMT_MAXI ") + desde
-           + QStringLiteral(" WHERE (COD_EMPR = :P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) ")
-           + fin;
+    return QStringLiteral(" SELECT RMT_MAXI ") + desde +
+           QStringLiteral(
+               " WHERE (COD_EMPR = :P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) ") +
+           fin;
 }
 
 // A stable 64-bit key of the company and table for the advisory lock (FNV-1a).
 qint64 ClaveBloqueo(int16_t pSmEmpresa, const QString& pStTabla)
 {
-    const QByteArray texto = "GN_CORMT|" + QByteArray::number(pSmEmpresa) + '|'
-                             + pStTabla.toUpper().toUtf8();
+    const QByteArray texto =
+        "GN_CORMT|" + QByteArray::number(pSmEmpresa) + '|' + pStTabla.toUpper().toUtf8();
     quint64 h = 1469598103934665603ULL;
     for (char c : texto) {
         h ^= static_cast<unsigned char>(c);
@@ -87,16 +93,18 @@ void TDtmGnLibre::ValidarSolicitudRMT(const QString& pStTabla, const QString& pS
     if (!EsIdentificador(pStTabla))
         throw Exception(QStringLiteral("Error GenerarRMT: \"%1\" no es un nombre de tabla válido "
                                        "(letras, dígitos y _, sin empezar por dígito, hasta 30 "
-                                       "caracteres).").arg(pStTabla));
+                                       "caracteres).")
+                            .arg(pStTabla));
     if (!EsIdentificador(pStColumna))
         throw Exception(QStringLiteral("Error GenerarRMT: \"%1\" no es un nombre de columna válido "
                                        "(letras, dígitos y _, sin empezar por dígito, hasta 30 "
-                                       "caracteres).").arg(pStColumna));
+                                       "caracteres).")
+                            .arg(pStColumna));
     const QString catalogo = TextoCatalogo(DirectEngine(*DBGnLibre));
-    if (catalogo.isEmpty()) return;   // an engine whose catalog we do not know: the probe tells
+    if (catalogo.isEmpty()) return;  // an engine whose catalog we do not know: the probe tells
     const QString clave = QStringList{DBGnLibre->DriverName(), DBGnLibre->ParamValue("SERVER"),
-                                      DBGnLibre->ParamValue("PORT"), DBGnLibre->ParamValue("DATABASE"),
-                                      pStTabla.toUpper()}
+                                      DBGnLibre->ParamValue("PORT"),
+                                      DBGnLibre->ParamValue("DATABASE"), pStTabla.toUpper()}
                               .join(QLatin1Char('|'));
     if (FSeTablasRMT.contains(clave)) return;
     TParams params;
@@ -104,7 +112,8 @@ void TDtmGnLibre::ValidarSolicitudRMT(const QString& pStTabla, const QString& pS
     const TRecordSet filas = DBGnLibre->Query(catalogo, params);
     if (filas.RowCount() == 0 || filas.AsInteger(0, 0) == 0)
         throw Exception(
-            QStringLiteral("Error GenerarRMT: la tabla %1 no existe en la base de datos.").arg(pStTabla));
+            QStringLiteral("Error GenerarRMT: la tabla %1 no existe en la base de datos.")
+                .arg(pStTabla));
     FSeTablasRMT.insert(clave);
 }
 
@@ -114,7 +123,8 @@ int32_t TDtmGnLibre::SiguienteRMT(TDirectQuery& pQuery, int16_t pSmEmpresa, cons
     const TDirectEngine motor = DirectEngine(*DBGnLibre);
     if (motor == TDirectEngine::PostgreSQL) {
         Preparar(pQuery, QStringLiteral("SELECT pg_advisory_xact_lock(:P_CLAVE)"));
-        pQuery.ParamByName(QStringLiteral("P_CLAVE")).SetAsLargeInt(ClaveBloqueo(pSmEmpresa, pStTabla));
+        pQuery.ParamByName(QStringLiteral("P_CLAVE"))
+            .SetAsLargeInt(ClaveBloqueo(pSmEmpresa, pStTabla));
         pQuery.ExecSQL();
     }
 
@@ -124,12 +134,13 @@ int32_t TDtmGnLibre::SiguienteRMT(TDirectQuery& pQuery, int16_t pSmEmpresa, cons
     pQuery.Open();
     const bool hayFila = !pQuery.IsEmpty();
     const bool hayContador = hayFila && !pQuery.FieldByName(QStringLiteral("RMT_MAXI"))->IsNull();
-    const qint64 contador = hayContador ? pQuery.FieldByName(QStringLiteral("RMT_MAXI"))->AsLargeInt() : 0;
+    const qint64 contador =
+        hayContador ? pQuery.FieldByName(QStringLiteral("RMT_MAXI"))->AsLargeInt() : 0;
     pQuery.Close();
 
-    Preparar(pQuery, QStringLiteral(" SELECT MAX (") + pStColumna + QStringLiteral(") AS SECUENCIAL ")
-                         + QStringLiteral(" FROM ") + pStTabla
-                         + QStringLiteral(" WHERE (COD_EMPR = :P_COD_EMPR) "));
+    Preparar(pQuery, QStringLiteral(" SELECT MAX (") + pStColumna +
+                         QStringLiteral(") AS SECUENCIAL ") + QStringLiteral(" FROM ") + pStTabla +
+                         QStringLiteral(" WHERE (COD_EMPR = :P_COD_EMPR) "));
     pQuery.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsInteger(pSmEmpresa);
     pQuery.Open();
     TField* secuencial = pQuery.FieldByName(QStringLiteral("SECUENCIAL"));
@@ -139,14 +150,16 @@ int32_t TDtmGnLibre::SiguienteRMT(TDirectQuery& pQuery, int16_t pSmEmpresa, cons
     const qint64 siguiente = std::max(contador, maximo) + 1;
     if (siguiente > std::numeric_limits<int32_t>::max())
         throw Exception(QStringLiteral("Error GenerarRMT: la secuencia de %1 para la empresa %2 "
-                                       "llegó a su máximo.").arg(pStTabla.toUpper()).arg(pSmEmpresa));
+                                       "llegó a su máximo.")
+                            .arg(pStTabla.toUpper())
+                            .arg(pSmEmpresa));
 
     // A counter row with a null RMT_MAXI is updated: a second row would shadow it.
-    Preparar(pQuery, hayFila
-                         ? QStringLiteral(" UPDATE GN_CORMT SET RMT_MAXI = :P_RMT_MAXI  WHERE (COD_EMPR "
-                                          "= :P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) ")
-                         : QStringLiteral(" INSERT INTO GN_CORMT  VALUES (:P_COD_EMPR, UPPER "
-                                          "(:P_NOM_TABL), :P_RMT_MAXI) "));
+    Preparar(pQuery, hayFila ? QStringLiteral(
+                                   " UPDATE GN_CORMT SET RMT_MAXI = :P_RMT_MAXI  WHERE (COD_EMPR "
+                                   "= :P_COD_EMPR) AND  (UPPER (NOM_TABL) = UPPER (:P_NOM_TABL)) ")
+                             : QStringLiteral(" INSERT INTO GN_CORMT  VALUES (:P_COD_EMPR, UPPER "
+                                              "(:P_NOM_TABL), :P_RMT_MAXI) "));
     pQuery.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsInteger(pSmEmpresa);
     pQuery.ParamByName(QStringLiteral("P_NOM_TABL")).SetAsString(pStTabla);
     pQuery.ParamByName(QStringLiteral("P_RMT_MAXI")).SetAsInteger(static_cast<int32_t>(siguiente));
@@ -157,7 +170,8 @@ int32_t TDtmGnLibre::SiguienteRMT(TDirectQuery& pQuery, int16_t pSmEmpresa, cons
 int32_t TDtmGnLibre::GenerarRMT(const Variant& pDataIn)
 {
     if (!pDataIn.isArray() || pDataIn.arrayCount() < 3)
-        throw Exception(QStringLiteral("Error GenerarRMT: la solicitud debe ser (empresa, tabla, columna)."));
+        throw Exception(
+            QStringLiteral("Error GenerarRMT: la solicitud debe ser (empresa, tabla, columna)."));
     const auto empresa = static_cast<int16_t>(pDataIn.element(0).toInt());
     const QString tabla = pDataIn.element(1).toString();
     const QString columna = pDataIn.element(2).toString();

@@ -44,26 +44,27 @@ bool DirectInTransaction(TDirectDatabase& db)
 {
     db.Open();
     switch (DirectEngine(db)) {
-    case TDirectEngine::SQLite:
-        if (sqlite3* h = NativeHandle<sqlite3>(db, "sqlite3*")) return sqlite3_get_autocommit(h) == 0;
-        return false;
-    case TDirectEngine::PostgreSQL: {
-        // Qt registers the handle under the struct's own name. Qt leaves the last query's end
-        // unread, so libpq often reports a command still active; the server then answers: the
-        // two time stamps are equal only in the first command of a transaction, and a caller's
-        // block has had BEGIN before this query.
-        const PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
-        const PGTransactionStatusType estado = h ? PQtransactionStatus(h) : PQTRANS_UNKNOWN;
-        if (estado == PQTRANS_IDLE) return false;
-        if (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR) return true;
-        const TRecordSet rs = db.Query(
-            QStringLiteral("SELECT CASE WHEN statement_timestamp() = transaction_timestamp() "
-                           "THEN 0 ELSE 1 END"),
-            TParams());
-        return rs.RowCount() == 1 && rs.AsInteger(0, 0) == 1;
-    }
-    default:
-        return false;
+        case TDirectEngine::SQLite:
+            if (sqlite3* h = NativeHandle<sqlite3>(db, "sqlite3*"))
+                return sqlite3_get_autocommit(h) == 0;
+            return false;
+        case TDirectEngine::PostgreSQL: {
+            // Qt registers the handle under the struct's own name. Qt leaves the last query's end
+            // unread, so libpq often reports a command still active; the server then answers: the
+            // two time stamps are equal only in the first command of a transaction, and a caller's
+            // block has had BEGIN before this query.
+            const PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
+            const PGTransactionStatusType estado = h ? PQtransactionStatus(h) : PQTRANS_UNKNOWN;
+            if (estado == PQTRANS_IDLE) return false;
+            if (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR) return true;
+            const TRecordSet rs = db.Query(
+                QStringLiteral("SELECT CASE WHEN statement_timestamp() = transaction_timestamp() "
+                               "THEN 0 ELSE 1 END"),
+                TParams());
+            return rs.RowCount() == 1 && rs.AsInteger(0, 0) == 1;
+        }
+        default:
+            return false;
     }
 }
 
@@ -86,14 +87,18 @@ TDirectTransaction::TDirectTransaction(TDirectDatabase& db) : db_(db), engine_(D
         return;
     }
     switch (engine_) {
-    case TDirectEngine::SQLite: db_.ExecSQL(QStringLiteral("BEGIN IMMEDIATE")); break;
-    case TDirectEngine::PostgreSQL: db_.ExecSQL(QStringLiteral("BEGIN")); break;
-    default: {
-        QSqlDatabase qdb = QtDatabase(db_);
-        if (!qdb.transaction())
-            throw EDatabaseError(QStringLiteral("Cannot start a transaction: ")
-                                 + qdb.lastError().text());
-    }
+        case TDirectEngine::SQLite:
+            db_.ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+            break;
+        case TDirectEngine::PostgreSQL:
+            db_.ExecSQL(QStringLiteral("BEGIN"));
+            break;
+        default: {
+            QSqlDatabase qdb = QtDatabase(db_);
+            if (!qdb.transaction())
+                throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") +
+                                     qdb.lastError().text());
+        }
     }
 }
 

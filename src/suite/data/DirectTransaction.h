@@ -36,7 +36,7 @@ public:
     TDirectTransaction(const TDirectTransaction&) = delete;
     TDirectTransaction& operator=(const TDirectTransaction&) = delete;
 
-    bool Nested() const { return nested_; }   // a savepoint in the caller's transaction
+    bool Nested() const { return nested_; }  // a savepoint in the caller's transaction
     void Commit();
 
 private:

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     try {
         TDtmGnLibre modulo;
         QStringList parametros;
-        QStringList pragmas;   // "PRAGMA ..." arguments run on the connection once it is open
+        QStringList pragmas;  // "PRAGMA ..." arguments run on the connection once it is open
         for (const QString& a : args.mid(3))
             (a.startsWith(QLatin1String("PRAGMA ")) ? pragmas : parametros) << a;
         modulo.DBGnLibre->SetParams(parametros);
@@ -38,7 +38,8 @@ int main(int argc, char** argv)
         const Variant solicitud = Variant::fromArray(
             {Variant(1), Variant(QStringLiteral("GN_DLOGF")), Variant(QStringLiteral("RMT_FLAG"))});
         QByteArray salida;
-        for (int i = 0; i < cantidad; ++i) salida += QByteArray::number(modulo.GenerarRMT(solicitud)) + '\n';
+        for (int i = 0; i < cantidad; ++i)
+            salida += QByteArray::number(modulo.GenerarRMT(solicitud)) + '\n';
         std::fwrite(salida.constData(), 1, static_cast<size_t>(salida.size()), stdout);
         return 0;
     } catch (const Exception& e) {
