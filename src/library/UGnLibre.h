@@ -1,27 +1,44 @@
 // UGnLibre: TDtmGnLibre, the suite's general process library shared by the process plug-ins.
-// The operations here are pure: they read no module state, touch no database and run on the
-// caller's thread. The only state is the chronometer table, five start moments shared by the
-// whole process without locking (the suite calls them from the user-interface thread only).
+// It is a data module: a non-visual container that owns its components (the connection
+// DBGnLibre, the log's direct queries, the log cache, the in-memory error lists, the remote
+// datasets) as QObject children, created with it and freed with it, and the state of the log
+// session. A plug-in holds one instance, named "DtmGnLibre", created at load before the
+// interface data module and freed at unload after it (Instancia() gives it to the library's
+// callers). The module is used from the user-interface thread only and takes no locks.
+// Most operations are static and pure: they read no module state, touch no database and work
+// without an instance. The only process-wide state of those is the chronometer table and the
+// clock (AsignarReloj), which the log's time stamps read too.
 // Failures raise the platform's exceptions (EConvertError for invalid dates and times and for
-// texts that do not convert, Exception with the library's own messages otherwise); nothing
-// retries and no state needs restoring after an error.
+// texts that do not convert, EDatabaseError from the data layer, Exception with the library's
+// own messages otherwise); nothing retries.
 // Operations that read regional settings take them last, the process settings by default.
-// The class will also hold the library's components and the log session; those live in their
-// own units (log/, dataset/).
+// The operations are spread over translation units by concern (text/, calendar/, rounding/,
+// module/, log/, ...); each section below names its unit.
 #pragma once
 
+#include "library/ArchivoTexto.h"
 #include "library/LibreTypes.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 #include "platform/Variant.h"
 
 #include <QChar>
+#include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 
-class TDtmGnLibre {
+class TCachedQuery;
+class TConfiguration;
+class TDirectDatabase;
+class TDirectQuery;
+class TMemoryDataSet;
+class TRemoteDataSet;
+
+class TDtmGnLibre : public QObject {
+    Q_OBJECT
 public:
     // --- Text fields (text/TextFields.cpp) ---------------------------------------------------
 
@@ -138,4 +155,156 @@ public:
     // real clock; the clock that was in place is returned so a caller can put it back.
     using TFnReloj = std::function<TDateTime()>;
     static TFnReloj AsignarReloj(TFnReloj pFnReloj);
+
+    // The current date and time of the log and the flags: the same replaceable clock.
+    static TDateTime Ahora();
+
+    // --- Data module and its session (module/DtmGnLibre.cpp) ---------------------------------
+
+    // Creates the components, all empty, the queries bound to DBGnLibre. The first module alive
+    // becomes the instance that Instancia() answers, until it is freed.
+    explicit TDtmGnLibre(QObject* pOwner = nullptr);
+    // Writes the rows still pending in the log cache (a failure goes to standard error, never
+    // out of the destructor), then frees the components.
+    ~TDtmGnLibre() override;
+    static TDtmGnLibre* Instancia();
+
+    // Run-time settings of the module from zelmor.ini: the texts file (TextsFile) and the
+    // connection parameters of DBGnLibre from the alias that [Zelmor] LibraryAlias names, the
+    // session's alias gStAliasCnx when the key is missing (no alias: left unset). The password
+    // comes from the alias's PASSWORD_ENV, else pStPassword.
+    void AsignarConfiguracion(const TConfiguration& pConfig, const QString& pStPassword = {});
+    // The texts file the module reads (VersionMSSQL, FechaServidor); empty: none.
+    void AsignarArchivoTextos(const QString& pStArchivo) { FStArchivoTextos = pStArchivo; }
+    const QString& ArchivoTextos() const { return FStArchivoTextos; }
+
+    // After-connect handler of DBGnLibre: on "MSSQL" (any case) SET NOCOUNT OFF and SET
+    // DATEFORMAT dmy, on "ORA" the session's date format, nothing on other drivers.
+    void DBGnLibreAfterConnect(TDirectDatabase* Sender);
+    // Key MSSQL of section VERSION of the texts file; 65 when missing or not a number.
+    int16_t VersionMSSQL() const;
+    // The date in the pattern of [FormatoFechaServidor] Formato; raises "No se ha configurado un
+    // formato para fecha de servidor" when the pattern is missing or empty.
+    QString FechaServidor(TDateTime pDTFecha,
+                          const TFormatSettings& pConfRegional = FormatSettings()) const;
+
+    // Components (owned; the pointers never change for the module's life).
+    TDirectDatabase* DBGnLibre = nullptr;
+    TDirectQuery* QryGnProgr = nullptr;
+    TDirectQuery* QryGnDlogeCount = nullptr;
+    TDirectQuery* QryGnDlogeIns = nullptr;
+    TDirectQuery* QryUpdGnDloge = nullptr;
+    TDirectQuery* QryInsGnDloge = nullptr;
+    TCachedQuery* QryInsGnDlogeCache = nullptr;
+    TMemoryDataSet* CdsRptErrores = nullptr;
+    TMemoryDataSet* CdsRptErrorAux = nullptr;
+    TRemoteDataSet* QryGnDloge = nullptr;
+    TRemoteDataSet* QryPais = nullptr;
+    TRemoteDataSet* QryDpto = nullptr;
+    TRemoteDataSet* QryMpio = nullptr;
+    TRemoteDataSet* QryLoca = nullptr;
+
+    // --- Error log writing (log/LogErrores.cpp) ----------------------------------------------
+
+    // --- Error log cache (log/LogCache.cpp) --------------------------------------------------
+
+    // --- Log cleanup and error report (log/) -------------------------------------------------
+    // LimpiarLogErrores, LimpiarRegistroProc, GenerarRptError, CopiarErrores, RptErroresGetValue.
+
+    // --- Flags and sequence numbers (log/Banderas.cpp, log/SecuenciaRMT.cpp) -----------------
+    // The flags carry the company, log session number and codes that InicLog set. Flag rows and
+    // their numbers always go through DBGnLibre, whatever connection the caller passes.
+
+    // Prepares the flags of a run: creates the folder of pStArchivoBanderas with its parents and
+    // opens the flags file (extended when it exists, created otherwise; Windows-1252, CR LF, as
+    // the error-log file), binds the module's direct queries to pDataBase (the cache query keeps
+    // its connection), creates the flag insert query on DBGnLibre, takes the program code (else
+    // the executable's name) and pStCodUsua only while they are empty, always pDtFecProc, and
+    // builds the request (company, "GN_DLOGF", "RMT_FLAG"). A file that cannot be opened raises
+    // EInOutError before anything else changes.
+    void InicBanderas(const QString& pStArchivoBanderas, TDirectDatabase* pDataBase,
+                      const QString& pStCodUsua, TDateTime pDtFecProc);
+    // Writes the text as a line of the flags file, then inserts its GN_DLOGF row numbered by
+    // GenerarRMT. A failed write (also with the file closed) raises EInOutError and draws no
+    // number; an insert that fails after the draw leaves that number unused.
+    void GenerarBandera(const QString& pStMenBand);
+    // Closes the flags file (checked) and frees the insert query; a second call does nothing.
+    void CerrarBanderas(TDateTime pDtHorInic, TDateTime pDtHorFina);
+    // The next number of a table's number column for a company: pDataIn is (company, table,
+    // column). The greater of the counter in GN_CORMT and the table's highest number, plus one,
+    // stored back in GN_CORMT (table name upper-cased; a counter whose RMT_MAXI is null is
+    // updated). Read, probe and store are one unit that holds the counter (a savepoint when
+    // DBGnLibre is already in a transaction), retried a few times on a busy database: two
+    // sessions never get the same number and the counter never goes back. Table and column must
+    // be plain identifiers (letters, digits, "_", not starting with a digit, up to 30) and the
+    // table must exist, else an Exception before any statement on the counter runs.
+    int32_t GenerarRMT(const Variant& pDataIn);
+
+    // --- Sequenced file names (files/SecuenciaArchivo.cpp, files/ArchivoEnUso.cpp) -----------
+    // Nothing here creates, writes or deletes a file; the test and the caller's creation of the
+    // file are separate steps, so another program may take the name in between.
+
+    // The first of folder/base_001.ext, _002, ... ("%.3d") that does not exist, or, with
+    // pBoUseExist, that exists but nobody holds open. The wanted name itself is never returned.
+    // Past _32767 raises an Exception instead of wrapping.
+    static QString GenerarSecuenciaArchivo(const QString& pStFileName, bool pBoUseExist);
+    // pStFileName + a random 000..099 ("00#") + "." + pStFileExt, into pStArchivoError: a name
+    // that does not exist, or an existing file that can be opened for writing and nobody holds
+    // open. After 1,000 busy draws raises an Exception instead of looping for ever.
+    static void GenerarSecuenciaArchivo(const QString& pStFileName, const QString& pStFileExt,
+                                        QString& pStArchivoError);
+    // Whether the file exists and cannot be had exclusively: it cannot be opened for reading and
+    // writing (read-only, no permission, not a regular file), or another descriptor holds it open
+    // (a write lease where the kernel grants one, else a look through /proc/*/fd).
+    static bool ArchivoenUso(const QString& pStFileName);
+
+    // --- Political division ------------------------------------------------------------------
+    // LocalQuerys, DiviPol.
+
+    // --- Requery -----------------------------------------------------------------------------
+    // ReConsultar.
+
+    // --- SQL text and grid helpers -----------------------------------------------------------
+    // SentenciaWhere, VerOrden, SepararPalabras, BuscarDataset, NumeroColumna.
+
+private:
+    // Tests reach the private state through an accessor struct of their own.
+    friend struct TDtmGnLibreAcceso;
+
+    void CrearComponentes();
+
+    // State of the log session and the flags, all zero, empty or false at creation.
+    bool gBoCacheLogErrores = false;
+    int16_t gSmCodigoEmpresa = 0;
+    QString gStCodUsua;
+    QString gStCodProg;
+    TDateTime gDtFecProc = 0;
+    int32_t gInRmtLogP = 0;
+    int32_t gInRmtThrd = 0;
+    TArchivoTexto gTxArcErro;
+    TArchivoTexto gTxArcBand;
+    bool gBoBanderasAbierto = false;
+    TDirectQuery* gQrTemporalB = nullptr;   // owned by the flags' code, not a component
+    Variant gDataIB;
+    QString gStTituloRpt;
+    QString gStRptDefinicion;
+
+    QString FStArchivoTextos;
+
+    // --- Error log writing and cache: private ------------------------------------------------
+
+    // --- Log cleanup and error report: private -----------------------------------------------
+
+    // --- Flags, sequence numbers and sequenced file names: private ---------------------------
+    friend struct TBanderasAcceso;   // the flags' tests
+
+    // Raises unless the request's table and column are plain identifiers and the table exists.
+    void ValidarSolicitudRMT(const QString& pStTabla, const QString& pStColumna);
+    // One draw inside its unit of work on DBGnLibre.
+    int32_t SiguienteRMT(TDirectQuery& pQuery, int16_t pSmEmpresa, const QString& pStTabla,
+                         const QString& pStColumna);
+    // Tables already found in DBGnLibre's catalog, per connection ("driver|server|db|TABLE").
+    QSet<QString> FSeTablasRMT;
+
+    // --- Political division, requery and SQL helpers: private --------------------------------
 };

@@ -2,8 +2,10 @@
 
 #include "interface/DNmIbrax.h"
 #include "interface/UNmIbrax.h"
+#include "library/UGnLibre.h"
 #include "suite/data/Configuration.h"
 #include "suite/session/Application.h"
+#include "suite/session/SessionGlobals.h"
 
 #include <QObject>
 
@@ -18,11 +20,12 @@ TAjustesProceso LeerAjustesProceso()
 
 QObject* CrearDtmGnLibre(TApplication& pOwner)
 {
-    // The library's operations are static for now; its module object carries the name the
-    // suite's processes look for, and will hold the log session's components.
-    auto* module = new QObject;
-    module->setObjectName(QStringLiteral("DtmGnLibre"));
+    auto* module = new TDtmGnLibre;
     pOwner.InsertComponent(module);
+    // Its connection and texts file come from the configuration, when there is one.
+    const QString path = TConfiguration::Locate();
+    if (!path.isEmpty())
+        module->AsignarConfiguracion(TConfiguration::Load(path), gStParPas);
     return module;
 }
 

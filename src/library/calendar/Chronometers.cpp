@@ -50,6 +50,11 @@ TDateTime TDtmGnLibre::GetTiempoCronometro(uint8_t pByCronometro)
     return Cronometro(pByCronometro, QLatin1Char('R'));
 }
 
+TDateTime TDtmGnLibre::Ahora()
+{
+    return Reloj()();
+}
+
 TDtmGnLibre::TFnReloj TDtmGnLibre::AsignarReloj(TFnReloj pFnReloj)
 {
     TFnReloj anterior = Reloj();

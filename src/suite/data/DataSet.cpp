@@ -66,6 +66,17 @@ void TDataSet::Close()
         AfterClose(this);
 }
 
+void TDataSet::RecordsAppended()
+{
+    if (!active_)
+        return;
+    if (useVisible_)
+        ApplyFilter();
+    bof_ = false;
+    eof_ = IsEmpty();
+    MoveTo(IsEmpty() ? 0 : RecordCount() - 1);
+}
+
 void TDataSet::BindFields()
 {
     const bool persistent = !fields_.empty();

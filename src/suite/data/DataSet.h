@@ -91,6 +91,10 @@ protected:
     // Raises EDatabaseError with the component name in front.
     [[noreturn]] void DatabaseError(const QString& message) const;
     void CheckInactive(const QString& what) const;
+    // For in-memory datasets that add rows while open: the rows appended to the record set
+    // become visible (the filter applied again) and the last row is made current.
+    TRecordSet& AppendableRecords() { return records_; }
+    void RecordsAppended();
 
 private:
     void BindFields();

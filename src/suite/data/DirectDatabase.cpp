@@ -105,6 +105,11 @@ QString TDirectDatabase::QtDriverFor(const QString& driverId)
     return DriverMap().value(driverId.toUpper());
 }
 
+QString TDirectDatabase::QtConnectionName() const
+{
+    return d_->connectionName;
+}
+
 bool TDirectDatabase::Connected() const
 {
     return d_->runner != nullptr;

@@ -58,6 +58,9 @@ public:
     static void MapDriver(const QString& driverId, const QString& qtDriverName);
     static QString QtDriverFor(const QString& driverId);
 
+    // The name of the QSqlDatabase behind this connection (for the transaction helpers).
+    QString QtConnectionName() const;
+
 private:
     class Impl;
     std::unique_ptr<Impl> d_;

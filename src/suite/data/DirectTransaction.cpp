@@ -1,0 +1,140 @@
+#include "DirectTransaction.h"
+
+#include "platform/Exceptions.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kSavepoint = QStringLiteral("ZELMOR_UNIDAD");
+
+template <typename T>
+T* NativeHandle(const TDirectDatabase& db, const char* typeName)
+{
+    const QSqlDatabase qdb = QSqlDatabase::database(db.QtConnectionName(), false);
+    if (!qdb.isValid() || !qdb.driver()) return nullptr;
+    const QVariant handle = qdb.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0) return nullptr;
+    return *static_cast<T* const*>(handle.constData());
+}
+
+QSqlDatabase QtDatabase(const TDirectDatabase& db)
+{
+    return QSqlDatabase::database(db.QtConnectionName(), false);
+}
+
+}  // namespace
+
+TDirectEngine DirectEngine(const TDirectDatabase& db)
+{
+    const QString qt = TDirectDatabase::QtDriverFor(db.DriverName());
+    if (qt == QLatin1String("QSQLITE")) return TDirectEngine::SQLite;
+    if (qt == QLatin1String("QPSQL")) return TDirectEngine::PostgreSQL;
+    if (qt == QLatin1String("QODBC")) return TDirectEngine::SqlServer;
+    if (qt == QLatin1String("QOCI")) return TDirectEngine::Oracle;
+    return TDirectEngine::Other;
+}
+
+bool DirectInTransaction(TDirectDatabase& db)
+{
+    db.Open();
+    switch (DirectEngine(db)) {
+        case TDirectEngine::SQLite:
+            if (sqlite3* h = NativeHandle<sqlite3>(db, "sqlite3*"))
+                return sqlite3_get_autocommit(h) == 0;
+            return false;
+        case TDirectEngine::PostgreSQL: {
+            // Qt registers the handle under the struct's own name. Qt leaves the last query's end
+            // unread, so libpq often reports a command still active; the server then answers: the
+            // two time stamps are equal only in the first command of a transaction, and a caller's
+            // block has had BEGIN before this query.
+            const PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
+            const PGTransactionStatusType estado = h ? PQtransactionStatus(h) : PQTRANS_UNKNOWN;
+            if (estado == PQTRANS_IDLE) return false;
+            if (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR) return true;
+            const TRecordSet rs = db.Query(
+                QStringLiteral("SELECT CASE WHEN statement_timestamp() = transaction_timestamp() "
+                               "THEN 0 ELSE 1 END"),
+                TParams());
+            return rs.RowCount() == 1 && rs.AsInteger(0, 0) == 1;
+        }
+        default:
+            return false;
+    }
+}
+
+bool IsTransientLockError(const EDatabaseError& error)
+{
+    // The data layer carries the driver's text only; these are the engines' fixed messages.
+    static const char* const kMarks[] = {"database is locked", "database table is locked",
+                                         "deadlock detected", "could not serialize access",
+                                         "could not obtain lock"};
+    for (const char* mark : kMarks)
+        if (error.Message().contains(QLatin1String(mark), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+TDirectTransaction::TDirectTransaction(TDirectDatabase& db) : db_(db), engine_(DirectEngine(db))
+{
+    nested_ = DirectInTransaction(db_);
+    if (nested_) {
+        db_.ExecSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
+        return;
+    }
+    switch (engine_) {
+        case TDirectEngine::SQLite:
+            db_.ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+            break;
+        case TDirectEngine::PostgreSQL:
+            db_.ExecSQL(QStringLiteral("BEGIN"));
+            break;
+        default: {
+            QSqlDatabase qdb = QtDatabase(db_);
+            if (!qdb.transaction())
+                throw EDatabaseError(QStringLiteral("Cannot start a transaction: ") +
+                                     qdb.lastError().text());
+        }
+    }
+}
+
+TDirectTransaction::~TDirectTransaction()
+{
+    if (!done_) Rollback();
+}
+
+void TDirectTransaction::Commit()
+{
+    if (done_) return;
+    if (nested_) {
+        db_.ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    } else if (engine_ == TDirectEngine::SQLite || engine_ == TDirectEngine::PostgreSQL) {
+        db_.ExecSQL(QStringLiteral("COMMIT"));
+    } else {
+        QSqlDatabase qdb = QtDatabase(db_);
+        if (!qdb.commit())
+            throw EDatabaseError(QStringLiteral("Cannot commit: ") + qdb.lastError().text());
+    }
+    done_ = true;
+}
+
+void TDirectTransaction::Rollback() noexcept
+{
+    done_ = true;
+    try {
+        if (!db_.Connected()) return;
+        if (nested_) {
+            db_.ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+            db_.ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        } else if (engine_ == TDirectEngine::SQLite || engine_ == TDirectEngine::PostgreSQL) {
+            db_.ExecSQL(QStringLiteral("ROLLBACK"));
+        } else {
+            QtDatabase(db_).rollback();
+        }
+    } catch (...) {
+    }
+}

@@ -1,0 +1,49 @@
+// TDirectTransaction: one unit of work on a TDirectDatabase that holds what it touches until
+// Commit(). Outside any transaction it opens one: SQLite "BEGIN IMMEDIATE" (the write lock is
+// taken before the first read, so two units never read the same value to write it back),
+// PostgreSQL "BEGIN", other engines the Qt driver's own transaction. Inside a transaction the
+// caller opened (SQLite and PostgreSQL tell us; other engines are taken as outside), it sets a
+// savepoint instead, and Commit() only releases it: the caller's transaction stays the caller's.
+// The destructor rolls back whatever was not committed; an error of that rollback is dropped, the
+// error that caused it is the one that matters. Errors are EDatabaseError. One thread.
+#pragma once
+
+#include "suite/session/Export.h"
+
+#include "DirectDatabase.h"
+
+#include <QString>
+
+class EDatabaseError;
+
+enum class TDirectEngine { SQLite, PostgreSQL, SqlServer, Oracle, Other };
+
+// The engine behind a connection's driver id (through the Qt driver it maps to).
+ZSUITE_EXPORT TDirectEngine DirectEngine(const TDirectDatabase& db);
+
+// Whether the connection is inside a transaction block now (connects first). Known for SQLite
+// and PostgreSQL; false for the others.
+ZSUITE_EXPORT bool DirectInTransaction(TDirectDatabase& db);
+
+// Whether an error is a lock conflict that a new attempt of the whole unit may pass: SQLite's
+// busy database, PostgreSQL's deadlock and serialization failures.
+ZSUITE_EXPORT bool IsTransientLockError(const EDatabaseError& error);
+
+class ZSUITE_EXPORT TDirectTransaction {
+public:
+    explicit TDirectTransaction(TDirectDatabase& db);
+    ~TDirectTransaction();
+    TDirectTransaction(const TDirectTransaction&) = delete;
+    TDirectTransaction& operator=(const TDirectTransaction&) = delete;
+
+    bool Nested() const { return nested_; }  // a savepoint in the caller's transaction
+    void Commit();
+
+private:
+    void Rollback() noexcept;
+
+    TDirectDatabase& db_;
+    TDirectEngine engine_;
+    bool nested_ = false;
+    bool done_ = false;
+};
