@@ -32,7 +32,7 @@ protected:
         dataset.SetName(QStringLiteral("QryNmIbrax"));
         source.SetDataSet(&dataset);
         grid.SetDataSource(&source);
-        grid.SetColumns({{QStringLiteral("COD_CUEN"), 64}, {QStringLiteral("VAL_TRAN"), -1}});
+        grid.SetColumns({{QStringLiteral("COD_CUEN"), 90}, {QStringLiteral("VAL_TRAN"), -1}});
     }
 
     TClientDataSet dataset;
@@ -71,7 +71,7 @@ TEST_F(DBGridTest, ColumnsInOrderWithLabelsAndWidths)
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("COD_CUEN"));
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valor"));
     EXPECT_EQ(model->data(model->index(2, 0)).toString(), QStringLiteral("510508"));
-    EXPECT_EQ(grid.columnWidth(0), 64);
+    EXPECT_EQ(grid.columnWidth(0), 90);
     EXPECT_EQ(grid.columnWidth(1), grid.horizontalHeader()->defaultSectionSize());
     const auto numeric = Qt::Alignment(model->data(model->index(0, 1), Qt::TextAlignmentRole).toInt());
     EXPECT_TRUE(numeric & Qt::AlignRight);
