@@ -46,6 +46,8 @@ const QString SMsgConsultaDetenida = QStringLiteral("Consulta detenida: no se es
 const QString SMsgSinMovimientos =
     QStringLiteral("Sin movimientos en el rango: no se escribió archivo");
 const QString SMsgInicial = QStringLiteral("Escriba el rango de fechas y pulse Consultar.");
+const QString SMsgRevisar =
+    QStringLiteral("Revise los movimientos y pulse Aceptar para generar el archivo de interfaz.");
 const QString SFormatoValor = QStringLiteral("#,##0.00");
 
 namespace {
@@ -212,7 +214,13 @@ void TFrmNmIbrax::ConectarManejadores()
     ZRDBQbe1->OnSetupParametros = [this](auto&&...) { ZRDBQbe1SetupParametros(); };
     connect(BitBtnAcepta, &QPushButton::clicked, this,
             [this] { Guard(this, [this] { BitBtnAceptaClick(); }); });
-    dtm_->MostrarNroRegistros = [this](const QString& texto) { LblNroRegistro->setText(texto); };
+    dtm_->MostrarNroRegistros = [this](const QString& texto) {
+        LblNroRegistro->setText(texto);
+        if (!EnProceso())
+            MostrarEstado(dtm_->QryNmIbrax->Active() && !dtm_->QryNmIbrax->IsEmpty()
+                              ? SMsgRevisar
+                              : SMsgInicial);
+    };
 }
 
 void TFrmNmIbrax::FormCreate(QObject* Sender)

@@ -34,6 +34,7 @@ extern const QString SMsgConsultando;       // "Consultando movimientos..."
 extern const QString SMsgConsultaDetenida;  // the grouped query stopped: no file
 extern const QString SMsgSinMovimientos;    // "Sin movimientos en el rango: no se escribió archivo"
 extern const QString SMsgInicial;           // the status band's hint before the first query
+extern const QString SMsgRevisar;           // the hint once the grid holds movements
 extern const QString SFormatoValor;         // the grid's amounts: "#,##0.00"
 
 class TFrmNmIbrax : public TFrmFormaProcesos {

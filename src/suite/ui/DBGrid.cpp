@@ -63,15 +63,12 @@ public:
 
     void FitHeight()
     {
-        int lines = 1;
+        int text = fontMetrics().height();
         const QFontMetrics fm = fontMetrics();
-        for (int i = 0; i < count(); ++i) {
-            if (isSectionHidden(i))
-                continue;
-            const QRect r = fm.boundingRect(TextRect(i), TextFlags, Title(i));
-            lines = std::max(lines, (r.height() + fm.height() - 1) / fm.height());
-        }
-        setFixedHeight(lines * fm.height() + 2 * (TextMargin(this) + 2));
+        for (int i = 0; i < count(); ++i)
+            if (!isSectionHidden(i))
+                text = std::max(text, fm.boundingRect(TextRect(i), TextFlags, Title(i)).height());
+        setFixedHeight(text + 2 * (TextMargin(this) + 2));
     }
 
 protected:

@@ -186,7 +186,6 @@ void TFrmFormaProcesos::CrearBandaEstado(QWidget* padre)
     auto* status = new QHBoxLayout(PnlStatus);
     status->setContentsMargins(Px(6), 2, 2, 2);
     LblEstado = Named(new QLabel(PnlStatus), "LblEstado");
-    LblEstado->setMinimumHeight(Px(22));
     LblEstado->setTextFormat(Qt::PlainText);
     status->addWidget(LblEstado, 1);
     ProgressBar1 = Named(new QProgressBar(PnlStatus), "ProgressBar1");
@@ -198,6 +197,8 @@ void TFrmFormaProcesos::CrearBandaEstado(QWidget* padre)
     BtnDetener->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
     BtnDetener->hide();
     status->addWidget(BtnDetener);
+    // The band keeps its height when the button shows, so the scroll box above never shrinks.
+    LblEstado->setMinimumHeight(std::max(Px(22), BtnDetener->sizeHint().height()));
     connect(BtnDetener, &QPushButton::clicked, this, [this] { Guard(this, [this] { Detener(); }); });
 }
 
