@@ -332,25 +332,29 @@ void TFrmNmIbrax::GenerarInterfaz()
     if (!SaveDialog->Execute())
         return;
 
-    const TEnProceso enProceso(*this);
-    TGeneradorInterfaz generador(*dtm_, Application.Tag());
-    const int filas = AbrirAgrupado(generador);
-    if (filas == 0) {
-        MostrarEstado(SMsgSinMovimientos);
-        return;
-    }
-    MostrarEstado(SMsgGenerandoInterfaz);
     TResultadoInterfaz r;
-    try {
-        r = generador.Generar(SaveDialog->FileName, CodePage, [this] {
-            auto* ventana = new TFrmInfoP50(this);
-            ventana->SetIntervaloRefresco(40);
-            return std::unique_ptr<IInfoProceso>(ventana);
-        });
-    } catch (...) {
-        MostrarEstado(QString());
-        throw;
+    int filas = 0;
+    {
+        const TEnProceso enProceso(*this);
+        TGeneradorInterfaz generador(*dtm_, Application.Tag());
+        filas = AbrirAgrupado(generador);
+        if (filas == 0) {
+            MostrarEstado(SMsgSinMovimientos);
+            return;
+        }
+        MostrarEstado(SMsgGenerandoInterfaz);
+        try {
+            r = generador.Generar(SaveDialog->FileName, CodePage, [this] {
+                auto* ventana = new TFrmInfoP50(this);
+                ventana->SetIntervaloRefresco(40);
+                return std::unique_ptr<IInfoProceso>(ventana);
+            });
+        } catch (...) {
+            MostrarEstado(QString());
+            throw;
+        }
     }
+    // The form is live again under the end message.
     MostrarFin(r, filas);
 }
 
