@@ -13,6 +13,8 @@
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/MessageBox.h"
 #include "suite/ui/SaveDialog.h"
+#include "suite/ui/ServidorEnHilo.h"
+#include "interface/GeneradorInterfaz.h"
 #include "progress/UINFOP50.h"
 #include "suite/data/Interrupcion.h"
 #include "suite/ui/ZRDBQbe.h"
@@ -325,6 +327,34 @@ TEST_F(UNmIbraxTest, InvalidDateInTheQueryShowsTheSpanishConversionError)
     form->ZRDBQbe1->BotonConsultar()->click();
     EXPECT_EQ(mensajes->Errors, QStringList{QStringLiteral("'13/45/2026' no es una fecha válida")});
     EXPECT_FALSE(dtm->QryNmIbrax->Active());
+}
+
+}  // namespace
+
+namespace {
+
+// The grouped query on its worker thread with a connection of its own, on each engine.
+TEST(ConsultaAgrupadaEnHilo, OpensOnAConnectionMadeOnTheWorkerOnEveryEngine)
+{
+    QTemporaryDir dir;
+    const QStringList sqlite = {QStringLiteral("DriverID=SQLite"),
+                                QStringLiteral("DATABASE=") + CrearBaseSqlite(dir)};
+    const QStringList postgres = CrearBasePostgres();
+    for (const QStringList& parametros : {sqlite, postgres}) {
+        if (parametros.isEmpty())
+            continue;   // no PostgreSQL server in this run
+        TDtmNmIbrax dtm;
+        TRemoteConnection conexion;
+        conexion.SetServer(std::make_shared<TServidorEnHilo>(
+            [parametros] { return ServidorLocal(parametros); }));
+        dtm.SetConexion(&conexion);
+        TGeneradorInterfaz generador(dtm, 340);
+        Interrupcion::Reiniciar();
+        EXPECT_EQ(generador.AbrirAgrupado(dtm.QryNmIbrax->CommandText(), EncodeDate(2026, 1, 1),
+                                          EncodeDate(2026, 1, 31)),
+                  10)
+            << parametros.first().toStdString();
+    }
 }
 
 }  // namespace
