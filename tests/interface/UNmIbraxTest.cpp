@@ -282,6 +282,7 @@ TEST_F(UNmIbraxTest, StopDuringTheGroupedQueryWritesNothingAndSaysSo)
     EXPECT_TRUE(mensajes->Errors.isEmpty());
     EXPECT_TRUE(mensajes->Informations.isEmpty());
     EXPECT_TRUE(form->PnlOkCancel->isEnabled());
+    EXPECT_FALSE(Interrupcion::Solicitada()) << "the stop would end the next query of the panel";
 }
 
 TEST_F(UNmIbraxTest, StoppedRunSaysStoppedAndHowManyLinesInsteadOfSuccess)

@@ -272,6 +272,7 @@ QString TFrmFormaProcesos::Estado() const
 
 void TFrmFormaProcesos::IniciarEspera(const QString& texto)
 {
+    Interrupcion::Reiniciar();
     MostrarEstado(texto);
     ProgressBar1->setRange(0, 0);   // busy: the length of the wait is unknown
     ProgressBar1->show();
@@ -281,6 +282,8 @@ void TFrmFormaProcesos::IniciarEspera(const QString& texto)
 
 void TFrmFormaProcesos::TerminarEspera()
 {
+    // A stop asked for this wait must not end the next statement (a later query of the panel).
+    Interrupcion::Reiniciar();
     ProgressBar1->hide();
     ProgressBar1->setRange(0, 100);
     BtnDetener->hide();

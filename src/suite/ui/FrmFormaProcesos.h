@@ -77,6 +77,7 @@ public:
     void MostrarEstado(const QString& texto);
     QString Estado() const;
     // A wait of unknown length: the text, a busy bar and the stop button; TerminarEspera ends it.
+    // Both withdraw any stop request, so that a stop only reaches the statements of its wait.
     void IniciarEspera(const QString& texto);
     void TerminarEspera();
 
