@@ -20,8 +20,7 @@ void TAnclaje::Aplicar()
     const int dx = std::max(0, padre_->width() - diseno_.width());
     const int dy = std::max(0, padre_->height() - diseno_.height());
     for (const TAncla& a : std::as_const(anclas_)) {
-        if (!a.Control)
-            continue;
+        if (!a.Control) continue;
         QRect r = a.Diseno;
         if (a.Bordes & Qt::RightEdge) {
             if (a.Bordes & Qt::LeftEdge)
@@ -41,7 +40,6 @@ void TAnclaje::Aplicar()
 
 bool TAnclaje::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == padre_ && event->type() == QEvent::Resize)
-        Aplicar();
+    if (watched == padre_ && event->type() == QEvent::Resize) Aplicar();
     return QObject::eventFilter(watched, event);
 }

@@ -22,10 +22,7 @@ double Factor(const QWidget* widget)
     return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
-int Px(int pixeles, double factor)
-{
-    return int(std::lround(pixeles * factor));
-}
+int Px(int pixeles, double factor) { return int(std::lround(pixeles * factor)); }
 
 QRect Px(const QRect& area, double factor)
 {
@@ -45,8 +42,7 @@ QFont FuentePorAltura(const QString& familia, int alturaTexto)
     int tamano = 6;
     for (int prueba = 6; prueba <= 4 * alturaTexto; ++prueba) {
         fuente.setPixelSize(prueba);
-        if (QFontMetrics(fuente).height() > alturaTexto)
-            break;
+        if (QFontMetrics(fuente).height() > alturaTexto) break;
         tamano = prueba;
     }
     fuente.setPixelSize(tamano);

@@ -17,8 +17,7 @@ void Conectar(const TServidorEnHilo::TFabrica& fabrica, const std::function<void
 // A stop that arrives after the statement has ended still ends the call: the user asked for it.
 void SinDetencion()
 {
-    if (Interrupcion::Solicitada())
-        throw EAbort(QString());
+    if (Interrupcion::Solicitada()) throw EAbort(QString());
 }
 
 }  // namespace
@@ -48,9 +47,8 @@ int TServidorEnHilo::CallMethod(const QString& methodName, QVector<Variant>& arg
     QVector<Variant> argumentos = args;
     int estado = 0;
     EjecutarEnHilo([&] {
-        Conectar(fabrica_, [&](IAppServer& servidor) {
-            estado = servidor.CallMethod(metodo, argumentos);
-        });
+        Conectar(fabrica_,
+                 [&](IAppServer& servidor) { estado = servidor.CallMethod(metodo, argumentos); });
     });
     SinDetencion();
     args = argumentos;

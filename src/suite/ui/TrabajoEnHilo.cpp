@@ -45,11 +45,16 @@ TFinTrabajo Ejecutar(const std::function<void()>& trabajo) noexcept
 [[noreturn]] void Lanzar(const TFinTrabajo& fin)
 {
     switch (fin.Tipo) {
-    case TTipoError::Abort: throw EAbort(fin.Mensaje);
-    case TTipoError::BaseDatos: throw EDatabaseError(fin.Mensaje);
-    case TTipoError::Conversion: throw EConvertError(fin.Mensaje);
-    case TTipoError::Archivo: throw EInOutError(fin.Mensaje);
-    default: throw Exception(fin.Mensaje);
+        case TTipoError::Abort:
+            throw EAbort(fin.Mensaje);
+        case TTipoError::BaseDatos:
+            throw EDatabaseError(fin.Mensaje);
+        case TTipoError::Conversion:
+            throw EConvertError(fin.Mensaje);
+        case TTipoError::Archivo:
+            throw EInOutError(fin.Mensaje);
+        default:
+            throw Exception(fin.Mensaje);
     }
 }
 
@@ -68,11 +73,8 @@ void EjecutarEnHilo(const std::function<void()>& trabajo)
     });
     espera.exec();
     const bool interrumpido = !terminado.load();
-    if (interrumpido)
-        Interrupcion::Solicitar();   // the application is leaving: stop the statement
+    if (interrumpido) Interrupcion::Solicitar();  // the application is leaving: stop the statement
     hilo.join();
-    if (interrumpido)
-        throw EAbort(QString());
-    if (fin.Tipo != TTipoError::Ninguno)
-        Lanzar(fin);
+    if (interrumpido) throw EAbort(QString());
+    if (fin.Tipo != TTipoError::Ninguno) Lanzar(fin);
 }

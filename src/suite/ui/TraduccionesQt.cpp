@@ -9,11 +9,9 @@ bool InstalarTraduccionesQt()
 {
     // The translator is a child of the application: it lives and goes with it.
     static QPointer<QTranslator> instalado;
-    if (instalado)
-        return true;
+    if (instalado) return true;
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return false;
+    if (!app) return false;
     auto* traductor = new QTranslator(app);
     if (!traductor->load(QStringLiteral("qtbase_es"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -31,9 +31,9 @@ TEST(TAnclaje, ControlsKeepTheirDistanceToTheAnchoredEdges)
 {
     QWidget padre;
     auto* todo = new QWidget(&padre);
-    todo->setGeometry(10, 20, 100, 50);        // anchored on every side
+    todo->setGeometry(10, 20, 100, 50);  // anchored on every side
     auto* derecha = new QWidget(&padre);
-    derecha->setGeometry(150, 5, 30, 10);      // anchored right only: moves
+    derecha->setGeometry(150, 5, 30, 10);  // anchored right only: moves
     TAnclaje anclaje(&padre, QSize(200, 100));
     anclaje.Anclar(todo, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     anclaje.Anclar(derecha, Qt::RightEdge | Qt::TopEdge);
@@ -56,7 +56,7 @@ TEST(TFrmFormaProcesos, FrameUsesTheFormFontAndShowsTheTitleInsteadOfAnEmptyMenu
 TEST(TFrmFormaProcesos, RunDisablesTheFormButNotTheWindowsItOwns)
 {
     TFrmFormaProcesos form;
-    auto* progreso = new QDialog(&form);   // as the progress window is
+    auto* progreso = new QDialog(&form);  // as the progress window is
     auto* detener = new QPushButton(progreso);
     form.SetEnProceso(true);
     EXPECT_FALSE(form.ScBFrm->isEnabled());

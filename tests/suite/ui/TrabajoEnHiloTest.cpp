@@ -20,8 +20,7 @@ bool EsperarHasta(const std::function<bool()>& hecho)
     QElapsedTimer reloj;
     reloj.start();
     while (!hecho()) {
-        if (reloj.elapsed() > 5000)
-            return false;
+        if (reloj.elapsed() > 5000) return false;
         QThread::msleep(1);
     }
     return true;
@@ -88,8 +87,7 @@ public:
         if (proveedor == QLatin1String("lento")) {
             // The engine's progress handler: ends the statement when asked to.
             EsperarHasta([] { return Interrupcion::Solicitada(); });
-            if (Interrupcion::Solicitada())
-                throw EAbort(QString());
+            if (Interrupcion::Solicitada()) throw EAbort(QString());
         }
         TRecordSet rs;
         rs.AddColumn({QStringLiteral("N"), ftInteger, 0});
