@@ -250,7 +250,8 @@ void TFrmFormaProcesos::DisenarCliente(QSize diseno)
     delete anclaje_;
     anclaje_ = new TAnclaje(cliente_, Escala::Px(diseno, factor_));
     ScBFrm->updateGeometry();
-    resize(width(), std::max(height(), sizeHint().height()));
+    const QSize natural = sizeHint();
+    resize(std::max(width(), natural.width()), std::max(height(), natural.height()));
 }
 
 void TFrmFormaProcesos::Anclar(QWidget* control, Qt::Edges bordes)
