@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "suite/session/Application.h"
 #include "suite/ui/EventGuard.h"
+#include "suite/ui/TraduccionesQt.h"
 
 #include <QApplication>
 #include <QDate>
@@ -121,6 +122,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zelmor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELMOR_VERSION));
+    // The suite's windows are Spanish: Qt's own texts (dialog buttons, the file dialog) too.
+    InstalarTraduccionesQt();
     if (!HasScreen())
         SetMessageBox(std::make_shared<TStderrMessageBox>());
 

@@ -8,16 +8,22 @@
 #include "progress/UINFOP50.h"
 #include "suite/session/Application.h"
 #include "suite/session/SessionGlobals.h"
+#include "suite/data/AppServer.h"
+#include "suite/data/Interrupcion.h"
+#include "suite/data/RemoteConnection.h"
 #include "suite/ui/DBGrid.h"
+#include "suite/ui/Escala.h"
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/FormComponents.h"
 #include "suite/ui/MessageBox.h"
 #include "suite/ui/SaveDialog.h"
+#include "suite/ui/ServidorEnHilo.h"
 #include "suite/ui/ZNotas.h"
 #include "suite/ui/ZRDBQbe.h"
 #include "suite/ui/ZrFecha.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFont>
 #include <QFrame>
 #include <QHeaderView>
@@ -32,41 +38,68 @@ const QString SMsgSinRegistros = QStringLiteral("Debe seleccionar registros para
 const QString SMsgFechaInicial = QStringLiteral("Fecha inicial no válida.");
 const QString SMsgFechaFinal = QStringLiteral("Fecha final no válida.");
 const QString SMsgTerminado = QStringLiteral("Proceso Terminado Exitosamente...");
+const QString SMsgDetenido =
+    QStringLiteral("Proceso detenido por el usuario. Se escribieron %1 de %2 líneas en el archivo.");
+const QString SMsgOmitidas = QStringLiteral(
+    "Proceso terminado con %1 registro(s) omitido(s) por tipo de documento desconocido.");
+const QString SMsgConsultando = QStringLiteral("Consultando movimientos...");
+const QString SMsgConsultaDetenida = QStringLiteral("Consulta detenida: no se escribió archivo");
+const QString SMsgSinMovimientos =
+    QStringLiteral("Sin movimientos en el rango: no se escribió archivo");
+const QString SMsgInicial = QStringLiteral("Escriba el rango de fechas y pulse Consultar.");
+const QString SMsgRevisar =
+    QStringLiteral("Revise los movimientos y pulse Aceptar para generar el archivo de interfaz.");
+const QString SFormatoValor = QStringLiteral("#,##0.00");
 
 namespace {
 
-QLabel* Etiqueta(QWidget* parent, const char* nombre, const QString& texto, int x, int y)
+QLabel* Etiqueta(QWidget* parent, const char* nombre, const QString& texto, QPoint posicion)
 {
     auto* label = new QLabel(texto, parent);
     label->setObjectName(QLatin1String(nombre));
-    label->move(x, y);
+    label->move(posicion);
     label->adjustSize();
     return label;
 }
 
-QLineEdit* Edicion(QWidget* parent, const char* nombre, int x, int y)
+QLineEdit* Edicion(QWidget* parent, const char* nombre, const QRect& area)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(nombre));
-    edit->setGeometry(x, y, 73, 22);
+    edit->setGeometry(area);
     return edit;
 }
 
-TZrFecha* BotonCalendario(QWidget* parent, const char* nombre, int x, int y)
+TZrFecha* BotonCalendario(QWidget* parent, const char* nombre, const QRect& area)
 {
     auto* boton = new TZrFecha(parent);
     boton->setObjectName(QLatin1String(nombre));
-    boton->setGeometry(x, y, 22, 22);
+    boton->setGeometry(area);
     return boton;
 }
 
-// The wait cursor for as long as the object lives.
-struct TCursorEspera {
-    TCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TCursorEspera() { QApplication::restoreOverrideCursor(); }
-    TCursorEspera(const TCursorEspera&) = delete;
-    TCursorEspera& operator=(const TCursorEspera&) = delete;
+// The form's controls disabled for as long as the object lives.
+struct TEnProceso {
+    explicit TEnProceso(TFrmFormaProcesos& f) : forma(f) { forma.SetEnProceso(true); }
+    ~TEnProceso() { forma.SetEnProceso(false); }
+    TEnProceso(const TEnProceso&) = delete;
+    TEnProceso& operator=(const TEnProceso&) = delete;
+    TFrmFormaProcesos& forma;
 };
+
+// Ends the status band's wait for as long as the object lives.
+struct TEspera {
+    TEspera(TFrmFormaProcesos& f, const QString& texto) : forma(f) { forma.IniciarEspera(texto); }
+    ~TEspera() { forma.TerminarEspera(); }
+    TEspera(const TEspera&) = delete;
+    TEspera& operator=(const TEspera&) = delete;
+    TFrmFormaProcesos& forma;
+};
+
+QString Cantidad(int n)
+{
+    return FormatFloat(QStringLiteral("#,##0"), n);
+}
 
 // Reads a date edit, moving the focus to it before the error is raised.
 TDateTime FechaDe(QLineEdit* edit, const QString& mensaje)
@@ -99,6 +132,7 @@ void TFrmNmIbrax::CrearControles()
     SaveDialog->DefaultExt = QStringLiteral(".txt");
     SaveDialog->Filter = QStringLiteral("Archivos de Texto (*.txt)|*.txt");
     AjustarHeredados();
+    DisenarArea();
     ConectarManejadores();
     PrepararTeclado();
 }
@@ -106,12 +140,12 @@ void TFrmNmIbrax::CrearControles()
 void TFrmNmIbrax::CrearFechas()
 {
     QWidget* c = Cliente();
-    Label2 = Etiqueta(c, "Label2", QStringLiteral("Fecha Inicial"), 16, 16);
-    Label3 = Etiqueta(c, "Label3", QStringLiteral("Fecha Final"), 128, 16);
-    EdtFecInic = Edicion(c, "EdtFecInic", 16, 32);
-    ZrFecInic = BotonCalendario(c, "ZrFecInic", 89, 32);
-    EdtFecFina = Edicion(c, "EdtFecFina", 128, 32);
-    ZrFecFina = BotonCalendario(c, "ZrFecFina", 201, 32);
+    Label2 = Etiqueta(c, "Label2", QStringLiteral("Fecha Inicial"), QPoint(Px(16), Px(16)));
+    Label3 = Etiqueta(c, "Label3", QStringLiteral("Fecha Final"), QPoint(Px(128), Px(16)));
+    EdtFecInic = Edicion(c, "EdtFecInic", Px(16, 32, 73, 22));
+    ZrFecInic = BotonCalendario(c, "ZrFecInic", Px(89, 32, 22, 22));
+    EdtFecFina = Edicion(c, "EdtFecFina", Px(128, 32, 73, 22));
+    ZrFecFina = BotonCalendario(c, "ZrFecFina", Px(201, 32, 22, 22));
 }
 
 void TFrmNmIbrax::CrearGrilla()
@@ -120,23 +154,21 @@ void TFrmNmIbrax::CrearGrilla()
     LblNroRegistro = new QLabel(QStringLiteral("Nro. de Registros: 0"), c);
     LblNroRegistro->setObjectName(QStringLiteral("LblNroRegistro"));
     // 96 x 14 in the description, sized there by its font; ours grows with the count.
-    LblNroRegistro->setGeometry(15, 64, 160, 14);
+    LblNroRegistro->setGeometry(Px(15, 64, 160, 14));
 
     DBGrid1 = new TDBGrid(c);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setGeometry(15, 80, 706, 169);
+    DBGrid1->setGeometry(Px(15, 80, 706, 169));
     QPalette paleta = DBGrid1->palette();
     paleta.setColor(QPalette::Base, paleta.color(QPalette::ToolTipBase));
     DBGrid1->setPalette(paleta);
-    QFont titulo(QStringLiteral("Arial"));
-    titulo.setPixelSize(11);
-    DBGrid1->horizontalHeader()->setFont(titulo);
+    DBGrid1->horizontalHeader()->setFont(Escala::FuentePixeles(11, FactorEscala()));
     DBGrid1->SetDataSource(dtm_->DtsNmIbrax);   // the data module's
     DBGrid1->SetColumns({{QStringLiteral("TIP_CONT")},
                          {QStringLiteral("CCO_RELA"), 64},
                          {QStringLiteral("COD_CUEN"), 64},
                          {QStringLiteral("SUB_CUE1"), 64},
-                         {QStringLiteral("VAL_TRAN")},
+                         {QStringLiteral("VAL_TRAN"), -1, SFormatoValor},
                          {QStringLiteral("COD_TREL"), 64},
                          {QStringLiteral("FEC_PROC"), 64},
                          {QStringLiteral("COD_CONC")},
@@ -146,18 +178,26 @@ void TFrmNmIbrax::CrearGrilla()
 // The inherited components as this form's description changes them.
 void TFrmNmIbrax::AjustarHeredados()
 {
-    PnlOkCancel->move(237, 271);
-    PnlOkCancel->setFixedHeight(50);
+    // The band's layout centres the panel; its top and left follow from it.
+    PnlOkCancel->setFixedHeight(Px(50));
     ZRDBQbe1->SetTag(1);
-    ZRDBQbe1->move(124, ZRDBQbe1->y());
-    ZRDBQbe1->setFixedHeight(31);
-    BitBtnAcepta->move(29, BitBtnAcepta->y());
-    BitBtnAcepta->setFixedHeight(31);
+    ZRDBQbe1->move(Px(124), ZRDBQbe1->y());
+    ZRDBQbe1->setFixedHeight(Px(31));
+    BitBtnAcepta->move(Px(29), BitBtnAcepta->y());
+    BitBtnAcepta->setFixedHeight(Px(31));
     NotasZelmor->TituloForma = QStringLiteral("Interfaz Contable Vendralita");
     NotasZelmor->Forma = QStringLiteral("FrmNmIbrax");
     DCOMCnction->ServerGUID = gStServerGUID;
     DCOMCnction->ServerName = QStringLiteral("ZNmIbrax.ZNmIbraxDmr");
-    resize(747, height());
+    resize(Px(747), height());
+}
+
+// The client area as the description lays it out; the grid follows the window on every side,
+// so a larger window shows more rows and columns, and a smaller one scrolls.
+void TFrmNmIbrax::DisenarArea()
+{
+    DisenarCliente(QSize(733, 257));
+    Anclar(DBGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
 }
 
 void TFrmNmIbrax::ConectarManejadores()
@@ -169,7 +209,13 @@ void TFrmNmIbrax::ConectarManejadores()
     ZRDBQbe1->OnSetupParametros = [this](auto&&...) { ZRDBQbe1SetupParametros(); };
     connect(BitBtnAcepta, &QPushButton::clicked, this,
             [this] { Guard(this, [this] { BitBtnAceptaClick(); }); });
-    dtm_->MostrarNroRegistros = [this](const QString& texto) { LblNroRegistro->setText(texto); };
+    dtm_->MostrarNroRegistros = [this](const QString& texto) {
+        LblNroRegistro->setText(texto);
+        if (!EnProceso())
+            MostrarEstado(dtm_->QryNmIbrax->Active() && !dtm_->QryNmIbrax->IsEmpty()
+                              ? SMsgRevisar
+                              : SMsgInicial);
+    };
 }
 
 void TFrmNmIbrax::FormCreate(QObject* Sender)
@@ -178,6 +224,7 @@ void TFrmNmIbrax::FormCreate(QObject* Sender)
     ZRDBQbe1->SetDataset(dtm_->QryNmIbrax);
     TFrmFormaProcesos::FormCreate(Sender);
     dtm_->SetConexion(DCOMCnction);
+    ConectarConsultaLarga();
     const QString hoy = DateToStr(Date());
     EdtFecFina->setText(hoy);
     EdtFecInic->setText(hoy);
@@ -237,15 +284,43 @@ void TFrmNmIbrax::ZRDBQbe1SetupParametros()
 
 void TFrmNmIbrax::BitBtnAceptaClick()
 {
-    // The progress window lets events through, so accept can be pressed again during a run.
-    if (generando_)
+    // The progress window lets events through; the form's controls are disabled meanwhile,
+    // and a second press that still arrives is ignored.
+    if (EnProceso())
         return;
-    generando_ = true;
-    struct Fin {
-        bool& f;
-        ~Fin() { f = false; }
-    } fin{generando_};
     GenerarInterfaz();
+}
+
+// The grouped query runs on a worker thread with a connection of its own (TServidorEnHilo):
+// the form keeps repainting and its stop button can end the query on any engine.
+void TFrmNmIbrax::ConectarConsultaLarga()
+{
+    ConexionConsultas = new TRemoteConnection(this);
+    ConexionConsultas->setObjectName(QStringLiteral("ConexionConsultas"));
+    ConexionConsultas->SetServer(std::make_shared<TServidorEnHilo>(
+        [sesion = DCOMCnction->Session(), servidor = DCOMCnction->ServerName] {
+            return TAppServerProtocols::Connect(sesion, servidor);
+        }));
+    dtm_->QryNmIbraxAgru->SetRemoteServer(ConexionConsultas);
+    MostrarEstado(SMsgInicial);
+}
+
+int TFrmNmIbrax::AbrirAgrupado(TGeneradorInterfaz& generador)
+{
+    Interrupcion::Reiniciar();
+    const TEspera espera(*this, SMsgConsultando);
+    try {
+        // The dates are read again at this moment, as the grid may show another range.
+        return generador.AbrirAgrupado(dtm_->QryNmIbrax->CommandText(),
+                                       StrToDate(EdtFecInic->text()),
+                                       StrToDate(EdtFecFina->text()));
+    } catch (const EAbort&) {
+        MostrarEstado(SMsgConsultaDetenida);
+        throw;
+    } catch (...) {
+        MostrarEstado(QString());
+        throw;
+    }
 }
 
 void TFrmNmIbrax::GenerarInterfaz()
@@ -257,32 +332,51 @@ void TFrmNmIbrax::GenerarInterfaz()
     if (!SaveDialog->Execute())
         return;
 
-    TGeneradorInterfaz generador(*dtm_, Application.Tag());
+    TResultadoInterfaz r;
     int filas = 0;
-    {
-        // The grouped query of a long range takes seconds before the progress window shows.
-        const TCursorEspera espera;
-        // The dates are read again at this moment, as the grid may show another range.
-        filas = generador.AbrirAgrupado(dtm_->QryNmIbrax->CommandText(),
-                                        StrToDate(EdtFecInic->text()),
-                                        StrToDate(EdtFecFina->text()));
-    }
-    if (filas == 0)
-        return;
     // The window outlives the run, so that its final state stays on screen under the end
     // message (a short run only flashed it); it goes when this function returns.
     std::unique_ptr<TFrmInfoP50> ventana;
-    const auto crearVentana = [this, &ventana] {
-        ventana = std::make_unique<TFrmInfoP50>(this);
-        ventana->SetIntervaloRefresco(40);
-        return std::unique_ptr<IInfoProceso>(new TInfoProcesoPrestado(*ventana));
-    };
-    const TResultadoInterfaz r = generador.Generar(SaveDialog->FileName, CodePage, crearVentana);
+    {
+        const TEnProceso enProceso(*this);
+        TGeneradorInterfaz generador(*dtm_, Application.Tag());
+        filas = AbrirAgrupado(generador);
+        if (filas == 0) {
+            MostrarEstado(SMsgSinMovimientos);
+            return;
+        }
+        MostrarEstado(SMsgGenerandoInterfaz);
+        try {
+            r = generador.Generar(SaveDialog->FileName, CodePage, [this, &ventana] {
+                ventana = std::make_unique<TFrmInfoP50>(this);
+                ventana->SetIntervaloRefresco(40);
+                return std::unique_ptr<IInfoProceso>(new TInfoProcesoPrestado(*ventana));
+            });
+        } catch (...) {
+            MostrarEstado(QString());
+            throw;
+        }
+    }
+    // The form is live again under the end message.
+    MostrarFin(r, filas);
+}
+
+void TFrmNmIbrax::MostrarFin(const TResultadoInterfaz& r, int filas)
+{
+    const QString archivo = QDir::toNativeSeparators(SaveDialog->FileName);
+    if (r.Detenido) {
+        // The file keeps the lines written so far; saying "successfully" would hide that.
+        MostrarEstado(QStringLiteral("Proceso detenido: %1 de %2 líneas en %3")
+                          .arg(Cantidad(r.Lineas), Cantidad(filas), archivo));
+        QString mensaje = SMsgDetenido.arg(Cantidad(r.Lineas), Cantidad(filas));
+        if (r.Omitidas > 0)
+            mensaje += QLatin1Char('\n') + SMsgOmitidas.arg(r.Omitidas);
+        MessageBoxes().Warning(this, mensaje);
+        return;
+    }
+    MostrarEstado(QStringLiteral("Interfaz generada: %1 líneas en %2").arg(Cantidad(r.Lineas), archivo));
     if (r.Omitidas == 0)
         MessageBoxes().Information(this, SMsgTerminado);
     else
-        MessageBoxes().Warning(
-            this, QStringLiteral("Proceso terminado con %1 registro(s) omitido(s) por tipo de "
-                                 "documento desconocido.")
-                      .arg(r.Omitidas));
+        MessageBoxes().Warning(this, SMsgOmitidas.arg(r.Omitidas));
 }

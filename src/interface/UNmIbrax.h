@@ -2,19 +2,23 @@
 // picks a start and an end processing date, queries the movements through the query-by-example
 // panel, sees them and their count in the grid, and presses accept to write the interface file
 // (GenerarInterfaz, which runs the shared generator core). The form only gathers input and shows
-// state; every handler runs inside the suite's event guard. Does not own the data module.
-// User-interface thread only.
+// state; every handler runs inside the suite's event guard. During a run the form's controls
+// are disabled, the grouped query runs on a worker thread while the status band says so and
+// offers its stop button, and the end message tells a stopped run from a complete one. Does not
+// own the data module. User-interface thread only.
 #pragma once
 
 #include "suite/ui/FrmFormaProcesos.h"
 
-#include <QKeyEvent>
 #include <QString>
 
 class QLabel;
 class QLineEdit;
 class TDBGrid;
 class TDtmNmIbrax;
+class TGeneradorInterfaz;
+class TRemoteConnection;
+struct TResultadoInterfaz;
 class TSaveDialog;
 class TZrFecha;
 
@@ -22,6 +26,14 @@ extern const QString SMsgSinRegistros;      // "Debe seleccionar registros para 
 extern const QString SMsgFechaInicial;      // "Fecha inicial no válida."
 extern const QString SMsgFechaFinal;        // "Fecha final no válida."
 extern const QString SMsgTerminado;         // "Proceso Terminado Exitosamente..."
+extern const QString SMsgDetenido;          // after a stop: lines written of the rows
+extern const QString SMsgOmitidas;          // rows left out for an unknown document type
+extern const QString SMsgConsultando;       // "Consultando movimientos..."
+extern const QString SMsgConsultaDetenida;  // the grouped query stopped: no file
+extern const QString SMsgSinMovimientos;    // "Sin movimientos en el rango: no se escribió archivo"
+extern const QString SMsgInicial;           // the status band's hint before the first query
+extern const QString SMsgRevisar;           // the hint once the grid holds movements
+extern const QString SFormatoValor;         // the grid's amounts: "#,##0.00"
 
 class TFrmNmIbrax : public TFrmFormaProcesos {
     Q_OBJECT
@@ -39,6 +51,8 @@ public:
     QLabel* LblNroRegistro;
     TDBGrid* DBGrid1;
     TSaveDialog* SaveDialog;
+    // The grouped query's connection: each query on a worker thread with its own connection.
+    TRemoteConnection* ConexionConsultas = nullptr;
 
     // The key filter of both date edits: true when the typed character may pass. TFiltroFecha
     // applies it to whatever is typed, by any road.
@@ -59,12 +73,15 @@ private:
     void CrearFechas();
     void CrearGrilla();
     void AjustarHeredados();
+    void DisenarArea();
     void ConectarManejadores();
     void PrepararTeclado();
+    void ConectarConsultaLarga();
     void GenerarInterfaz();
+    int AbrirAgrupado(TGeneradorInterfaz& generador);
+    void MostrarFin(const TResultadoInterfaz& r, int filas);
     static void FechaAlCalendario(QLineEdit* edit, TZrFecha* boton);
     static void CalendarioAFecha(TZrFecha* boton, QLineEdit* edit);
 
     TDtmNmIbrax* dtm_;
-    bool generando_ = false;
 };

@@ -65,7 +65,9 @@ QString translateElement(QChar c, int count)
     switch (c.unicode()) {
     case 'd': return QString(QLatin1Char('d')).repeated(qMin(count, 4));
     case 'M': case 'L': return QString(QLatin1Char('m')).repeated(qMin(count, 4));
-    case 'y': return QLatin1String(count <= 2 ? "yy" : "yyyy");
+    // Four-digit years always: typed dates have four, and a short "yy" of the locale data
+    // ("1/01/26" under es_CO) would show a date unlike the one the user typed.
+    case 'y': return QLatin1String("yyyy");
     case 'h': case 'H': return capped("h", "hh", count);
     case 'm': return capped("n", "nn", count);   // Qt's minutes
     case 's': return capped("s", "ss", count);

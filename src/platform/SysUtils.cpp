@@ -158,7 +158,7 @@ TDateTime StrToDate(const QString& text, const TFormatSettings& settings)
 {
     TDateTime result = 0;
     if (!TryStrToDate(text, result, settings))
-        throw EConvertError(quotedMessage(text, "date"));
+        throw EConvertError(QStringLiteral("'%1' no es una fecha válida").arg(text));
     return result;
 }
 

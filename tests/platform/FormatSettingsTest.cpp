@@ -18,12 +18,12 @@ struct LocaleCase {
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 
 const LocaleCase kLocales[] = {
-    {"colombia", "es_CO", ',', '.', '/', "d/mm/yy", "h:nn:ss ampm", "enero", "domingo"},
-    {"united_states", "en_US", '.', ',', '/', "m/d/yy", "h:nn:ss ampm", "January", "Sunday"},
-    {"germany", "de_DE", ',', '.', '.', "dd/mm/yy", "hh:nn:ss", "Januar", "Sonntag"},
+    {"colombia", "es_CO", ',', '.', '/', "d/mm/yyyy", "h:nn:ss ampm", "enero", "domingo"},
+    {"united_states", "en_US", '.', ',', '/', "m/d/yyyy", "h:nn:ss ampm", "January", "Sunday"},
+    {"germany", "de_DE", ',', '.', '.', "dd/mm/yyyy", "hh:nn:ss", "Januar", "Sonntag"},
     {"britain", "en_GB", '.', ',', '/', "dd/mm/yyyy", "hh:nn:ss", "January", "Sunday"},
     // Marker before the hour, native letters and a separator at the end of the date.
-    {"korea", "ko_KR", '.', ',', '.', "yy/ m/ d/", "ampm h시 n분 s초", "1월", "일요일"},
+    {"korea", "ko_KR", '.', ',', '.', "yyyy/ m/ d/", "ampm h시 n분 s초", "1월", "일요일"},
     // Right-to-left marks in Qt's pattern are dropped.
     {"egypt", "ar_EG", u'\u066B', u'\u066C', '/', "d/m/yyyy", "h:nn:ss ampm", "يناير", "الأحد"},
 };

@@ -117,13 +117,13 @@ TEST_P(CenturyWindowTest, PutsTheYearWithinFiftyYears)
 INSTANTIATE_TEST_SUITE_P(Years, CenturyWindowTest, testing::ValuesIn(kWindow),
                          caseName<WindowCase>);
 
-TEST(StrToDate, MessageNamesTheText)
+TEST(StrToDate, MessageNamesTheTextInSpanish)
 {
     try {
         StrToDate(QStringLiteral("29/02/2023"), TFormatSettings::ColombianSpanish());
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("'29/02/2023' is not a valid date"));
+        EXPECT_EQ(e.Message(), QStringLiteral("'29/02/2023' no es una fecha válida"));
     }
 }
 

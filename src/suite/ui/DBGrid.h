@@ -1,8 +1,11 @@
 // TDBGrid: the suite's data grid, a table view over the dataset of its data source. Columns are
-// given by field name with an optional width in pixels (-1: the grid's default); titles come
-// from the fields' display labels. Rows have one fixed height, so the view never measures rows
-// and scrolls a million of them as lightly as ten. Read-only. Owned through QWidget parenting;
-// user-interface thread only.
+// given by field name with an optional width in description pixels (96 dpi, scaled by the
+// screen's; -1: the grid's default) and an optional display format for numbers (FormatFloat's
+// pattern, "#,##0.00": display only); titles come from the fields' display labels, wrapped over
+// as many lines as the widest column needs, and a column is never narrower than the longest
+// word of its title. A value or title cut by its cell shows whole in a tool tip. Rows have one
+// fixed height (the font's), so the view never measures rows and scrolls a million of them as
+// lightly as ten. Read-only. Owned through QWidget parenting; user-interface thread only.
 #pragma once
 
 #include "suite/data/DataSource.h"
@@ -16,8 +19,12 @@
 class TDataSetModel;
 
 struct TColumn {
+    TColumn(QString fieldName = {}, int width = -1, QString displayFormat = {})
+        : FieldName(std::move(fieldName)), Width(width), DisplayFormat(std::move(displayFormat)) {}
+
     QString FieldName;
     int Width = -1;
+    QString DisplayFormat;   // numbers only; empty: the field's text
 };
 
 class ZSUITE_EXPORT TDBGrid : public QTableView {
@@ -31,9 +38,17 @@ public:
     const QVector<TColumn>& Columns() const { return columns_; }
     TDataSetModel* Model() const { return model_; }
 
+    // The text of a cell when the cell cuts it, else empty (what the tool tip shows).
+    QString CutText(const QModelIndex& index) const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void DataSetChanged();
     void ApplyWidths();
+    void ApplyRowHeight();
 
     TDataSetModel* model_;
     QPointer<TDataSource> dataSource_;

@@ -2,6 +2,7 @@
 
 #include "suite/data/DataSet.h"
 #include "suite/data/Field.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ void TDataSetModel::SetDataSet(TDataSet* dataSet)
     Rebind();
 }
 
-void TDataSetModel::SetFieldNames(const QStringList& fieldNames)
+void TDataSetModel::SetFieldNames(const QStringList& fieldNames, const QStringList& displayFormats)
 {
     fieldNames_ = fieldNames;
+    displayFormats_ = displayFormats;
     Rebind();
 }
 
@@ -80,7 +82,12 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole) {
         try {
-            return field->IsNullAt(index.row()) ? QString() : field->AsStringAt(index.row());
+            if (field->IsNullAt(index.row()))
+                return QString();
+            const QString format = displayFormats_.value(index.column());
+            if (!format.isEmpty() && IsNumeric(field->DataType()))
+                return FormatFloat(format, field->AsVariantAt(index.row()).toDouble());
+            return field->AsStringAt(index.row());
         } catch (...) {
             return {};   // a view paints; it has no one to report a bad value to
         }

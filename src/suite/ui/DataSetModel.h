@@ -24,8 +24,10 @@ public:
 
     void SetDataSet(TDataSet* dataSet);
     TDataSet* DataSet() const { return dataSet_; }
-    // Field names to show, in order; empty: every field of the dataset.
-    void SetFieldNames(const QStringList& fieldNames);
+    // Field names to show, in order; empty: every field of the dataset. A display format
+    // (FormatFloat's pattern) writes a column's numbers, in the regional settings; empty: the
+    // field's text.
+    void SetFieldNames(const QStringList& fieldNames, const QStringList& displayFormats = {});
 
     // The field behind a column while the dataset is open; null otherwise.
     TField* FieldAt(int column) const;
@@ -41,6 +43,7 @@ private:
 
     QPointer<TDataSet> dataSet_;
     QStringList fieldNames_;
+    QStringList displayFormats_;
     std::vector<TField*> fields_;        // bound while the dataset is open
     std::vector<QMetaObject::Connection> connections_;
     int rows_ = 0;

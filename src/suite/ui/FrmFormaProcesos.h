@@ -8,6 +8,15 @@
 // it connects DCOMCnction to the session's application server and raises EDatabaseError when
 // the server cannot be reached. Given a TApplication as owner the form is owned by it (a window
 // cannot be its QObject child); given a widget, the form is that widget's child.
+// Layout: the form's font has a text height of 14 pixels at 96 dpi and every pixel of the
+// descriptions goes through Px(), scaled by the screen's logical dpi. The derived form gives the
+// client area its design size (DisenarCliente) and anchors its controls (Anclar); a larger
+// window stretches the anchored controls, a smaller one scrolls the box. The top band shows the
+// form's title (NotasZelmor) beside the logo; the menu shows only when it has entries. The
+// status band (PnlStatus) says what the form is doing (MostrarEstado); during a long wait
+// (IniciarEspera) it shows a busy bar and a stop button that asks the running statements to stop
+// (Interrupcion). SetEnProceso disables the form's own controls during a run and enables them
+// after; windows the form owns (the progress window) stay live.
 // User-interface thread only.
 #pragma once
 
@@ -22,6 +31,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class TAnclaje;
 class TApplicationEvents;
 class TDataSource;
 class TPBJustOne;
@@ -52,6 +62,29 @@ public:
     // The area of the scroll box where derived forms put their controls.
     QWidget* Cliente() const { return cliente_; }
 
+    // Pixels of the descriptions (96 dpi) on this screen.
+    int Px(int pixeles) const;
+    QRect Px(int x, int y, int ancho, int alto) const;
+    double FactorEscala() const { return factor_; }
+
+    // The client area's design size in description pixels: its minimum, from which the
+    // anchors count. Sizes the form so that the whole design shows.
+    void DisenarCliente(QSize diseno);
+    // Anchors a control of the client area; DisenarCliente first.
+    void Anclar(QWidget* control, Qt::Edges bordes);
+
+    // The status band's text (empty: nothing to say).
+    void MostrarEstado(const QString& texto);
+    QString Estado() const;
+    // A wait of unknown length: the text, a busy bar and the stop button; TerminarEspera ends it.
+    // Both withdraw any stop request, so that a stop only reaches the statements of its wait.
+    void IniciarEspera(const QString& texto);
+    void TerminarEspera();
+
+    // Disables the form's controls (client area, commands, menu) during a run; false enables.
+    void SetEnProceso(bool enProceso);
+    bool EnProceso() const { return enProceso_; }
+
     // Inherited components, by their names.
     QFrame* PnlFrmPrncpal;
     QFrame* Panel3;
@@ -65,8 +98,11 @@ public:
     QFrame* PnlOkCancel;
     TZRDBQbe* ZRDBQbe1;
     QPushButton* BitBtnAcepta;
+    QLabel* LblTitulo;         // the form's title, beside the logo
     QFrame* PnlStatus;
+    QLabel* LblEstado;
     QProgressBar* ProgressBar1;
+    QPushButton* BtnDetener;
     TZNotas* NotasZelmor;
     TPBJustOne* PBJustOne1;
     TRemoteDataSet* CdsTemporal;
@@ -77,9 +113,18 @@ public:
     TSaveDialog* Exportar;
     TApplicationEvents* ApplicationEvents;
 
+    // The stop button's text while a stop is pending.
+    static const QString SMsgDeteniendo;   // "Deteniendo..."
+
 private:
     void CrearMarco();
+    void CrearBandaSuperior(QWidget* padre);
+    void CrearBandaEstado(QWidget* padre);
     void CrearComponentes();
+    void Detener();
 
+    double factor_;
     QWidget* cliente_;
+    TAnclaje* anclaje_ = nullptr;
+    bool enProceso_ = false;
 };

@@ -14,7 +14,10 @@ public:
                                            const QString& initialPath,
                                            const QString& filter) override
     {
-        const QString path = QFileDialog::getSaveFileName(parent, title, initialPath, filter);
+        const std::unique_ptr<QFileDialog> dialog = NewQtSaveDialog(parent, title, initialPath, filter);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString path = dialog->selectedFiles().constFirst();
         if (path.isEmpty())
             return std::nullopt;
         return path;
@@ -36,6 +39,17 @@ QWidget* OwnerWindow(QObject* object)
 }
 
 } // namespace
+
+std::unique_ptr<QFileDialog> NewQtSaveDialog(QWidget* parent, const QString& title,
+                                             const QString& initialPath, const QString& filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, title, initialPath, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The platform's save dialog replaces an existing file without asking.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
 
 std::shared_ptr<IFileDialog> SetFileDialog(std::shared_ptr<IFileDialog> dialog)
 {

@@ -2,7 +2,8 @@
 // the user for a file name through the process's file-dialog object, which tests replace to
 // answer without a screen (SetFileDialog; null restores the Qt dialog). The filter is given in the
 // platform's form "Description|pattern|Description|pattern". A chosen name without a suffix gets
-// DefaultExt. Owned through QObject parenting; user-interface thread only.
+// DefaultExt; an existing file is chosen without a question. Owned through QObject parenting;
+// user-interface thread only.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 class ZSUITE_EXPORT IFileDialog {
@@ -26,6 +28,12 @@ public:
 
 ZSUITE_EXPORT std::shared_ptr<IFileDialog> SetFileDialog(std::shared_ptr<IFileDialog> dialog);
 ZSUITE_EXPORT IFileDialog& FileDialogs();
+
+// The Qt dialog that the default file-dialog object shows: save mode, any file name, and an
+// existing file chosen without a question (the platform's dialog replaces it silently).
+ZSUITE_EXPORT std::unique_ptr<QFileDialog> NewQtSaveDialog(QWidget* parent, const QString& title,
+                                                           const QString& initialPath,
+                                                           const QString& filter);
 
 // Answers every question with Answer (nothing: cancel) and keeps what it was asked. For tests.
 class ZSUITE_EXPORT TScriptedFileDialog : public IFileDialog {

@@ -18,6 +18,9 @@ TZRDBQbe::TZRDBQbe(QWidget* parent)
     limpiar_->setObjectName(QStringLiteral("BtnLimpiar"));
     limpiar_->setText(QStringLiteral("&Limpiar"));
     limpiar_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    // As tall as the panel, like the accept button beside it.
+    for (QPushButton* boton : {consultar_, limpiar_})
+        boton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(consultar_);

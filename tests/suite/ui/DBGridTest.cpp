@@ -32,7 +32,7 @@ protected:
         dataset.SetName(QStringLiteral("QryNmIbrax"));
         source.SetDataSet(&dataset);
         grid.SetDataSource(&source);
-        grid.SetColumns({{QStringLiteral("COD_CUEN"), 64}, {QStringLiteral("VAL_TRAN"), -1}});
+        grid.SetColumns({{QStringLiteral("COD_CUEN"), 90}, {QStringLiteral("VAL_TRAN"), -1}});
     }
 
     TClientDataSet dataset;
@@ -71,7 +71,7 @@ TEST_F(DBGridTest, ColumnsInOrderWithLabelsAndWidths)
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("COD_CUEN"));
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Valor"));
     EXPECT_EQ(model->data(model->index(2, 0)).toString(), QStringLiteral("510508"));
-    EXPECT_EQ(grid.columnWidth(0), 64);
+    EXPECT_EQ(grid.columnWidth(0), 90);
     EXPECT_EQ(grid.columnWidth(1), grid.horizontalHeader()->defaultSectionSize());
     const auto numeric = Qt::Alignment(model->data(model->index(0, 1), Qt::TextAlignmentRole).toInt());
     EXPECT_TRUE(numeric & Qt::AlignRight);
@@ -125,3 +125,59 @@ TEST_F(DBGridTest, DatasetReleasedFirstLeavesAnEmptyGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DBGridTest, AmountsShowWithThousandsAndTwoDecimalsInTheGridOnly)
+{
+    grid.SetColumns({{QStringLiteral("VAL_TRAN"), -1, QStringLiteral("#,##0.00")}});
+    TRecordSet rows;
+    rows.AddColumn({QStringLiteral("VAL_TRAN"), ftFloat, 0});
+    rows.AppendFloat(0, 1424631);
+    rows.EndRow();
+    rows.AppendFloat(0, 169193.325);
+    rows.EndRow();
+    dataset.SetRecords(rows);
+    dataset.Open();
+    QAbstractItemModel* model = grid.model();
+    // The tests run in the C locale: English separators.
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("1,424,631.00"));
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), QStringLiteral("169,193.33"));
+    dataset.First();
+    EXPECT_EQ(dataset.FieldByName(QStringLiteral("VAL_TRAN"))->AsString(), QStringLiteral("1424631"));
+}
+
+TEST_F(DBGridTest, TitlesWrapInsteadOfBeingCutAndNoWordIsCut)
+{
+    grid.SetColumns({{QStringLiteral("COD_CUEN"), 64}, {QStringLiteral("TIP_CONT"), 64}});
+    dataset.SetRecords(Movimientos(1));
+    dataset.Open();
+    dataset.FieldByName(QStringLiteral("COD_CUEN"))->SetDisplayLabel(QStringLiteral("Cuenta Auxiliar"));
+    dataset.FieldByName(QStringLiteral("TIP_CONT"))
+        ->SetDisplayLabel(QStringLiteral("Identificaciónlarguísima"));
+    grid.SetColumns(grid.Columns());   // titles are read when the columns are bound
+    const QFontMetrics fm = grid.horizontalHeader()->fontMetrics();
+    EXPECT_EQ(grid.columnWidth(0), 64) << "a title that wraps keeps the column's width";
+    EXPECT_GE(grid.horizontalHeader()->height(), 2 * fm.height());
+    EXPECT_GT(grid.columnWidth(1), fm.horizontalAdvance(QStringLiteral("Identificaciónlarguísima")));
+}
+
+TEST_F(DBGridTest, OnlyACutValueHasATooltip)
+{
+    TRecordSet rows;
+    rows.AddColumn({QStringLiteral("COD_CUEN"), ftString, 60});
+    rows.AppendText(0, u"1");
+    rows.EndRow();
+    rows.AppendText(0, u"una cuenta con un nombre demasiado largo para la columna");
+    rows.EndRow();
+    dataset.SetRecords(rows);
+    dataset.Open();
+    grid.resize(300, 200);
+    grid.show();
+    QAbstractItemModel* model = grid.model();
+    EXPECT_TRUE(grid.CutText(model->index(0, 0)).isEmpty());
+    EXPECT_EQ(grid.CutText(model->index(1, 0)),
+              QStringLiteral("una cuenta con un nombre demasiado largo para la columna"));
+}
+
+}  // namespace

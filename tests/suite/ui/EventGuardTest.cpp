@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         GuardCase{"NoException", [] {}, true, {}},
         GuardCase{"PlatformException",
-                  [] { throw EConvertError(QStringLiteral("'x' is not a valid date")); }, false,
-                  {QStringLiteral("'x' is not a valid date")}},
+                  [] { throw EConvertError(QStringLiteral("'x' no es una fecha válida")); }, false,
+                  {QStringLiteral("'x' no es una fecha válida")}},
         GuardCase{"SpanishMessage",
                   [] { throw Exception(QStringLiteral("Fecha inicial no válida.")); }, false,
                   {QStringLiteral("Fecha inicial no válida.")}},

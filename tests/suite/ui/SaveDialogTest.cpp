@@ -2,6 +2,8 @@
 
 #include "suite/ui/SaveDialog.h"
 
+#include <QFileDialog>
+
 #include <ostream>
 
 namespace {
@@ -73,3 +75,15 @@ TEST_F(SaveDialogTest, CancelKeepsTheOldName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NewQtSaveDialog, ReplacesAnExistingFileWithoutAsking)
+{
+    const std::unique_ptr<QFileDialog> dialog =
+        NewQtSaveDialog(nullptr, QString(), QString(), QStringLiteral("Archivos de Texto (*.txt)"));
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+}  // namespace

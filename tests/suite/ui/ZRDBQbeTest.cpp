@@ -69,10 +69,10 @@ TEST_F(ZRDBQbeTest, SetupFailureKeepsTheOldResultAndShowsTheMessage)
     panel.Consultar();
     dataset.SetRecords(Rows(7));
     panel.OnSetupParametros = [](QObject*) {
-        throw EConvertError(QStringLiteral("'31/02/2024' is not a valid date"));
+        throw EConvertError(QStringLiteral("'31/02/2024' no es una fecha válida"));
     };
     QTest::mouseClick(panel.BotonConsultar(), Qt::LeftButton);
-    EXPECT_EQ(messages->Errors, QStringList{QStringLiteral("'31/02/2024' is not a valid date")});
+    EXPECT_EQ(messages->Errors, QStringList{QStringLiteral("'31/02/2024' no es una fecha válida")});
     ASSERT_TRUE(dataset.Active());
     EXPECT_EQ(dataset.RecordCount(), 3);
 }
