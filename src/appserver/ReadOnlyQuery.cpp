@@ -27,13 +27,14 @@ struct Guard {
 Guard GuardFor(Kind kind)
 {
     switch (kind) {
-    case Kind::PostgreSQL:
-        return {QStringLiteral("START TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
-    case Kind::Oracle:
-        return {QStringLiteral("SET TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
-    case Kind::SqlServer:
-        return {QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("ROLLBACK TRANSACTION")};
-    default: return {};
+        case Kind::PostgreSQL:
+            return {QStringLiteral("START TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
+        case Kind::Oracle:
+            return {QStringLiteral("SET TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
+        case Kind::SqlServer:
+            return {QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("ROLLBACK TRANSACTION")};
+        default:
+            return {};
     }
 }
 
@@ -51,8 +52,9 @@ QString TReadOnlyQuery::SingleQuery(const QString& sql)
     QString text = sql.trimmed();
     if (text.endsWith(QLatin1Char(';'))) text = text.chopped(1).trimmed();
     if (text.contains(QLatin1Char(';')))
-        throw EDatabaseError(QStringLiteral("only one statement is allowed; the text has a "
-                                            "semicolon before its end"));
+        throw EDatabaseError(
+            QStringLiteral("only one statement is allowed; the text has a "
+                           "semicolon before its end"));
     if (!SqlText::IsQuery(text))
         throw EDatabaseError(QStringLiteral("only a query (SELECT or WITH) is allowed"));
     return text;
@@ -96,7 +98,7 @@ TRecordSet TReadOnlyQuery::Query(const QString& sql, const TParams& params)
         try {
             db.ExecSQL(guard.End);
         } catch (const Exception&) {
-            db.Close();   // a connection in an unknown state is not reused
+            db.Close();  // a connection in an unknown state is not reused
         }
         throw;
     }

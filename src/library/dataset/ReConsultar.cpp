@@ -27,32 +27,66 @@ bool ParametrosIguales(const TParams& pParams, const QVector<Variant>& pValores)
 void AsignarPorClase(TParam& pParam, const Variant& pVrValor)
 {
     switch (VarType(pVrValor) & varTypeMask) {
-    case varSmallint: pParam.SetAsSmallInt(pVrValor.toInt()); break;
-    case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
-    case varUInt64:
-        pParam.SetAsInteger(pVrValor.toInt());
-        break;
-    case varSingle: case varDouble: case varCurrency: pParam.SetAsFloat(pVrValor.toDouble()); break;
-    case varDate: pParam.SetAsDateTime(pVrValor.toDateTime()); break;
-    case varOleStr: case varString: case varUString: case varStrArg: case varUStrArg:
-        pParam.SetAsString(pVrValor.toString());
-        break;
-    default: pParam.SetAsVariant(pVrValor);   // 64-bit integers, booleans, ...
+        case varSmallint:
+            pParam.SetAsSmallInt(pVrValor.toInt());
+            break;
+        case varInteger:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varUInt64:
+            pParam.SetAsInteger(pVrValor.toInt());
+            break;
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+            pParam.SetAsFloat(pVrValor.toDouble());
+            break;
+        case varDate:
+            pParam.SetAsDateTime(pVrValor.toDateTime());
+            break;
+        case varOleStr:
+        case varString:
+        case varUString:
+        case varStrArg:
+        case varUStrArg:
+            pParam.SetAsString(pVrValor.toString());
+            break;
+        default:
+            pParam.SetAsVariant(pVrValor);  // 64-bit integers, booleans, ...
     }
 }
 
 void AsignarParametro(TParam& pParam, const Variant& pVrValor)
 {
     switch (pParam.DataType()) {
-    case ftString: pParam.SetAsString(pVrValor.toString()); break;
-    case ftSmallint: pParam.SetAsSmallInt(pVrValor.toInt()); break;
-    case ftInteger: case ftWord: case ftLongWord: case ftShortint: case ftByte:
-        pParam.SetAsInteger(pVrValor.toInt());
-        break;
-    case ftFloat: case ftCurrency: case ftSingle: pParam.SetAsFloat(pVrValor.toDouble()); break;
-    case ftDate: pParam.SetAsDate(pVrValor.toDouble()); break;
-    case ftDateTime: pParam.SetAsDateTime(pVrValor.toDouble()); break;
-    default: AsignarPorClase(pParam, pVrValor);
+        case ftString:
+            pParam.SetAsString(pVrValor.toString());
+            break;
+        case ftSmallint:
+            pParam.SetAsSmallInt(pVrValor.toInt());
+            break;
+        case ftInteger:
+        case ftWord:
+        case ftLongWord:
+        case ftShortint:
+        case ftByte:
+            pParam.SetAsInteger(pVrValor.toInt());
+            break;
+        case ftFloat:
+        case ftCurrency:
+        case ftSingle:
+            pParam.SetAsFloat(pVrValor.toDouble());
+            break;
+        case ftDate:
+            pParam.SetAsDate(pVrValor.toDouble());
+            break;
+        case ftDateTime:
+            pParam.SetAsDateTime(pVrValor.toDouble());
+            break;
+        default:
+            AsignarPorClase(pParam, pVrValor);
     }
 }
 
@@ -67,9 +101,10 @@ void ReConsultarDataSet(TDataSet* pConsulta, const QVector<Variant>& pValores, b
             if (!SinValor(pValores[i])) AsignarParametro(params[static_cast<int>(i)], pValores[i]);
         for (int i = 0; i < params.Count(); ++i) {
             if (params[i].ParamType() == ptInput && params[i].IsNull())
-                throw Exception(QStringLiteral("No se ha asignado el parámetro %1 de la consulta %2")
-                                    .arg(i + 1)
-                                    .arg(pConsulta->Name()));
+                throw Exception(
+                    QStringLiteral("No se ha asignado el parámetro %1 de la consulta %2")
+                        .arg(i + 1)
+                        .arg(pConsulta->Name()));
         }
         pConsulta->Open();
     }

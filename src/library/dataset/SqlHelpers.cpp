@@ -15,8 +15,7 @@ QString MayusculasAscii(const QString& pStTexto)
 {
     QString copia = pStTexto;
     for (QChar& c : copia)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - ('a' - 'A'));
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - ('a' - 'A'));
     return copia;
 }
 
@@ -41,7 +40,7 @@ QString TDtmGnLibre::SentenciaWhere(const QString& pStTexto)
     const QString mayus = MayusculasAscii(pStTexto);
     const qsizetype inicio = mayus.indexOf(QLatin1String("WHERE"));
     if (inicio < 0) return {};
-    qsizetype fin = pStTexto.size();   // one past the last character taken
+    qsizetype fin = pStTexto.size();  // one past the last character taken
     const qsizetype grupo = mayus.indexOf(QLatin1String("GROUP BY"));
     if (grupo >= 0) fin = grupo;
     // ORDER BY wins over GROUP BY, so a clause with both keeps its GROUP BY.

@@ -45,7 +45,7 @@ void TDtmGnLibre::LocalQuerys(TRemoteConnection* DComConnection, const Variant& 
     if (QryLoca->Locate(QStringLiteral("cod_pais;cod_dpto;cod_mpio;cod_loca"),
                         VarArrayOf({Pais, Dpto, Mpio, Loca})))
         NomLoca = QryLoca->FieldByName(QStringLiteral("nom_mpio"))->AsString();
-    else if (!Variant::Equals(Loca, Variant(0)))   // locality 0 not found: no locality
+    else if (!Variant::Equals(Loca, Variant(0)))  // locality 0 not found: no locality
         NomLoca = NoExiste;
 }
 
