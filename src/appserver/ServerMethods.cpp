@@ -28,7 +28,7 @@ bool Codigo(const QVector<Variant>& request, int index, int16_t& code)
     if (index >= request.size() || request[index].isNull() || request[index].isEmpty())
         return true;
     const Variant& v = request[index];
-    if (!v.isOrdinal() && !v.isFloat() && !v.isString())
+    if (v.kind() == Variant::Kind::Boolean || (!v.isOrdinal() && !v.isFloat() && !v.isString()))
         return false;
     int64_t value = 0;
     try {
