@@ -78,6 +78,11 @@ TEST_P(TemporalTest, RunsOneQueryWithOrWithoutItsClosingSemicolon)
     qry.ParamByName("P_COD_PAIS").SetAsSmallInt(170);
     qry.Open();
     EXPECT_EQ(qry.Fields(0)->AsString(), "COLOMBIA");
+    // The statement prepared inside the rolled-back transaction serves the next request too.
+    qry.Close();
+    qry.ParamByName("P_COD_PAIS").SetAsSmallInt(0);
+    qry.Open();
+    EXPECT_EQ(qry.Fields(0)->AsString(), "SIN PAIS");
 }
 
 TEST_P(TemporalTest, RefusesWhatIsNotOneReadOnlyQuery)
