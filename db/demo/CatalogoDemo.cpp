@@ -182,35 +182,6 @@ std::vector<TEmpresaDemo> EmpresasDemo()
     };
 }
 
-std::vector<TPaisDemo> PaisesDemo()
-{
-    return {
-        {0, "SIN PAIS", "", 0, 0}, {170, "COLOMBIA", "COL", 57, 1}, {218, "ECUADOR", "ECU", 593, 2},
-        {484, "MÉXICO", "MEX", 52, 5}, {591, "PANAMÁ", "PAN", 507, 2}, {604, "PERÚ", "PER", 51, 3},
-        {724, "ESPAÑA", "ESP", 34, 6}, {840, "ESTADOS UNIDOS", "USA", 1, 2},
-        {862, "VENEZUELA", "VEN", 58, 4},
-    };
-}
-
-std::vector<TDivisionDemo> DivisionesDemo()
-{
-    return {
-        {170, 0, 0, 0, "COLOMBIA"},
-        {170, 5, 0, 0, "ANTIOQUIA"}, {170, 5, 1, 0, "MEDELLÍN"}, {170, 5, 88, 0, "BELLO"},
-        {170, 5, 266, 0, "ENVIGADO"}, {170, 5, 360, 0, "ITAGÜÍ"},
-        {170, 5, 1, 10, "LA CANDELARIA"}, {170, 5, 1, 14, "EL POBLADO"},
-        {170, 8, 0, 0, "ATLÁNTICO"}, {170, 8, 1, 0, "BARRANQUILLA"}, {170, 8, 758, 0, "SOLEDAD"},
-        {170, 11, 0, 0, "BOGOTÁ, D.C."}, {170, 11, 1, 0, "BOGOTÁ, D.C."},
-        {170, 11, 1, 1, "USAQUÉN"}, {170, 11, 1, 2, "CHAPINERO"}, {170, 11, 1, 3, "SANTA FE"},
-        {170, 11, 1, 4, "SAN CRISTÓBAL"}, {170, 11, 1, 8, "KENNEDY"}, {170, 11, 1, 10, "ENGATIVÁ"},
-        {170, 11, 1, 11, "SUBA"},
-        {170, 68, 0, 0, "SANTANDER"}, {170, 68, 1, 0, "BUCARAMANGA"},
-        {170, 68, 276, 0, "FLORIDABLANCA"},
-        {170, 76, 0, 0, "VALLE DEL CAUCA"}, {170, 76, 1, 0, "CALI"}, {170, 76, 520, 0, "PALMIRA"},
-        {218, 17, 0, 0, "PICHINCHA"}, {218, 17, 1, 0, "QUITO"},
-    };
-}
-
 std::vector<TProgramaDemo> ProgramasDemo()
 {
     return {

@@ -1,7 +1,10 @@
 // The demo database's reference data: readable Spanish names for concepts, cost centres,
-// payroll types, processes, companies, countries, political divisions and programs. Pure
+// payroll types, processes, companies and programs (countries and political divisions in
+// DivipolaDemo.h, included here). Pure
 // functions returning fresh values; texts are UTF-8 and already cut to their column widths.
 #pragma once
+
+#include "demo/DivipolaDemo.h"
 
 #include <cstdint>
 #include <string>
@@ -47,19 +50,6 @@ struct TEmpresaDemo {
     std::uint32_t InColor;   // 0xRRGGBB of its logo
 };
 
-struct TPaisDemo {
-    std::int16_t SmCodigo;
-    std::string StNombre;
-    std::string StAbreviatura;
-    std::int32_t InIndicativo;
-    std::int16_t SmMoneda;
-};
-
-struct TDivisionDemo {
-    std::int16_t SmPais, SmDpto, SmMpio, SmLoca;
-    std::string StNombre;
-};
-
 struct TProgramaDemo {
     std::string StCodigo;   // COD_PROG, at most 8 characters
     std::string StNombre;
@@ -70,7 +60,5 @@ std::vector<TCentroCostoDemo> CentrosCostoDemo(std::int16_t pSmEmpresa);
 std::vector<TCodigoNombreDemo> TiposNominaDemo();
 std::vector<TProcesoDemo> ProcesosDemo();
 std::vector<TEmpresaDemo> EmpresasDemo();
-std::vector<TPaisDemo> PaisesDemo();
-std::vector<TDivisionDemo> DivisionesDemo();
 std::vector<TProgramaDemo> ProgramasDemo();
 std::string NombreMesDemo(int pMes);             // "ENERO" .. "DICIEMBRE"

@@ -1,11 +1,14 @@
 #include "LocalAppServer.h"
 
+#include "ReadOnlyQuery.h"
+
 #include "platform/Exceptions.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/SqlText.h"
 
 TLocalAppServer::TLocalAppServer(TServerObject object, std::unique_ptr<TDirectDatabase> database)
-    : object_(std::move(object)), database_(std::move(database))
+    : object_(std::move(object)), database_(std::move(database)),
+      readOnly_(std::make_unique<TReadOnlyQuery>(*database_))
 {
 }
 
@@ -23,6 +26,8 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
                                             "(SELECT or WITH); the command was refused")
                                  .arg(object_.ProgramId, providerName));
     try {
+        if (object_.IsReadOnlyProvider(providerName))
+            return readOnly_->Query(sql, params);
         return database_->Query(sql, params);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(QStringLiteral("%1.%2: %3").arg(object_.ProgramId, providerName, e.Message()));

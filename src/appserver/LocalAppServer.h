@@ -1,6 +1,7 @@
 // TLocalAppServer: an application-server object running in the client's process, on its own
 // direct database connection (owned, opened on first use). Providers run only queries (SELECT or
-// WITH); anything else is refused before it reaches the database. Errors are EDatabaseError
+// WITH); anything else is refused before it reaches the database. The read-only providers
+// ("DtsPTemporal") run one statement on a second connection that cannot write (TReadOnlyQuery). Errors are EDatabaseError
 // naming the server object and the provider. One thread.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 class TDirectDatabase;
+class TReadOnlyQuery;
 
 class TLocalAppServer final : public IAppServer {
 public:
@@ -25,4 +27,5 @@ public:
 private:
     TServerObject object_;
     std::unique_ptr<TDirectDatabase> database_;
+    std::unique_ptr<TReadOnlyQuery> readOnly_;
 };

@@ -15,4 +15,11 @@ namespace ServerMethods {
 // Returns 1 when the statement failed (the message says why), 0 when it ran.
 int EjecutarSQL(TDirectDatabase& db, QVector<Variant>& args);
 
+// args[0]: a variant array of up to four codes, country, department, municipality, locality
+// (missing, Null or Empty codes count as 0; each a whole number of 16 bits); args[1]: receives
+// a variant array of the four names in the same order; args[2]: receives the message. A level
+// whose row is missing (or whose own code is 0) gives "NO EXISTE"; a locality 0 without a row
+// gives "". Returns 0 with the names, or 1 with the message and args[1] left as it was.
+int DiviPol(TDirectDatabase& db, QVector<Variant>& args);
+
 }  // namespace ServerMethods

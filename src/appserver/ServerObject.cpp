@@ -9,6 +9,11 @@ bool TServerObject::HasProvider(const QString& name) const
     return Providers.contains(name, Qt::CaseInsensitive);
 }
 
+bool TServerObject::IsReadOnlyProvider(const QString& name) const
+{
+    return ReadOnlyProviders.contains(name, Qt::CaseInsensitive);
+}
+
 const TServerMethod* TServerObject::FindMethod(const QString& name) const
 {
     for (const auto& m : Methods)
@@ -28,7 +33,9 @@ QHash<QString, TServerObject> BuiltIn()
          QStringLiteral("DtsPNmConce"), QStringLiteral("DtsPNmNcipr"),
          QStringLiteral("DtsPGnCcost"), QStringLiteral("DtsPNmTnomi"),
          QStringLiteral("DtsPGnDloge"), QStringLiteral("DtsPTemporal")},
-        {{QStringLiteral("EjecutarSQL"), &ServerMethods::EjecutarSQL}}};
+        {{QStringLiteral("EjecutarSQL"), &ServerMethods::EjecutarSQL},
+         {QStringLiteral("DiviPol"), &ServerMethods::DiviPol}},
+        {QStringLiteral("DtsPTemporal")}};
     objects.insert(nmIbrax.ProgramId.toLower(), nmIbrax);
     return objects;
 }

@@ -22,8 +22,12 @@ struct TServerObject {
     QString ProgramId;
     QStringList Providers;
     QList<QPair<QString, TServerMethod>> Methods;
+    // Providers (also listed above) that run any query text the client sends: one statement,
+    // on a connection that cannot write.
+    QStringList ReadOnlyProviders;
 
     bool HasProvider(const QString& name) const;
+    bool IsReadOnlyProvider(const QString& name) const;
     const TServerMethod* FindMethod(const QString& name) const;
 };
 

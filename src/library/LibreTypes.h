@@ -1,8 +1,10 @@
-// Small value types of the process library's interface: the rounding direction and the two
-// bounds of a range. Plain values, no ownership, safe to copy between threads.
+// Small value types of the process library's interface: the rounding direction, the two
+// bounds of a range and the words of a phrase. Plain values, no ownership, safe to copy between threads.
 #pragma once
 
 #include "platform/Variant.h"
+
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -16,3 +18,6 @@ enum TTipoRedondeo : uint8_t {
 
 // The lower and the upper bound of a range, in that order.
 using TArrayVar = std::array<Variant, 2>;
+
+// The words of SepararPalabras, in order; the caller owns it.
+using TArrayPalabras = QStringList;

@@ -26,15 +26,20 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <cstdint>
 #include <functional>
 
 class TCachedQuery;
 class TConfiguration;
+class TDataSet;
+class TDBGrid;
 class TDirectDatabase;
 class TDirectQuery;
 class TMemoryDataSet;
+class TRemoteConnection;
 class TRemoteDataSet;
 
 class TDtmGnLibre : public QObject {
@@ -258,14 +263,63 @@ public:
     // (a write lease where the kernel grants one, else a look through /proc/*/fd).
     static bool ArchivoenUso(const QString& pStFileName);
 
-    // --- Political division ------------------------------------------------------------------
-    // LocalQuerys, DiviPol.
+    // --- Political division (divipol/DiviPol.cpp) --------------------------------------------
 
-    // --- Requery -----------------------------------------------------------------------------
-    // ReConsultar.
+    // Names of the codes, looked up in QryPais, QryDpto, QryMpio and QryLoca. A dataset that is
+    // closed is opened through DComConnection on the provider "DtsPTemporal"; once open it stays
+    // open as a cache for the module's life, whatever connection later calls pass. Each level is
+    // an exact locate over the filtered rows: a code no row carries gives "NO EXISTE"; a Null
+    // locality gives "" without a search, and a locality 0 not found gives "". Errors of an open
+    // reach the caller; the datasets opened before it stay open.
+    void LocalQuerys(TRemoteConnection* DComConnection, const Variant& Pais, const Variant& Dpto,
+                     const Variant& Mpio, const Variant& Loca, QString& NomPais, QString& NomDpto,
+                     QString& NomMpio, QString& NomLoca);
+    // Asks the server's late-bound method "DiviPol" for the names of pVrCodigos (a Null code is
+    // sent as 0) and writes result i, as text, into the field pStCampos[i] of pDataset's current
+    // row. A status other than 0 raises the server's message and sets no field; a field the
+    // dataset lacks raises after the fields before it were set.
+    static void DiviPol(TRemoteConnection* pDcomCnction, TDataSet* pDataset,
+                        const QVector<Variant>& pVrCodigos, const QStringList& pStCampos);
 
-    // --- SQL text and grid helpers -----------------------------------------------------------
-    // SentenciaWhere, VerOrden, SepararPalabras, BuscarDataset, NumeroColumna.
+    // --- Requery (dataset/ReConsultar.cpp) ---------------------------------------------------
+
+    // Opens the dataset with the values by parameter position and moves to its first row. It is
+    // left alone (only moved to its first row) when open, not forced and every value is given
+    // and equal to its parameter's. A Null or unassigned value keeps the parameter's value. An
+    // input parameter left without a value raises "No se ha asignado el parámetro %d de la
+    // consulta %s" with the dataset closed; conversion, index and open errors pass through.
+    static void ReConsultar(TRemoteDataSet* pConsulta, const QVector<Variant>& pValores);
+    static void ReConsultar(TDirectQuery* pConsulta, const QVector<Variant>& pValores);
+    static void ReConsultar(TRemoteDataSet* pConsulta, const QVector<Variant>& pValores,
+                            bool pBoForzar);
+    static void ReConsultar(TDirectQuery* pConsulta, const QVector<Variant>& pValores,
+                            bool pBoForzar);
+
+    // --- SQL text and grid helpers (dataset/SqlHelpers.cpp, grid/NumeroColumna.cpp) --------
+    // Keywords are found by plain search in a copy upper-cased in a to z only (so positions
+    // never move), first occurrence anywhere, written with one space ("ORDER BY"). Texts of any
+    // length are handled whole. The text forms work without an instance and never raise.
+
+    // The WHERE clause of the dataset's command text up to ORDER BY, else GROUP BY, else the
+    // end, in the text's own case; "" without WHERE or when the cut comes before it.
+    static QString SentenciaWhere(TRemoteDataSet* pQry);
+    static QString SentenciaWhere(const QString& pStTexto);
+    // Closes the query, drops its ORDER BY and what follows, adds " ORDER BY " pStFiltro when
+    // the list is not blank, and opens it. Errors of the close or the open pass through.
+    static void VerOrden(TDirectQuery* pQuery, const QString& pStFiltro);
+    // The SQL lines VerOrden leaves, from the query's lines.
+    static QStringList VerOrden(const QStringList& pSlLineas, const QString& pStFiltro);
+    // The words between spaces (U+0020 only), each as collected; words that trim to nothing
+    // (control characters only) are dropped.
+    static TArrayPalabras SepararPalabras(const QString& pStFrase);
+    // The dataset itself when its owner's name has no "_"; otherwise the component of that
+    // name inside the application's component of the owner's name (names without case), or
+    // none. None too for a dataset without owner, or an owner the application does not hold.
+    // A component of that name that is not a dataset raises EInvalidCast.
+    static TDataSet* BuscarDataset(TDataSet* pDataset);
+    // Index from 0 of the first column bound to NomCampo (exact case). In the target
+    // zlibrary_ui, for callers with a screen; no column raises ERangeError.
+    static int32_t NumeroColumna(const TDBGrid* Grilla, const QString& NomCampo);
 
 private:
     // Tests reach the private state through an accessor struct of their own.

@@ -34,5 +34,6 @@ ZELMOR_DECLARE_EXCEPTION(EVariantTypeCastError, EVariantError)  // variant of th
 ZELMOR_DECLARE_EXCEPTION(EStringListError, Exception) // TStringList index errors
 ZELMOR_DECLARE_EXCEPTION(EAbort, Exception)           // silent abort of an operation
 ZELMOR_DECLARE_EXCEPTION(EZeroDivide, Exception)      // floating-point division by zero
+ZELMOR_DECLARE_EXCEPTION(EInvalidCast, Exception)     // an object taken as a class it is not
 
 #undef ZELMOR_DECLARE_EXCEPTION

@@ -87,6 +87,17 @@ void TField::ReadString(QString& out) const
 }
 Variant TField::AsVariant() const { return ValueOf(CurrentRecord()); }
 bool TField::IsNullAt(int row) const { return NullAt(RecordIndex(row)); }
+void TField::SetAsString(const QString& value)
+{
+    const int rec = CurrentRecord();
+    if (rec < 0)
+        dataSet_->DatabaseError(QStringLiteral("Field '%1': the dataset has no current row to "
+                                               "assign").arg(def_.FieldName));
+    // As the platform's fields do, an empty text clears a field that is not a text.
+    const bool clears = value.isEmpty() && !IsTextType(def_.DataType);
+    dataSet_->records_.SetValue(rec, column_, clears ? Variant::Null() : Variant(value));
+}
+
 QString TField::AsStringAt(int row) const { return TextOf(RecordIndex(row)); }
 Variant TField::AsVariantAt(int row) const { return ValueOf(RecordIndex(row)); }
 

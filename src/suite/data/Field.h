@@ -54,6 +54,12 @@ public:
     bool AsBoolean() const;
     Variant AsVariant() const;
 
+    // Writes the text into the current row (the row the caller is editing or has just
+    // appended), converted to the field's type (an empty text clears a field that is not a
+    // text); raises EDatabaseError on a closed or empty
+    // dataset and the conversion error for a text the type does not take.
+    void SetAsString(const QString& value);
+
     // A given row of the dataset's visible rows (0-based), for grids and bulk readers.
     bool IsNullAt(int row) const;
     QString AsStringAt(int row) const;

@@ -197,6 +197,20 @@ void TRecordSet::ConvertColumn(int col, TFieldType type)
     columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());
 }
 
+void TRecordSet::SetValue(int row, int col, const Variant& value)
+{
+    if (row < 0 || row >= rowCount_)
+        throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(row));
+    TRecordSet rebuilt;
+    rebuilt.AddColumn(Column(col));
+    rebuilt.Reserve(rowCount_);
+    for (int r = 0; r < rowCount_; ++r) {
+        rebuilt.AppendVariant(0, r == row ? value : AsVariant(r, col));
+        rebuilt.EndRow();
+    }
+    columns_[static_cast<size_t>(col)] = std::move(rebuilt.columns_.front());
+}
+
 void TRecordSet::Clear()
 {
     columns_.clear();

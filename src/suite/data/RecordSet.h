@@ -49,6 +49,9 @@ public:
     // Converts the values of one column to another type (a persistent field's), in place.
     // Raises EConvertError for a value that does not convert.
     void ConvertColumn(int col, TFieldType type);
+    // Replaces one value, converted to the column's kind as appending would (Null and Empty give
+    // Null); the column is rebuilt, so this is for the rare edit, not for bulk writing.
+    void SetValue(int row, int col, const Variant& value);
 
     bool IsNull(int row, int col) const;
     int64_t AsInteger(int row, int col) const;

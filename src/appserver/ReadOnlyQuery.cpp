@@ -1,0 +1,107 @@
+#include "ReadOnlyQuery.h"
+
+#include "platform/Exceptions.h"
+#include "suite/data/DirectDatabase.h"
+#include "suite/data/SqlText.h"
+
+namespace {
+
+enum class Kind { SQLite, PostgreSQL, Oracle, SqlServer, Other };
+
+Kind KindOf(const QString& driverId)
+{
+    const QString id = driverId.toUpper();
+    if (id == QLatin1String("SQLITE")) return Kind::SQLite;
+    if (id == QLatin1String("PG")) return Kind::PostgreSQL;
+    if (id == QLatin1String("ORA")) return Kind::Oracle;
+    if (id == QLatin1String("MSSQL")) return Kind::SqlServer;
+    return Kind::Other;
+}
+
+// The statements around each request; empty where the connection itself cannot write.
+struct Guard {
+    QString Begin;
+    QString End;
+};
+
+Guard GuardFor(Kind kind)
+{
+    switch (kind) {
+        case Kind::PostgreSQL:
+            return {QStringLiteral("START TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
+        case Kind::Oracle:
+            return {QStringLiteral("SET TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
+        case Kind::SqlServer:
+            return {QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("ROLLBACK TRANSACTION")};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+TReadOnlyQuery::TReadOnlyQuery(const TDirectDatabase& source) : source_(source) {}
+
+TReadOnlyQuery::~TReadOnlyQuery() = default;
+
+QString TReadOnlyQuery::SingleQuery(const QString& sql)
+{
+    // No attempt to tell a semicolon inside a literal or a comment from one between two
+    // statements: quoting rules differ between servers, and a wrong guess runs a second
+    // statement. A text of one query has no semicolon but, at most, its last character.
+    QString text = sql.trimmed();
+    if (text.endsWith(QLatin1Char(';'))) text = text.chopped(1).trimmed();
+    if (text.contains(QLatin1Char(';')))
+        throw EDatabaseError(
+            QStringLiteral("only one statement is allowed; the text has a "
+                           "semicolon before its end"));
+    if (!SqlText::IsQuery(text))
+        throw EDatabaseError(QStringLiteral("only a query (SELECT or WITH) is allowed"));
+    return text;
+}
+
+TDirectDatabase& TReadOnlyQuery::Database()
+{
+    if (database_) return *database_;
+    const Kind kind = KindOf(source_.DriverName());
+    if (kind == Kind::Other)
+        throw EDatabaseError(QStringLiteral("no read-only connection for the driver '%1'")
+                                 .arg(source_.DriverName()));
+    auto db = std::make_unique<TDirectDatabase>();
+    db->setObjectName(source_.Name() + QStringLiteral("ReadOnly"));
+    db->ClearParams();
+    for (const char* key : {"DriverID", "SERVER", "PORT", "DATABASE", "USER_NAME", "PASSWORD"}) {
+        const QString value = source_.ParamValue(QString::fromLatin1(key));
+        if (!value.isEmpty()) db->SetParamValue(QString::fromLatin1(key), value);
+    }
+    db->AfterConnect = [kind](TDirectDatabase* d) {
+        if (kind == Kind::SQLite)
+            d->ExecSQL(QStringLiteral("PRAGMA query_only = ON"));
+        else if (kind == Kind::PostgreSQL)
+            d->ExecSQL(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    };
+    database_ = std::move(db);
+    return *database_;
+}
+
+TRecordSet TReadOnlyQuery::Query(const QString& sql, const TParams& params)
+{
+    const QString statement = SingleQuery(sql);
+    TDirectDatabase& db = Database();
+    const Guard guard = GuardFor(KindOf(db.DriverName()));
+    if (guard.Begin.isEmpty()) return db.Query(statement, params);
+    db.ExecSQL(guard.Begin);
+    TRecordSet rows;
+    try {
+        rows = db.Query(statement, params);
+    } catch (...) {
+        try {
+            db.ExecSQL(guard.End);
+        } catch (const Exception&) {
+            db.Close();  // a connection in an unknown state is not reused
+        }
+        throw;
+    }
+    db.ExecSQL(guard.End);
+    return rows;
+}
