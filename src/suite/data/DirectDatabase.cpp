@@ -112,6 +112,17 @@ bool TDirectDatabase::Connected() const
 
 namespace {
 
+// A server that accepts the connection and never answers would otherwise hold the run for ever:
+// the connection gives up after the timeout, and keepalives notice a peer that went away while a
+// statement runs.
+QString PgConnectOptions(const QString& timeout)
+{
+    const int seconds = timeout.toInt();
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;"
+                          "keepalives_interval=10;keepalives_count=3")
+        .arg(seconds > 0 ? seconds : DefaultConnectTimeout);
+}
+
 void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase& cfg)
 {
     const QString server = cfg.ParamValue(QStringLiteral("SERVER"));
@@ -131,6 +142,8 @@ void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase&
         db.setHostName(server);
         db.setDatabaseName(database);
     }
+    if (id == QLatin1String("PG"))
+        db.setConnectOptions(PgConnectOptions(cfg.ParamValue(QStringLiteral("CONNECT_TIMEOUT"))));
     if (port > 0)
         db.setPort(port);
     db.setUserName(cfg.ParamValue(QStringLiteral("USER_NAME")));
