@@ -89,7 +89,8 @@ std::optional<std::int16_t> Codigo16(const TField* campo, const char* nombre, QS
     const qint64 v = campo->AsLargeInt();
     if (campo->IsNull() || !Es16Bits(v)) {
         motivo = QStringLiteral("%1 %2 fuera del rango de 16 bits")
-                     .arg(QLatin1String(nombre), campo->AsString());
+                     .arg(QLatin1String(nombre), campo->IsNull() ? QStringLiteral("nulo")
+                                                                 : QString::number(v));
         return std::nullopt;
     }
     return static_cast<std::int16_t>(v);
