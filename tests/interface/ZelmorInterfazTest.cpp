@@ -253,6 +253,62 @@ const CasoComando kCasos[] = {
 INSTANTIATE_TEST_SUITE_P(Casos, ComandoInterfaz, testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Runs the command through /bin/sh with `preludio` before it (a limit, a redirection).
+struct TCorridaShell {
+    int salida = -1;
+    QString texto;
+};
+
+TCorridaShell CorrerEnShell(const QString& preludio, const QString& sufijo, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), preludio + QStringLiteral("; exec \"$0\" \"$@\" ") + sufijo,
+                        Comando()} + args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class ComandoInterfazLimites : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = CrearBaseSqlite(dir);
+        EjecutarScriptSqlite(db, QStringLiteral("DELETE FROM NM_NCMOV WHERE TIP_CONT = 'X';"));
+        out = dir.filePath(QStringLiteral("interfaz.txt"));
+        Escribir(out, Viejo);
+        args = QStringList{QStringLiteral("-f"), QStringLiteral("2026-01-01"), QStringLiteral("-t"),
+                           QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
+                           QStringLiteral("--database"), db, QStringLiteral("-o"), out};
+    }
+    QStringList Restantes() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+    QString db, out;
+    QStringList args;
+};
+
+TEST_F(ComandoInterfazLimites, Regression_WriteLimitKilledTheRunWithoutAMessage)
+{
+    // One block: the file (2.5 kB) cannot be written, the database can still be read.
+    const TCorridaShell r = CorrerEnShell(QStringLiteral("ulimit -f 1"), QString(), args);
+    EXPECT_EQ(r.salida, 1) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("interfaz.txt"))) << r.texto.toStdString();
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazLimites, Regression_SummaryThatCouldNotBeWrittenExitedZero)
+{
+    const TCorridaShell r = CorrerEnShell(QStringLiteral(":"), QStringLiteral("> /dev/full"), args);
+    EXPECT_EQ(r.salida, 1) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("salida estándar"))) << r.texto.toStdString();
+}
+
 // A server that takes the connection and never answers: the kernel accepts it into the listen
 // queue, and nobody reads. The run must end with an error well within its bound.
 TEST(ComandoInterfazPostgres, Regression_ServerThatNeverAnswersHungTheRun)
