@@ -144,13 +144,7 @@ void AvisarEmpresa(TRemoteConnection& conexion, std::int32_t empresa)
     q.SetRemoteServer(&conexion);
     q.SetCommandText(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR"));
     q.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
-    try {
-        q.Open();
-    } catch (const EDatabaseError&) {
-        Imprimir(stderr, QStringLiteral("Aviso: no se pudo comprobar la empresa %1 en GN_EMPRE.")
-                             .arg(empresa));
-        return;
-    }
+    q.Open();   // the run's first statement: a connection that fails, fails here
     if (q.IsEmpty())
         Imprimir(stderr, QStringLiteral("Aviso: la empresa %1 no existe en GN_EMPRE.").arg(empresa));
 }

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,7 @@ private:
     std::condition_variable cambio_;
     bool enCurso_ = false;
     bool fin_ = false;
+    std::uint64_t sentencia_ = 0;   // counts the statements started
     std::thread hilo_;
 };
 
