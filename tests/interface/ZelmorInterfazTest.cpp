@@ -8,9 +8,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -307,6 +309,52 @@ TEST_F(ComandoInterfazLimites, Regression_SummaryThatCouldNotBeWrittenExitedZero
     const TCorridaShell r = CorrerEnShell(QStringLiteral(":"), QStringLiteral("> /dev/full"), args);
     EXPECT_EQ(r.salida, 1) << r.texto.toStdString();
     EXPECT_TRUE(r.texto.contains(QStringLiteral("salida estándar"))) << r.texto.toStdString();
+}
+
+// The movement table as a view that never ends: the grouped query runs until it is stopped.
+const char* const kMovimientosSinFin =
+    "DROP TABLE NM_NCMOV;"
+    "CREATE VIEW NM_NCMOV AS WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N"
+    " WHERE I < 1000000000) SELECT 340 AS COD_EMPR, 'A' AS TIP_CONT, 'U' AS CCO_RELA,"
+    " 'C' AS COD_CUEN, '' AS SUB_CUE1, 1.0 AS VAL_TRAN, 'D' AS NAT_TRAN, '' AS COD_TREL,"
+    " '2026-01-02 00:00:00' AS FEC_PROC, 1 AS COD_CONC, 1 AS COD_IPRO, '' AS OBS_ERVA,"
+    " I AS NRO_DOCU, 10 AS COD_CCOS, '1' AS CAM_RELA FROM N;";
+
+TEST_F(ComandoInterfazLimites, Regression_CtrlCDuringTheGroupedQueryKilledTheProgram)
+{
+    EjecutarScriptSqlite(db, QString::fromLatin1(kMovimientosSinFin));
+    QProcess p;
+    p.start(Comando(), args);
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(700);
+    ::kill(pid_t(p.processId()), SIGINT);
+    const bool termino = p.waitForFinished(20000);
+    if (!termino) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ASSERT_TRUE(termino) << "Ctrl-C did not stop the grouped query";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 130);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
+                    .contains(QStringLiteral("detenido antes de escribir líneas")));
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazLimites, Regression_SigintIgnoredAtStartWasHandled)
+{
+    EjecutarScriptSqlite(db, QString::fromLatin1(kMovimientosSinFin));
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), QStringLiteral("trap '' INT; exec \"$0\" \"$@\""),
+                        Comando()} + args);
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(700);
+    ::kill(pid_t(p.processId()), SIGINT);
+    EXPECT_FALSE(p.waitForFinished(700)) << "a background run stopped on SIGINT";
+    p.kill();
+    p.waitForFinished();
 }
 
 // A server that takes the connection and never answers: the kernel accepts it into the listen

@@ -197,10 +197,8 @@ int Ejecutar(const TOpcionesInterfaz& o)
     dtm.SetConexion(&conexion);
     PrepararQryNmIbrax(*dtm.QryNmIbrax, o.Desde, o.Hasta, o.Empresa);
 
-    // Ctrl-C from here on: during the grouped query it ends the statement; afterwards it is
-    // the stop button.
-    Interrupcion::Reiniciar();
-    TProgresoTerminal::InstalarCtrlC();
+    // Ctrl-C (its handler is in place since the start): during the grouped query it ends the
+    // statement; afterwards it is the stop button.
     TGeneradorInterfaz generador(dtm, o.Empresa);
     int filas = 0;
     TProgresoTerminal::InterrumpirConsultas(true);
@@ -270,6 +268,8 @@ int main(int argc, char** argv)
         Imprimir(stdout, leidas.Ayuda);
         return SalidaEstandarEscrita() ? ExitDone : ExitError;
     }
+    Interrupcion::Reiniciar();
+    TProgresoTerminal::InstalarCtrlC();
     try {
         return Ejecutar(*leidas.Opciones);
     } catch (const EUsoInterfaz& e) {
