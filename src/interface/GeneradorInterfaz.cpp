@@ -233,7 +233,7 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     TDataSet& q = *dtm_.QryNmIbraxAgru;
     const TCamposAgrupados campos(q);
     interfaz::TContadorLineas contador;
-    interfaz::TLimpieza limpieza;
+    interfaz::TLimpieza limpieza(salida.Page());
     QHash<int, QString> conceptos, procesos, centros, nominas;
     interfaz::TConstructorLinea constructor(codigoEmpresa_, settings_);
     interfaz::TFilaAgrupada f;
@@ -277,6 +277,7 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     r.Detenido = !q.Eof();
     r.ValoresConControl = limpieza.ConControl;
     r.ValoresConTerminador = limpieza.ConTerminador;
+    r.ValoresFueraDePagina = limpieza.FueraDeLaPagina;
 }
 
 TResultadoInterfaz TGeneradorInterfaz::Generar(

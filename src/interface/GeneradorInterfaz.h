@@ -49,6 +49,7 @@ struct TResultadoInterfaz {
     std::int32_t Omitidas = 0;       // rows left out: no document code, or data not writable
     std::int32_t ValoresConControl = 0;      // values whose control characters became blanks
     std::int32_t ValoresConTerminador = 0;   // values holding "%" (a warning)
+    std::int32_t ValoresFueraDePagina = 0;   // values with characters the code page lacks
     bool Detenido = false;           // the user stopped the run
     QMap<QString, TTotalesCodigo> PorCodigo;
 };

@@ -108,12 +108,26 @@ bool LimpiarControl(QString& texto)
     return cambiado;
 }
 
+TLimpieza::TLimpieza(std::optional<TTextFileWriter::CodePage> codePage) : codePage_(codePage) {}
+
+bool TLimpieza::FueraDePagina(const QString& texto) const
+{
+    if (!codePage_ || *codePage_ == TTextFileWriter::CodePage::Utf8)
+        return false;
+    // Nearly every value is ASCII, which every page holds: only others are encoded to look.
+    if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    return TTextFileWriter::Encode(texto, *codePage_).count('?') != texto.count(QLatin1Char('?'));
+}
+
 void TLimpieza::Contar(QString& texto)
 {
     if (LimpiarControl(texto))
         ++ConControl;
     if (texto.contains(Terminador))
         ++ConTerminador;
+    if (FueraDePagina(texto))
+        ++FueraDeLaPagina;
 }
 
 void TLimpieza::Fila(TFilaAgrupada& f)

@@ -6,6 +6,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
+#include "platform/TextFileWriter.h"
 
 #include <QHash>
 #include <QString>
@@ -65,17 +66,23 @@ bool ValorCabe(const QString& textoValor);
 // becomes a blank, so widths stay exact. True when the text changed.
 bool LimpiarControl(QString& texto);
 
-// Cleans the written texts of a row and of its names, counting the values changed and the
-// values that hold the field terminator "%" (kept, as fields are fixed-width, but an importer
-// that splits at "%" would misread the line).
-struct TLimpieza {
+// Cleans the written texts of a row and of its names, counting the values changed, the values
+// that hold the field terminator "%" (kept, as fields are fixed-width, but an importer that
+// splits at "%" would misread the line) and, given the file's code page, the values with
+// characters the page lacks (the writer puts "?" for them).
+class TLimpieza {
+public:
+    explicit TLimpieza(std::optional<TTextFileWriter::CodePage> codePage = std::nullopt);
     std::int32_t ConControl = 0;
     std::int32_t ConTerminador = 0;
+    std::int32_t FueraDeLaPagina = 0;
     void Fila(TFilaAgrupada& fila);
     void Nombres(TNombresLinea& nombres);
 
 private:
     void Contar(QString& texto);
+    bool FueraDePagina(const QString& texto) const;
+    std::optional<TTextFileWriter::CodePage> codePage_;
 };
 
 // One line of the file without its line end: 19 fields, each followed by "%".

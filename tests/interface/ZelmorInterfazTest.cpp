@@ -196,6 +196,9 @@ const CasoComando kCasos[] = {
     {"PercentInAValueIsCountedAsAWarning",
      "UPDATE NM_NCMOV SET COD_CUEN = '51%506' WHERE RMT_MOVI = 1;", kNormal, nullptr, 0,
      "valores que contienen \"%\": 1", TArchivo::Reemplazado, 9},
+    {"CharacterTheCodePageLacksIsCounted",
+     "UPDATE NM_NCMOV SET SUB_CUE1 = 'Ω1' WHERE RMT_MOVI = 1;", kNormal, nullptr, 0,
+     "la página de códigos no tiene (escritos como \"?\"): 1", TArchivo::Reemplazado, 9},
     // Company codes.
     {"Regression_Company65876Wrapped", "", "-f 2026-01-01 -t 2026-01-31 -c 65876 --database {db} -o {out}",
      nullptr, 2, "fuera de rango", TArchivo::Intacto},

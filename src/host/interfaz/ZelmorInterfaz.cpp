@@ -168,6 +168,10 @@ void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
         Imprimir(stdout, QStringLiteral("Valores con caracteres de control (escritos como "
                                         "blancos): %1")
                              .arg(r.ValoresConControl));
+    if (r.ValoresFueraDePagina > 0)
+        Imprimir(stdout, QStringLiteral("Valores con caracteres que la página de códigos no "
+                                        "tiene (escritos como \"?\"): %1")
+                             .arg(r.ValoresFueraDePagina));
     if (r.ValoresConTerminador > 0)
         Imprimir(stdout, QStringLiteral("Aviso: valores que contienen \"%\": %1 (un importador "
                                         "que separe los campos en \"%\" leería mal esas líneas)")
