@@ -68,8 +68,8 @@ void RevisarSecciones(const QString& path, const QString& text)
 
 QString PasswordRefused(const QString& path, const QString& where)
 {
-    return QStringLiteral("%1: %2 writes a PASSWORD in clear; name an environment variable in "
-                          "PASSWORD_ENV instead")
+    return QStringLiteral("%1: %2 escribe una contraseña (PASSWORD) en claro; nombre en "
+                          "PASSWORD_ENV la variable de entorno que la tiene")
         .arg(path, where);
 }
 
@@ -115,7 +115,7 @@ TConfiguration TConfiguration::LoadDefault(const QString& explicitPath)
 {
     const QString path = Locate(explicitPath);
     if (path.isEmpty())
-        throw EInOutError(QStringLiteral("No configuration file found (looked for: %1)")
+        throw EInOutError(QStringLiteral("No se encontró el archivo de configuración (se buscó: %1)")
                               .arg(SearchPaths(explicitPath).join(QStringLiteral(", "))));
     return Load(path);
 }
@@ -123,13 +123,13 @@ TConfiguration TConfiguration::LoadDefault(const QString& explicitPath)
 TConfiguration TConfiguration::Load(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        throw EInOutError(QStringLiteral("Configuration file not found: %1").arg(path));
+        throw EInOutError(QStringLiteral("No existe el archivo de configuración %1").arg(path));
     TConfiguration cfg;
     cfg.filePath_ = QFileInfo(path).absoluteFilePath();
     RevisarSecciones(cfg.filePath_, TextoLegible(cfg.filePath_));
     const TIniFile ini(cfg.filePath_);
     if (ini.ValueExists(MainSection, QStringLiteral("PASSWORD")))
-        throw EInOutError(PasswordRefused(cfg.filePath_, QStringLiteral("section [Zelmor]")));
+        throw EInOutError(PasswordRefused(cfg.filePath_, QStringLiteral("la sección [Zelmor]")));
     const QString texts = ini.ReadString(MainSection, QStringLiteral("TextsFile"), QString());
     cfg.textsFile_ = texts.isEmpty() ? QString() : cfg.Resolve(texts);
     cfg.codePage_ = ini.ReadString(MainSection, QStringLiteral("CodePage"),
@@ -152,7 +152,7 @@ TConfiguration TConfiguration::Load(const QString& path)
         a.PasswordEnv = ini.ReadString(section, QStringLiteral("PASSWORD_ENV"), QString());
         a.ConnectTimeout = ini.ReadString(section, QStringLiteral("CONNECT_TIMEOUT"), QString());
         if (ini.ValueExists(section, QStringLiteral("PASSWORD")))
-            throw EInOutError(PasswordRefused(cfg.filePath_, QStringLiteral("alias '%1'").arg(a.Name)));
+            throw EInOutError(PasswordRefused(cfg.filePath_, QStringLiteral("el alias '%1'").arg(a.Name)));
         RevisarEntero(cfg.filePath_, a.Name, QStringLiteral("PORT"), a.Port, 65535);
         RevisarEntero(cfg.filePath_, a.Name, QStringLiteral("CONNECT_TIMEOUT"), a.ConnectTimeout,
                       3600);
@@ -184,7 +184,7 @@ TConnectionAlias TConfiguration::Alias(const QString& name) const
     for (const TConnectionAlias& a : aliases_)
         if (a.Name.compare(name, Qt::CaseInsensitive) == 0)
             return a;
-    throw EDatabaseError(QStringLiteral("Connection alias '%1' is not configured in %2")
+    throw EDatabaseError(QStringLiteral("El alias de conexión '%1' no está en %2")
                              .arg(name, filePath_));
 }
 

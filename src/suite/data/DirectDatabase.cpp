@@ -159,9 +159,9 @@ void TDirectDatabase::Open()
     const QString driverId = DriverName();
     const QString qtDriver = QtDriverFor(driverId);
     if (qtDriver.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unknown database driver id '%1'").arg(driverId));
+        throw EDatabaseError(QStringLiteral("Controlador de base de datos desconocido: '%1'").arg(driverId));
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
-        throw EDatabaseError(QStringLiteral("The database driver '%1' (%2) is not installed")
+        throw EDatabaseError(QStringLiteral("El controlador de base de datos '%1' (%2) no está instalado")
                                  .arg(driverId, qtDriver));
     if (d_->added)
         QSqlDatabase::removeDatabase(d_->connectionName);
@@ -171,7 +171,7 @@ void TDirectDatabase::Open()
         Configure(db, driverId, *this);
         if (!db.open()) {
             const QString reason = db.lastError().text();
-            throw EDatabaseError(d_->Scrub(QStringLiteral("Cannot connect to database '%1' (%2): %3")
+            throw EDatabaseError(d_->Scrub(QStringLiteral("No se puede conectar con la base de datos '%1' (%2): %3")
                                                .arg(ParamValue(QStringLiteral("DATABASE")), driverId, reason)));
         }
         try {

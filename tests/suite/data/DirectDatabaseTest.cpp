@@ -228,7 +228,7 @@ TEST(DirectDatabaseErrors, MissingQtDriverIsNamed)
         db.Open();
         FAIL();
     } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("not installed"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no está instalado"))) << e.what();
     }
 }
 
@@ -242,7 +242,7 @@ TEST(DirectDatabaseErrors, OracleWithoutItsQtDriverIsAClearError)
         db.Open();
         FAIL();
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The database driver 'ORA' (QOCI) is not installed"));
+        EXPECT_EQ(e.Message(), QStringLiteral("El controlador de base de datos 'ORA' (QOCI) no está instalado"));
     }
 }
 
