@@ -13,8 +13,7 @@ namespace {
 QString Destino(const QString& ruta)
 {
     const QFileInfo info(ruta);
-    if (info.exists())
-        return info.canonicalFilePath();
+    if (info.exists()) return info.canonicalFilePath();
     const QString carpeta = info.absoluteDir().canonicalPath();
     return carpeta.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
                              : carpeta + QLatin1Char('/') + info.fileName();
@@ -24,9 +23,10 @@ QString Destino(const QString& ruta)
 
 bool MismoArchivo(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0
-        && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    struct stat sa {
+    }, sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return Destino(a) == Destino(b);
 }

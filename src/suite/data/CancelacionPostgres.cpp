@@ -9,14 +9,12 @@
 std::unique_ptr<TVigilanteCancelacion> TVigilanteCancelacion::Para(const QVariant& driverHandle)
 {
     // QPSQL names the handle by libpq's struct: "pg_conn*" (PGconn is its typedef).
-    if (!driverHandle.isValid()
-        || (qstrcmp(driverHandle.typeName(), "pg_conn*") != 0
-            && qstrcmp(driverHandle.typeName(), "PGconn*") != 0))
+    if (!driverHandle.isValid() || (qstrcmp(driverHandle.typeName(), "pg_conn*") != 0 &&
+                                    qstrcmp(driverHandle.typeName(), "PGconn*") != 0))
         return nullptr;
     PGconn* conexion = *static_cast<PGconn* const*>(driverHandle.constData());
     PGcancel* cancel = conexion ? PQgetCancel(conexion) : nullptr;
-    if (!cancel)
-        return nullptr;
+    if (!cancel) return nullptr;
     return std::unique_ptr<TVigilanteCancelacion>(new TVigilanteCancelacion(cancel));
 }
 
@@ -57,7 +55,7 @@ void TVigilanteCancelacion::Vigilar()
     std::unique_lock<std::mutex> lock(mutex_);
     while (!fin_) {
         cambio_.wait(lock, [this] { return fin_ || enCurso_; });
-        std::uint64_t cancelada = 0;   // the statement a request went to, once each
+        std::uint64_t cancelada = 0;  // the statement a request went to, once each
         while (!fin_ && enCurso_) {
             if (cancelada != sentencia_ && Interrupcion::Solicitada()) {
                 char error[256];

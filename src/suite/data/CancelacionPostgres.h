@@ -27,12 +27,12 @@ private:
     explicit TVigilanteCancelacion(void* cancel);
     void Vigilar();
 
-    void* cancel_;   // PGcancel*
+    void* cancel_;  // PGcancel*
     std::mutex mutex_;
     std::condition_variable cambio_;
     bool enCurso_ = false;
     bool fin_ = false;
-    std::uint64_t sentencia_ = 0;   // counts the statements started
+    std::uint64_t sentencia_ = 0;  // counts the statements started
     std::thread hilo_;
 };
 
@@ -41,13 +41,11 @@ class TSentenciaVigilada {
 public:
     explicit TSentenciaVigilada(TVigilanteCancelacion* v) : v_(v)
     {
-        if (v_)
-            v_->Empezar();
+        if (v_) v_->Empezar();
     }
     ~TSentenciaVigilada()
     {
-        if (v_)
-            v_->Terminar();
+        if (v_) v_->Terminar();
     }
     TSentenciaVigilada(const TSentenciaVigilada&) = delete;
     TSentenciaVigilada& operator=(const TSentenciaVigilada&) = delete;
