@@ -106,12 +106,9 @@ void Reemplazar(const QString& desde, const QString& hacia)
                               .arg(hacia, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// The error of a failed run with the place of its lines named; the type stays.
-[[noreturn]] void RelanzarConParcial(std::exception_ptr error, const QString& parcial)
+// The error of a failed run with what became of the files added; the type stays.
+[[noreturn]] void RelanzarConNota(std::exception_ptr error, const QString& nota)
 {
-    const QString nota = QStringLiteral(" Las líneas generadas hasta el error quedaron en %1; "
-                                        "el archivo anterior no se tocó.")
-                             .arg(parcial);
     try {
         std::rethrow_exception(error);
     } catch (const EDatabaseError& e) {
@@ -120,6 +117,8 @@ void Reemplazar(const QString& desde, const QString& hacia)
         throw EConvertError(e.Message() + nota);
     } catch (const EInOutError& e) {
         throw EInOutError(e.Message() + nota);
+    } catch (const EAbort&) {
+        throw;
     } catch (const Exception& e) {
         throw Exception(e.Message() + nota);
     }
@@ -314,8 +313,10 @@ TResultadoInterfaz TGeneradorInterfaz::Generar(
     }
     info->Finalizar();
     if (error && escrito && QFile::exists(parcial))
-        RelanzarConParcial(error, parcial);
+        RelanzarConNota(error, QStringLiteral(" Las líneas generadas hasta el error quedaron en "
+                                              "%1; el archivo %2 no se tocó.")
+                                   .arg(parcial, archivo));
     if (error)
-        std::rethrow_exception(error);
+        RelanzarConNota(error, QStringLiteral(" El archivo %1 no se tocó.").arg(archivo));
     return r;
 }
