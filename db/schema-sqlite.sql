@@ -72,7 +72,11 @@ CREATE TABLE NM_NCMOV (
     CCO_RELA  VARCHAR(30),
     COD_CUEN  VARCHAR(30)    NOT NULL,
     SUB_CUE1  VARCHAR(20),
-    VAL_TRAN  NUMERIC(18,2)  NOT NULL,
+    -- SQLite would keep "12,50" or "abc" as text and SUM() would read it as 0 or 12, and an
+    -- infinite amount would be summed and written: only finite numbers are stored.
+    VAL_TRAN  NUMERIC(18,2)  NOT NULL
+              CHECK (typeof(VAL_TRAN) IN ('integer', 'real')
+                     AND abs(VAL_TRAN) <= 1.7976931348623157e308),
     NAT_TRAN  CHAR(1)        NOT NULL,
     COD_TREL  VARCHAR(30),
     FEC_PROC  TEXT           NOT NULL,

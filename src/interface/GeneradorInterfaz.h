@@ -2,9 +2,13 @@
 // grouped query from the movement query's filter, walks its rows, looks up the four names,
 // numbers the lines per document code and streams the 19-field lines to a text file, reporting
 // its progress through IInfoProceso. The selection form and the command line both run it, so
-// they share one road. The file goes to a temporary file beside the target and replaces it at
-// the end, also after a stop or an error (with the lines so far); a write failure leaves the old
-// file in place. Errors are the platform's exceptions. Does not own the data module. One thread.
+// they share one road (PrepararQryNmIbrax included). The lines go to "<file>.incompleto" beside
+// the target, which replaces the target when the rows are exhausted or the user stopped; after
+// an error the target stays as it was and the lines so far stay in "<file>.incompleto", named in
+// the error's message; a write failure leaves the old file in place. Rows with data that cannot
+// be written right (unknown document type, codes beyond 16 bits, an amount that is not a finite
+// number or does not fit its field) are left out and counted. Errors are the platform's
+// exceptions. Does not own the data module. One thread.
 #pragma once
 
 #include "DNmIbrax.h"
@@ -21,6 +25,18 @@
 #include <memory>
 
 extern const QString SMsgGenerandoInterfaz;   // "Generando Interfaz Contable..."
+extern const QString SufijoIncompleto;        // ".incompleto"
+extern const QString SCondicionEmpresa;       // " AND (COD_EMPR = :P_COD_EMPR)"
+
+// The session's company as the 16-bit value the database holds; EConvertError beyond it (a
+// wrapped code would look up another company's names).
+std::int16_t EmpresaDeSesion(std::int32_t codigoEmpresa);
+
+// Sets the movement query up before it opens, for the selection form and the command line
+// alike: the company condition in the first of its text's two blank lines, and the parameters
+// P_FEC_INIC, P_FEC_FINA and P_COD_EMPR (16-bit). The grouped query then carries the condition.
+void PrepararQryNmIbrax(TRemoteDataSet& qry, TDateTime fecInic, TDateTime fecFina,
+                        std::int32_t codigoEmpresa);
 
 struct TTotalesCodigo {
     std::int32_t Lineas = 0;
@@ -30,7 +46,10 @@ struct TTotalesCodigo {
 
 struct TResultadoInterfaz {
     std::int32_t Lineas = 0;
-    std::int32_t Omitidas = 0;       // rows whose TIP_CONT has no document code
+    std::int32_t Omitidas = 0;       // rows left out: no document code, or data not writable
+    std::int32_t ValoresConControl = 0;      // values whose control characters became blanks
+    std::int32_t ValoresConTerminador = 0;   // values holding "%" (a warning)
+    std::int32_t ValoresFueraDePagina = 0;   // values with characters the code page lacks
     bool Detenido = false;           // the user stopped the run
     QMap<QString, TTotalesCodigo> PorCodigo;
 };
@@ -45,8 +64,8 @@ public:
     int AbrirAgrupado(const QString& textoMovimientos, TDateTime fecInic, TDateTime fecFina);
 
     // Walks the open grouped query into the file. crearInfo makes the progress receiver once
-    // the file is open; it is initialised, driven and finalised here. Raises after the file has
-    // been put in place with the lines so far when the loop failed.
+    // the file is open; it is initialised, driven and finalised here. When the loop fails it
+    // raises after keeping the lines so far in "<file>.incompleto".
     TResultadoInterfaz Generar(const QString& archivo, const QString& codePage,
                                const std::function<std::unique_ptr<IInfoProceso>()>& crearInfo);
 

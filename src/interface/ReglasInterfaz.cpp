@@ -92,6 +92,57 @@ QString TextoValor(double valor, const QString& natTran, const TFormatSettings& 
     return texto;
 }
 
+bool ValorCabe(const QString& textoValor)
+{
+    return textoValor.size() <= AnchoValor;
+}
+
+bool LimpiarControl(QString& texto)
+{
+    bool cambiado = false;
+    for (QChar& c : texto)
+        if (c.category() == QChar::Other_Control) {
+            c = Blanco;
+            cambiado = true;
+        }
+    return cambiado;
+}
+
+TLimpieza::TLimpieza(std::optional<TTextFileWriter::CodePage> codePage) : codePage_(codePage) {}
+
+bool TLimpieza::FueraDePagina(const QString& texto) const
+{
+    if (!codePage_ || *codePage_ == TTextFileWriter::CodePage::Utf8)
+        return false;
+    // Nearly every value is ASCII, which every page holds: only others are encoded to look.
+    if (std::all_of(texto.begin(), texto.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return false;
+    return TTextFileWriter::Encode(texto, *codePage_).count('?') != texto.count(QLatin1Char('?'));
+}
+
+void TLimpieza::Contar(QString& texto)
+{
+    if (LimpiarControl(texto))
+        ++ConControl;
+    if (texto.contains(Terminador))
+        ++ConTerminador;
+    if (FueraDePagina(texto))
+        ++FueraDeLaPagina;
+}
+
+void TLimpieza::Fila(TFilaAgrupada& f)
+{
+    for (QString* texto : {&f.CCO_RELA, &f.COD_CUEN, &f.SUB_CUE1, &f.COD_TREL, &f.OBS_ERVA,
+                           &f.NRO_DOCU, &f.CAM_RELA})
+        Contar(*texto);
+}
+
+void TLimpieza::Nombres(TNombresLinea& n)
+{
+    for (QString* texto : {&n.NOM_CONC, &n.NOM_IPRO, &n.NOM_CCOS, &n.NOM_TNOM})
+        Contar(*texto);
+}
+
 QString ConstruirLinea(const TFilaAgrupada& f, const QString& codigo, std::int32_t codigoEmpresa,
                        std::int32_t numeroLinea, const TNombresLinea& n,
                        const TFormatSettings& settings)
@@ -107,7 +158,11 @@ TConstructorLinea::TConstructorLinea(std::int32_t codigoEmpresa, const TFormatSe
 
 const QString& TConstructorLinea::Fecha(TDateTime fecha)
 {
-    const auto dia = static_cast<qint64>(std::floor(fecha));
+    // The key is the day the formatting decodes (after its rounding to the millisecond, and
+    // truncating toward the epoch before 1900), never a day computed here another way.
+    int anio = 0, mes = 0, dia0 = 0;
+    DecodeDate(fecha, anio, mes, dia0);
+    const qint64 dia = qint64(anio) * 10000 + mes * 100 + dia0;
     auto it = fechas_.find(dia);
     if (it == fechas_.end())
         it = fechas_.insert(dia, FormatDateTime(QStringLiteral("dd/mm/yyyy"), fecha, settings_));
@@ -116,6 +171,13 @@ const QString& TConstructorLinea::Fecha(TDateTime fecha)
 
 const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& codigo,
                                         std::int32_t numeroLinea, const TNombresLinea& n)
+{
+    return Linea(f, codigo, numeroLinea, n, TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_));
+}
+
+const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& codigo,
+                                        std::int32_t numeroLinea, const TNombresLinea& n,
+                                        const QString& textoValor)
 {
     QString& linea = linea_;
     linea.truncate(0);   // keeps the buffer of the line before
@@ -132,7 +194,7 @@ const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& c
     CampoAjustado(linea, 6, f.COD_CUEN, D, Blanco, I);
     CampoAjustado(linea, 8, f.SUB_CUE1, D, Blanco, I);
     CampoAjustado(linea, 29, cuenta_, I, Blanco, D);
-    CampoAjustado(linea, 15, TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_), I, Cero, D);
+    CampoAjustado(linea, AnchoValor, textoValor, I, Cero, D);
     Campo(linea, f.COD_TREL.isEmpty() ? QStringLiteral(" ") : QStringLiteral("A"));
     CampoAjustado(linea, 8, f.COD_TREL, I, Cero, D);
     Campo(linea, Fecha(f.FEC_PROC));

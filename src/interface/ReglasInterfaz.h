@@ -6,6 +6,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
+#include "platform/TextFileWriter.h"
 
 #include <QHash>
 #include <QString>
@@ -56,6 +57,34 @@ struct TNombresLinea {
 // separator; a trailing "-" for every nature but debit ("D").
 QString TextoValor(double valor, const QString& natTran, const TFormatSettings& settings);
 
+// The width of the amount field. A longer amount text would lose its leading digits (an amount
+// wrong by orders of magnitude), so such a row is a data error, never a cut amount.
+constexpr int AnchoValor = 15;
+bool ValorCabe(const QString& textoValor);
+
+// Control characters (CR, LF, NUL ...) inside a value would break the file's lines: each one
+// becomes a blank, so widths stay exact. True when the text changed.
+bool LimpiarControl(QString& texto);
+
+// Cleans the written texts of a row and of its names, counting the values changed, the values
+// that hold the field terminator "%" (kept, as fields are fixed-width, but an importer that
+// splits at "%" would misread the line) and, given the file's code page, the values with
+// characters the page lacks (the writer puts "?" for them).
+class TLimpieza {
+public:
+    explicit TLimpieza(std::optional<TTextFileWriter::CodePage> codePage = std::nullopt);
+    std::int32_t ConControl = 0;
+    std::int32_t ConTerminador = 0;
+    std::int32_t FueraDeLaPagina = 0;
+    void Fila(TFilaAgrupada& fila);
+    void Nombres(TNombresLinea& nombres);
+
+private:
+    void Contar(QString& texto);
+    bool FueraDePagina(const QString& texto) const;
+    std::optional<TTextFileWriter::CodePage> codePage_;
+};
+
 // One line of the file without its line end: 19 fields, each followed by "%".
 QString ConstruirLinea(const TFilaAgrupada& fila, const QString& codigo,
                        std::int32_t codigoEmpresa, std::int32_t numeroLinea,
@@ -67,13 +96,17 @@ public:
     TConstructorLinea(std::int32_t codigoEmpresa, const TFormatSettings& settings);
     const QString& Linea(const TFilaAgrupada& fila, const QString& codigo,
                          std::int32_t numeroLinea, const TNombresLinea& nombres);
+    // The same with the amount's text already made (TextoValor).
+    const QString& Linea(const TFilaAgrupada& fila, const QString& codigo,
+                         std::int32_t numeroLinea, const TNombresLinea& nombres,
+                         const QString& textoValor);
 
 private:
     const QString& Fecha(TDateTime fecha);
 
     TFormatSettings settings_;
     QString empresa_;
-    QHash<qint64, QString> fechas_;   // a run holds a few hundred processing days
+    QHash<qint64, QString> fechas_;   // by decoded day (YYYYMMDD); a run has a few hundred
     QString linea_;
     QString cuenta_;                  // field 6 before it is fitted
 };

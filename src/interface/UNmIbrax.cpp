@@ -276,10 +276,8 @@ void TFrmNmIbrax::ZRDBQbe1SetupParametros()
     for (QLineEdit* edit : {EdtFecInic, EdtFecFina})
         if (edit->text().isEmpty())
             edit->setText(DateToStr(Date()));
-    dtm_->QryNmIbrax->ParamByName(QStringLiteral("P_FEC_INIC"))
-        .SetAsDateTime(StrToDate(EdtFecInic->text()));
-    dtm_->QryNmIbrax->ParamByName(QStringLiteral("P_FEC_FINA"))
-        .SetAsDateTime(StrToDate(EdtFecFina->text()));
+    PrepararQryNmIbrax(*dtm_->QryNmIbrax, StrToDate(EdtFecInic->text()),
+                       StrToDate(EdtFecFina->text()), Application.Tag());
 }
 
 void TFrmNmIbrax::BitBtnAceptaClick()

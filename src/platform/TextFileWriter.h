@@ -33,6 +33,7 @@ public:
     const QString& FileName() const noexcept { return fileName_; }
     qint64 LinesWritten() const noexcept { return lines_; }
     bool Committed() const noexcept { return committed_; }
+    CodePage Page() const noexcept { return codePage_; }
 
     static CodePage ParseCodePage(const QString& name);   // raises EConvertError
     // The bytes of text in the code page, by the rules above.

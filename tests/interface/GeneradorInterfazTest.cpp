@@ -54,6 +54,8 @@ public:
     int Abrir(std::int32_t empresa = 340)
     {
         generador = std::make_unique<TGeneradorInterfaz>(dtm, empresa, TFormatSettings::English());
+        PrepararQryNmIbrax(*dtm.QryNmIbrax, EncodeDate(2026, 1, 1), EncodeDate(2026, 1, 31),
+                           empresa);
         return generador->AbrirAgrupado(dtm.QryNmIbrax->CommandText(), EncodeDate(2026, 1, 1),
                                         EncodeDate(2026, 1, 31));
     }
@@ -156,15 +158,60 @@ TEST_F(GeneradorInterfazTest, StopAfterSomeRowsWritesTheLinesSoFar)
     EXPECT_EQ(Bytes(salida), Primeras(3));
 }
 
-TEST_F(GeneradorInterfazTest, ConversionErrorKeepsTheLinesBeforeIt)
+TEST_F(GeneradorInterfazTest, Regression_ErrorPartWayReplacedTheOldFile)
 {
     EjecutarScriptSqlite(db, QStringLiteral("UPDATE NM_NCMOV SET CAM_RELA = 'Q1' WHERE RMT_MOVI = 9;"));
+    {
+        QFile viejo(salida);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("el mes pasado\r\n");
+    }
     Generador g(ParametrosSqlite(db));
     g.Abrir();
-    EXPECT_THROW(g.Generar(salida), EConvertError);
-    // The "JP" row is the eighth: the seven lines before it are in the file.
-    EXPECT_EQ(Bytes(salida), Primeras(7));
+    try {
+        g.Generar(salida);
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_TRUE(e.Message().contains(salida + SufijoIncompleto)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Bytes(salida), QByteArray("el mes pasado\r\n"));
+    // The "JP" row is the eighth: the seven lines before it are kept beside the file.
+    EXPECT_EQ(Bytes(salida + SufijoIncompleto), Primeras(7));
     EXPECT_EQ(g.info.Llamadas.last(), QStringLiteral("Finalizar"));
+}
+
+TEST_F(GeneradorInterfazTest, Regression_OtherCompanysMovementsWereWritten)
+{
+    // A movement of company 341 in the range, with its own concept name.
+    EjecutarScriptSqlite(db, QStringLiteral(
+        "INSERT INTO NM_CONCE (COD_EMPR, COD_CONC, NOM_CONC) VALUES (341, 1, 'OTRA EMPRESA');"
+        "INSERT INTO NM_NCMOV (RMT_MOVI, COD_EMPR, TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, VAL_TRAN,"
+        " NAT_TRAN, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA)"
+        " VALUES (99, 341, 'A', 'U9', '999999', '01', 1, 'D', '', '2026-01-02 00:00:00', 1, 1,"
+        " 'OTRA', '99', 10, '1');"));
+    Generador g(ParametrosSqlite(db));
+    EXPECT_EQ(g.Abrir(340), 10);
+    g.Generar(salida);
+    EXPECT_EQ(Bytes(salida), Bytes(Esperado));
+    // The movement query, the grid's, carries the condition too; its design text is unchanged
+    // up to the first blank line.
+    g.dtm.QryNmIbrax->Open();
+    EXPECT_EQ(g.dtm.QryNmIbrax->RecordCount(), 11);
+    EXPECT_EQ(g.dtm.QryNmIbrax->SQL()[5], SCondicionEmpresa);
+    EXPECT_EQ(g.dtm.QryNmIbrax->SQL()[6], QStringLiteral(" "));
+
+    Generador otra(ParametrosSqlite(db));
+    EXPECT_EQ(otra.Abrir(341), 1);
+    otra.Generar(salida);
+    EXPECT_TRUE(Bytes(salida).contains("OTRA EMPRESA"));
+    EXPECT_EQ(Bytes(salida).count("\r\n"), 1);
+}
+
+TEST_F(GeneradorInterfazTest, Regression_CompanyBeyond16BitsWrappedInTheLookups)
+{
+    Generador g(ParametrosSqlite(db));
+    for (const std::int32_t empresa : {65876, 32768, -32769})
+        EXPECT_THROW(g.Abrir(empresa), EConvertError) << empresa;
 }
 
 TEST_F(GeneradorInterfazTest, UnwritableFileRaisesBeforeTheWindowAndKeepsNothing)
@@ -186,6 +233,7 @@ TEST_F(GeneradorInterfazTest, RangeWithoutRowsOpensNothing)
 
 TEST_F(GeneradorInterfazTest, OtherCompanyCodesEveryNRowJN)
 {
+    EjecutarScriptSqlite(db, QStringLiteral("UPDATE NM_NCMOV SET COD_EMPR = 341;"));
     Generador g(ParametrosSqlite(db));
     g.Abrir(341);
     g.Generar(salida);

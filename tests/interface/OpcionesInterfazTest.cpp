@@ -1,7 +1,11 @@
 #include "host/interfaz/OpcionesInterfaz.h"
 #include "host/interfaz/ProgresoTerminal.h"
 
+#include "suite/data/Interrupcion.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -48,10 +52,62 @@ const UsoCase kUsos[] = {
     {"company_not_a_number", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "3a"}, "3a"},
     {"stray_argument", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "extra"}, "extra"},
     {"unknown_option", {"--password", "s3cr3t"}, "password"},
+    {"Regression_DateWithTrailingLetter", {"--from", "2026-01-01x", "--to", "2026-01-31", "-o", "x", "-c", "1"}, "2026-01-01x"},
+    {"Regression_DateWithTimeOfDay", {"--from", "2026-01-01", "--to", "2026-01-31 23:59", "-o", "x", "-c", "1"}, "23:59"},
+    {"Regression_RegionalDateWithTrailingText", {"--from", "1/31/2026abc", "--to", "2026-01-31", "-o", "x", "-c", "1"}, "abc"},
+    {"Regression_OptionTwiceTookTheLast", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "--company", "2"}, "--company"},
+    {"Regression_FlagTwice", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "-q", "--quiet"}, "--quiet"},
+    {"Regression_Company65876", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "65876"}, "65876"},
+    {"Regression_Company32768", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "32768"}, "32768"},
+    {"Regression_CompanyMinus32769", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "-32769"}, "-32769"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Usage, LeerOpcionesUso, testing::ValuesIn(kUsos),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LeerOpciones, CompanyLimitsOf16BitsAreAccepted)
+{
+    for (const char* codigo : {"-32768", "32767"}) {
+        const auto r = LeerOpciones(Args({"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x",
+                                          "-c", codigo}));
+        ASSERT_TRUE(r.Opciones) << r.Error.toStdString();
+        EXPECT_EQ(r.Opciones->Empresa, QString::fromLatin1(codigo).toInt());
+    }
+}
+
+TEST(LeerOpciones, HelpIsInSpanishAndNamesTheExitCodes)
+{
+    const auto r = LeerOpciones(Args({"--help"}));
+    EXPECT_TRUE(r.Ayuda.contains(QStringLiteral("3 no hay movimientos en el rango")));
+    EXPECT_TRUE(r.Ayuda.contains(QStringLiteral("130 detenido")));
+    EXPECT_TRUE(r.Ayuda.contains(QStringLiteral("Muestra esta ayuda.")));
+}
+
+// SIGINT stays as the caller left it when ignored; otherwise it stops the run and, while the
+// grouped query runs, also asks the running statement to end.
+TEST(TProgresoTerminal, Regression_CtrlCDuringTheQueryKilledTheProgram)
+{
+    struct sigaction antes {};
+    sigaction(SIGINT, nullptr, &antes);
+    std::signal(SIGINT, SIG_IGN);
+    EXPECT_FALSE(TProgresoTerminal::InstalarCtrlC());
+    struct sigaction ahora {};
+    sigaction(SIGINT, nullptr, &ahora);
+    EXPECT_EQ(ahora.sa_handler, SIG_IGN);
+
+    std::signal(SIGINT, SIG_DFL);
+    ASSERT_TRUE(TProgresoTerminal::InstalarCtrlC());
+    Interrupcion::Reiniciar();
+    TProgresoTerminal::InterrumpirConsultas(true);
+    std::raise(SIGINT);
+    EXPECT_TRUE(Interrupcion::Solicitada());
+    EXPECT_TRUE(TProgresoTerminal::CtrlCPulsado());
+    TProgresoTerminal progreso(stderr, false);
+    EXPECT_FALSE(progreso.ContinuarProceso());
+    TProgresoTerminal::InterrumpirConsultas(false);
+    Interrupcion::Reiniciar();
+    sigaction(SIGINT, &antes, nullptr);
+}
 
 TEST(LeerOpciones, HelpNeedsNothingElse)
 {

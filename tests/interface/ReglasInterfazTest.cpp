@@ -126,6 +126,74 @@ TEST(ConstruirLinea, WritesTheNineteenFieldsOfARow)
     EXPECT_EQ(linea.size(), 272);
 }
 
+// Field 10 of the lines a builder makes for dates in this order.
+QStringList FechasEnOrden(std::initializer_list<TDateTime> fechas)
+{
+    TConstructorLinea constructor(340, TFormatSettings::English());
+    TFilaAgrupada f = FilaDeEjemplo();
+    QStringList textos;
+    for (const TDateTime fecha : fechas) {
+        f.FEC_PROC = fecha;
+        textos << constructor.Linea(f, QStringLiteral("JS"), 1, NombresDeEjemplo()).split(QLatin1Char('%'))[9];
+    }
+    return textos;
+}
+
+TEST(TConstructorLinea, Regression_DateCacheKeyedOnFloorGaveTheDayBeforeBefore1900)
+{
+    // -1.25 is 29/12/1899 06:00 (the time counts forward from the day); floor() made it -2.
+    EXPECT_EQ(FechasEnOrden({-2.0, -1.25}), (QStringList{"28/12/1899", "29/12/1899"}));
+    EXPECT_EQ(FechasEnOrden({-1.25, -2.0}), (QStringList{"29/12/1899", "28/12/1899"}));
+}
+
+TEST(TConstructorLinea, Regression_DateCacheMissedTheMillisecondRoundingAtMidnight)
+{
+    const TDateTime dia = EncodeDate(2024, 3, 6);
+    const TDateTime casiMedianoche = dia + (86399999.6 / MSecsPerDay);   // 23:59:59.9996
+    EXPECT_EQ(FechasEnOrden({casiMedianoche, dia + 0.5}),
+              (QStringList{"07/03/2024", "06/03/2024"}));
+}
+
+struct LimpiezaCase {
+    const char* name;
+    QString valor;
+    QString esperado;
+    int control, terminador;
+};
+
+void PrintTo(const LimpiezaCase& c, std::ostream* os) { *os << c.name; }
+
+class TLimpiezaTest : public testing::TestWithParam<LimpiezaCase> {};
+
+TEST_P(TLimpiezaTest, Regression_ControlCharactersBrokeTheLines)
+{
+    const LimpiezaCase& c = GetParam();
+    TFilaAgrupada f = FilaDeEjemplo();
+    TNombresLinea n = NombresDeEjemplo();
+    f.NRO_DOCU = c.valor;
+    n.NOM_CCOS = c.valor;
+    TLimpieza limpieza;
+    limpieza.Fila(f);
+    limpieza.Nombres(n);
+    EXPECT_EQ(f.NRO_DOCU, c.esperado);
+    EXPECT_EQ(n.NOM_CCOS, c.esperado);
+    EXPECT_EQ(limpieza.ConControl, 2 * c.control);
+    EXPECT_EQ(limpieza.ConTerminador, 2 * c.terminador);
+    const QString linea = ConstruirLinea(f, QStringLiteral("JS"), 340, 1, n, TFormatSettings::English());
+    EXPECT_EQ(linea.size(), 272);
+}
+
+const LimpiezaCase kLimpiezas[] = {
+    {"plain", QStringLiteral("ABC"), QStringLiteral("ABC"), 0, 0},
+    {"cr_lf", QStringLiteral("A\r\nB"), QStringLiteral("A  B"), 1, 0},
+    {"nul_and_tab", QString(QStringLiteral("A\tB")) + QChar(0) + QLatin1Char('C'),
+     QStringLiteral("A B C"), 1, 0},
+    {"percent_kept_and_counted", QStringLiteral("50%"), QStringLiteral("50%"), 0, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Valores, TLimpiezaTest, testing::ValuesIn(kLimpiezas),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConstruirLinea, LongTextsAreCutAtTheirSides)
 {
     TFilaAgrupada f = FilaDeEjemplo();
@@ -182,6 +250,14 @@ const ValorCase kValores[] = {
     {"half_a_cent", 0.005, "D", false, "00000000000.005"},
     {"long_amount_loses_leading_characters", 123456789012.345, "C", false, "3456789012.345-"},
 };
+
+TEST(ValorCabe, Regression_LongAmountWasWrittenCut)
+{
+    const TFormatSettings s = TFormatSettings::English();
+    EXPECT_TRUE(ValorCabe(TextoValor(12345678901.25, QStringLiteral("C"), s)));
+    EXPECT_FALSE(ValorCabe(TextoValor(123456789012.25, QStringLiteral("C"), s)));
+    EXPECT_FALSE(ValorCabe(TextoValor(123456789012345678.0, QStringLiteral("D"), s)));
+}
 
 INSTANTIATE_TEST_SUITE_P(Amounts, TextoValorTest, testing::ValuesIn(kValores),
                          [](const auto& info) { return std::string(info.param.name); });

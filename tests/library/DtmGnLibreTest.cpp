@@ -163,6 +163,7 @@ TEST_F(TextosFixture, FechaServidorFormatsWithThePatternOrRaises)
 TEST_F(TextosFixture, ConfigurationGivesTheTextsFileAndTheLibraryAlias)
 {
     Textos("[VERSION]\nMSSQL=90\n");
+    EscribirArchivo(dir.filePath("a.sqlite"), "");   // an alias names an existing database
     const QString ini = dir.filePath("zelmor.ini");
     EscribirArchivo(ini,
                     "[Zelmor]\nTextsFile=Textos.ini\nLibraryAlias=LIBRE\n"

@@ -4,70 +4,105 @@
 
 #include <QCommandLineParser>
 #include <QDate>
+#include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
 const char* const kDescripcion =
-    "Writes the payroll accounting interface file for a range of processing dates, as the "
-    "module's accept button does, without a screen.\n"
-    "Exit codes: 0 done, 1 error, 2 bad usage, 130 stopped with Ctrl-C (the lines so far are "
-    "written).\nThe database password, when the alias needs one, is read from the environment "
-    "variable ZELMOR_PASSWORD.";
+    "Escribe el archivo de la interfaz contable de nómina para un rango de fechas de proceso, "
+    "como lo hace el botón Aceptar del módulo, sin pantalla. Solo se escriben los movimientos "
+    "de la empresa indicada.\n"
+    "Códigos de salida: 0 terminado, 1 error (el archivo anterior queda intacto y las líneas "
+    "generadas hasta el error quedan en <archivo>.incompleto), 2 uso incorrecto, 3 no hay "
+    "movimientos en el rango (no se escribe ningún archivo), 130 detenido con Ctrl-C (las "
+    "líneas generadas hasta ese momento reemplazan el archivo).\n"
+    "La contraseña de la base de datos, cuando el alias la necesita, se lee de la variable de "
+    "entorno ZELMOR_PASSWORD.";
 
 QCommandLineOption Opcion(const QStringList& nombres, const char* ayuda, const char* valor = "")
 {
-    return QCommandLineOption(nombres, QString::fromUtf8(ayuda), QString::fromLatin1(valor));
+    return QCommandLineOption(nombres, QString::fromUtf8(ayuda), QString::fromUtf8(valor));
 }
 
 // The command's options, in the order --help lists them.
 struct TDefiniciones {
     QCommandLineOption desde = Opcion({QStringLiteral("f"), QStringLiteral("from")},
-                                      "First processing date (regional short date or "
-                                      "YYYY-MM-DD).", "date");
+                                      "Primera fecha de proceso (fecha corta regional o "
+                                      "AAAA-MM-DD).", "fecha");
     QCommandLineOption hasta = Opcion({QStringLiteral("t"), QStringLiteral("to")},
-                                      "Last processing date.", "date");
+                                      "Última fecha de proceso.", "fecha");
     QCommandLineOption salida = Opcion({QStringLiteral("o"), QStringLiteral("output")},
-                                       "The interface file to write.", "file");
+                                       "El archivo de interfaz que se escribe.", "archivo");
     QCommandLineOption empresa = Opcion({QStringLiteral("c"), QStringLiteral("company")},
-                                        "Company code.", "code");
+                                        "Código de la empresa (-32768 a 32767).", "código");
     QCommandLineOption alias = Opcion({QStringLiteral("a"), QStringLiteral("alias")},
-                                      "Connection alias of the configuration file (default: its "
-                                      "first alias).", "name");
+                                      "Alias de conexión del archivo de configuración (por "
+                                      "omisión: su primer alias).", "nombre");
     QCommandLineOption config = Opcion({QStringLiteral("config")},
-                                       "Configuration file (default: the search order of "
-                                       "zelmor.ini).", "file");
+                                       "Archivo de configuración (por omisión: el orden de "
+                                       "búsqueda de zelmor.ini).", "archivo");
     QCommandLineOption base = Opcion({QStringLiteral("database")},
-                                     "A SQLite database file to use instead of an alias.", "file");
+                                     "Un archivo de base de datos SQLite en lugar de un alias.",
+                                     "archivo");
     QCommandLineOption pagina = Opcion({QStringLiteral("code-page")},
-                                       "Code page of the file: windows-1252 (default), "
-                                       "ISO-8859-1 or UTF-8.", "name");
+                                       "Página de códigos del archivo: windows-1252 (por "
+                                       "omisión), ISO-8859-1 o UTF-8.", "nombre");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
-                                         "No progress bar and no summary.");
+                                         "Sin barra de progreso ni resumen.");
     QCommandLineOption ayuda = Opcion({QStringLiteral("h"), QStringLiteral("help")},
-                                      "Shows this help.");
+                                      "Muestra esta ayuda.");
+
+    QList<const QCommandLineOption*> Todas() const
+    {
+        return {&desde, &hasta, &salida, &empresa, &alias, &config, &base, &pagina, &silencio, &ayuda};
+    }
 
     void Agregar(QCommandLineParser& p) const
     {
-        p.addOptions({desde, hasta, salida, empresa, alias, config, base, pagina, silencio, ayuda});
+        for (const QCommandLineOption* o : Todas())
+            p.addOption(*o);
     }
 };
+
+// An option given twice would silently take its last value.
+QString Repetida(const QCommandLineParser& p, const TDefiniciones& d)
+{
+    const QStringList dadas = p.optionNames();   // one entry per occurrence, as written
+    for (const QCommandLineOption* o : d.Todas()) {
+        qsizetype veces = 0;
+        for (const QString& nombre : o->names())
+            veces += dadas.count(nombre);
+        if (veces > 1)
+            return QStringLiteral("La opción --%1 se dio más de una vez.").arg(o->names().last());
+    }
+    return {};
+}
 
 // Fills `o` from a parsed command line; the usage error, if any.
 QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
                 const TFormatSettings& settings, TOpcionesInterfaz& o)
 {
     if (!p.positionalArguments().isEmpty())
-        return QStringLiteral("Unexpected argument: %1").arg(p.positionalArguments().first());
+        return QStringLiteral("Argumento inesperado: %1").arg(p.positionalArguments().first());
+    const QString repetida = Repetida(p, d);
+    if (!repetida.isEmpty())
+        return repetida;
     for (const QCommandLineOption* requerida : {&d.desde, &d.hasta, &d.salida, &d.empresa})
         if (!p.isSet(*requerida))
-            return QStringLiteral("Missing option --%1.").arg(requerida->names().last());
+            return QStringLiteral("Falta la opción --%1.").arg(requerida->names().last());
     const auto desde = LeerFecha(p.value(d.desde), settings);
     const auto hasta = LeerFecha(p.value(d.hasta), settings);
     if (!desde || !hasta)
-        return QStringLiteral("Not a date: %1").arg(!desde ? p.value(d.desde) : p.value(d.hasta));
+        return QStringLiteral("No es una fecha: %1").arg(!desde ? p.value(d.desde) : p.value(d.hasta));
     int codigo = 0;
     if (!TryStrToInt(p.value(d.empresa), codigo))
-        return QStringLiteral("Not a company code: %1").arg(p.value(d.empresa));
+        return QStringLiteral("No es un código de empresa: %1").arg(p.value(d.empresa));
+    // The database keeps company codes in 16 bits; a wider one would wrap into another company.
+    if (codigo < std::numeric_limits<std::int16_t>::min()
+        || codigo > std::numeric_limits<std::int16_t>::max())
+        return QStringLiteral("Código de empresa fuera de rango (-32768 a 32767): %1").arg(codigo);
     o.Desde = *desde;
     o.Hasta = *hasta;
     o.Empresa = codigo;
@@ -84,11 +119,19 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
 
 std::optional<TDateTime> LeerFecha(const QString& texto, const TFormatSettings& settings)
 {
-    const QDate iso = QDate::fromString(texto.trimmed(), Qt::ISODate);
-    if (iso.isValid() && iso.year() >= 1 && iso.year() <= 9999)
-        return QDateToDateTime(iso);
+    // The whole text must be the date: trailing text (a time, a stray letter) is not dropped.
+    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QString t = texto.trimmed();
+    if (iso.match(t).hasMatch()) {
+        const QDate fecha = QDate::fromString(t, Qt::ISODate);
+        if (fecha.isValid() && fecha.year() >= 1 && fecha.year() <= 9999)
+            return QDateToDateTime(fecha);
+        return std::nullopt;
+    }
+    const QString sep = QRegularExpression::escape(QString(settings.DateSeparator));
+    const QRegularExpression regional(QStringLiteral("^\\d{1,4}(%1\\d{1,4}){1,2}$").arg(sep));
     TDateTime fecha = 0;
-    if (TryStrToDate(texto, fecha, settings))
+    if (regional.match(t).hasMatch() && TryStrToDate(t, fecha, settings))
         return fecha;
     return std::nullopt;
 }

@@ -1,15 +1,20 @@
 #include "ProgresoTerminal.h"
 
+#include "suite/data/Interrupcion.h"
+
 #include <atomic>
 #include <csignal>
 
 namespace {
 
 std::atomic<bool> gCtrlC{false};
+std::atomic<bool> gInterrumpirConsultas{false};
 
 extern "C" void AlRecibirSigint(int)
 {
     gCtrlC.store(true);
+    if (gInterrumpirConsultas.load())
+        Interrupcion::Solicitar();
 }
 
 QString Duracion(std::int64_t segundos)
@@ -32,12 +37,25 @@ TProgresoTerminal::~TProgresoTerminal()
     Borrar();
 }
 
-void TProgresoTerminal::InstalarCtrlC()
+bool TProgresoTerminal::InstalarCtrlC()
 {
+    struct sigaction anterior {};
+    sigaction(SIGINT, nullptr, &anterior);
+    // A script that starts the run in the background ignores SIGINT for it: that stays so.
+    if (anterior.sa_handler == SIG_IGN)
+        return false;
     struct sigaction accion {};
     accion.sa_handler = AlRecibirSigint;
     sigemptyset(&accion.sa_mask);
     sigaction(SIGINT, &accion, nullptr);
+    return true;
+}
+
+void TProgresoTerminal::InterrumpirConsultas(bool activo)
+{
+    gInterrumpirConsultas.store(activo);
+    if (activo && gCtrlC.load())
+        Interrupcion::Solicitar();   // pressed before the statement started
 }
 
 bool TProgresoTerminal::CtrlCPulsado()

@@ -2,8 +2,9 @@
 // progress line on standard error (rows done of total, rate, time left), at most ten times a
 // second, and only when standard error is a terminal and the run is not quiet. Errors reported
 // by the process are printed on their own lines. Ctrl-C is the stop button: InstalarCtrlC makes
-// SIGINT set a flag that ContinuarProceso reads, so the row in hand is finished first.
-// One thread (the signal handler only sets an atomic flag).
+// SIGINT set a flag that ContinuarProceso reads, so the row in hand is finished first; while
+// InterrumpirConsultas is on (the grouped query runs) it also asks Interrupcion to end the
+// running statement. One thread (the signal handler only stores to atomics).
 #pragma once
 
 #include "progress/InfoProceso.h"
@@ -20,8 +21,11 @@ public:
     ~TProgresoTerminal() override;
 
     // Routes SIGINT to the stop flag of every terminal progress object, once per process.
-    static void InstalarCtrlC();
+    // False, and nothing changed, when SIGINT was ignored at start.
+    static bool InstalarCtrlC();
     static bool CtrlCPulsado();
+    // While on, Ctrl-C also interrupts the running statement (Interrupcion::Solicitar).
+    static void InterrumpirConsultas(bool activo);
 
     void Inicializar(std::int32_t pCantidadDeRegistros, bool pResetAll) override;
     void MensajeDelProceso(const QString& Value) override;

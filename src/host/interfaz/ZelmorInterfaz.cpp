@@ -3,6 +3,7 @@
 // prints control totals per document code at the end.
 #include "OpcionesInterfaz.h"
 #include "ProgresoTerminal.h"
+#include "RutasInterfaz.h"
 
 #include "appserver/LocalAppServer.h"
 #include "appserver/ZAppServer.h"
@@ -12,11 +13,15 @@
 #include "platform/SysUtils.h"
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"
+#include "suite/data/Interrupcion.h"
 #include "suite/data/RemoteConnection.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -25,6 +30,7 @@ namespace {
 constexpr int ExitDone = 0;
 constexpr int ExitError = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitNoRows = 3;
 constexpr int ExitStopped = 130;
 const QString ServerName = QStringLiteral("ZNmIbrax.ZNmIbraxDmr");
 
@@ -33,8 +39,69 @@ void Imprimir(std::FILE* f, const QString& texto)
     std::fprintf(f, "%s\n", texto.toLocal8Bit().constData());
 }
 
+// Standard output may be a closed pipe or a full disk: a summary that did not arrive is a failure.
+bool SalidaEstandarEscrita()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    Imprimir(stderr, QStringLiteral("No se pudo escribir en la salida estándar."));
+    return false;
+}
+
+// Raised for a command line that names a combination the run must refuse (exit 2).
+class EUsoInterfaz : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The configuration, read once, when the run needs it (an alias or its code page).
+struct TEntradas {
+    std::optional<TConfiguration> Config;
+    QString AliasElegido;
+};
+
+TEntradas LeerEntradas(const TOpcionesInterfaz& o)
+{
+    TEntradas e;
+    if (!o.BaseDatos.isEmpty())
+        return e;   // a database file on the command line needs no configuration
+    e.Config = TConfiguration::LoadDefault(o.Config);
+    e.AliasElegido = o.Alias.isEmpty() && !e.Config->AliasNames().isEmpty()
+                         ? e.Config->AliasNames().first() : o.Alias;
+    return e;
+}
+
+// Every file the run reads: the output must be none of them.
+QStringList ArchivosLeidos(const TOpcionesInterfaz& o, const TEntradas& e)
+{
+    QStringList leidos;
+    if (!o.BaseDatos.isEmpty())
+        leidos << ArchivosSqlite(o.BaseDatos);
+    if (e.Config) {
+        leidos << e.Config->FilePath();
+        if (o.BaseDatos.isEmpty() && e.Config->HasAlias(e.AliasElegido)) {
+            const TConnectionAlias a = e.Config->Alias(e.AliasElegido);
+            if (a.DriverID.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0)
+                leidos << ArchivosSqlite(a.Database);
+        }
+        if (!e.Config->TextsFile().isEmpty())
+            leidos << e.Config->TextsFile();
+    }
+    return leidos;
+}
+
+void RevisarSalida(const TOpcionesInterfaz& o, const TEntradas& e)
+{
+    for (const QString& escrito : {o.Archivo, o.Archivo + SufijoIncompleto})
+        for (const QString& leido : ArchivosLeidos(o, e))
+            if (MismoArchivo(escrito, leido))
+                throw EUsoInterfaz(QStringLiteral("--output %1 es el archivo %2, que el proceso "
+                                                  "lee: se destruiría.")
+                                       .arg(o.Archivo, leido));
+}
+
 // The connection: a SQLite file named on the command line, or an alias of the configuration.
-void Conectar(TRemoteConnection& conexion, const TOpcionesInterfaz& o)
+void Conectar(TRemoteConnection& conexion, const TOpcionesInterfaz& o, const TEntradas& e)
 {
     if (!o.BaseDatos.isEmpty()) {
         if (!QFileInfo(o.BaseDatos).isFile())
@@ -48,23 +115,38 @@ void Conectar(TRemoteConnection& conexion, const TOpcionesInterfaz& o)
         conexion.SetServer(std::make_shared<TLocalAppServer>(*objeto, std::move(db)));
         return;
     }
-    const TConfiguration config = TConfiguration::LoadDefault(o.Config);
     TServerSession sesion;
     sesion.Protocolo = QStringLiteral("LOCAL");
-    sesion.ConfigPath = config.FilePath();
-    sesion.AliasCnx = o.Alias.isEmpty() && !config.AliasNames().isEmpty()
-                          ? config.AliasNames().first() : o.Alias;
+    sesion.ConfigPath = e.Config->FilePath();
+    sesion.AliasCnx = e.AliasElegido;
+    if (sesion.AliasCnx.isEmpty())
+        throw EDatabaseError(QStringLiteral("El archivo de configuración %1 no nombra ningún "
+                                            "alias de conexión.")
+                                 .arg(sesion.ConfigPath));
     sesion.Password = qEnvironmentVariable("ZELMOR_PASSWORD");
     conexion.ServerName = ServerName;
     conexion.SetSession(sesion);
     conexion.Open();
 }
 
-QString CodePageDe(const TOpcionesInterfaz& o)
+QString CodePageDe(const TOpcionesInterfaz& o, const TEntradas& e)
 {
-    if (!o.CodePage.isEmpty() || !o.BaseDatos.isEmpty())
-        return o.CodePage.isEmpty() ? QStringLiteral("windows-1252") : o.CodePage;
-    return TConfiguration::LoadDefault(o.Config).CodePage();
+    if (!o.CodePage.isEmpty())
+        return o.CodePage;
+    return e.Config ? e.Config->CodePage() : QStringLiteral("windows-1252");
+}
+
+// A company that GN_EMPRE does not know writes lines without names: worth a word, not a refusal.
+void AvisarEmpresa(TRemoteConnection& conexion, std::int32_t empresa)
+{
+    TRemoteDataSet q;
+    q.SetProviderName(QStringLiteral("DtsPTemporal"));
+    q.SetRemoteServer(&conexion);
+    q.SetCommandText(QStringLiteral("SELECT COD_EMPR FROM GN_EMPRE WHERE COD_EMPR = :P_COD_EMPR"));
+    q.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
+    q.Open();   // the run's first statement: a connection that fails, fails here
+    if (q.IsEmpty())
+        Imprimir(stderr, QStringLiteral("Aviso: la empresa %1 no existe en GN_EMPRE.").arg(empresa));
 }
 
 void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
@@ -82,59 +164,121 @@ void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
                              .arg(FormatFloat(QStringLiteral("#,##0.00"), it->Debitos), 22)
                              .arg(FormatFloat(QStringLiteral("#,##0.00"), it->Creditos), 22));
     Imprimir(stdout, QStringLiteral("Total: %1 líneas").arg(r.Lineas));
+    if (r.ValoresConControl > 0)
+        Imprimir(stdout, QStringLiteral("Valores con caracteres de control (escritos como "
+                                        "blancos): %1")
+                             .arg(r.ValoresConControl));
+    if (r.ValoresFueraDePagina > 0)
+        Imprimir(stdout, QStringLiteral("Valores con caracteres que la página de códigos no "
+                                        "tiene (escritos como \"?\"): %1")
+                             .arg(r.ValoresFueraDePagina));
+    if (r.ValoresConTerminador > 0)
+        Imprimir(stdout, QStringLiteral("Aviso: valores que contienen \"%\": %1 (un importador "
+                                        "que separe los campos en \"%\" leería mal esas líneas)")
+                             .arg(r.ValoresConTerminador));
 }
+
+const QString SMsgDetenidoAntes = QStringLiteral("Proceso detenido antes de escribir líneas: "
+                                                 "no se tocó el archivo.");
 
 int Ejecutar(const TOpcionesInterfaz& o)
 {
+    if (o.Hasta < o.Desde) {
+        Imprimir(stderr, QStringLiteral("La fecha final %1 es anterior a la inicial %2: no hay "
+                                        "movimientos en el rango; no se escribió ningún archivo.")
+                             .arg(DateToStr(o.Hasta), DateToStr(o.Desde)));
+        return ExitNoRows;
+    }
+    const TEntradas entradas = LeerEntradas(o);
+    RevisarSalida(o, entradas);
+    const QString codePage = CodePageDe(o, entradas);
+
     ZAppServer::RegisterLocalProtocol();
     TRemoteConnection conexion;
-    Conectar(conexion, o);
+    Conectar(conexion, o, entradas);
+    AvisarEmpresa(conexion, o.Empresa);
     TDtmNmIbrax dtm;
     dtm.SetConexion(&conexion);
+    PrepararQryNmIbrax(*dtm.QryNmIbrax, o.Desde, o.Hasta, o.Empresa);
 
+    // Ctrl-C (its handler is in place since the start): during the grouped query it ends the
+    // statement; afterwards it is the stop button.
     TGeneradorInterfaz generador(dtm, o.Empresa);
-    if (generador.AbrirAgrupado(dtm.QryNmIbrax->CommandText(), o.Desde, o.Hasta) == 0) {
-        Imprimir(stderr, QStringLiteral("No hay movimientos entre %1 y %2: no se escribió "
-                                        "ningún archivo.")
-                             .arg(DateToStr(o.Desde), DateToStr(o.Hasta)));
-        return ExitDone;
+    int filas = 0;
+    TProgresoTerminal::InterrumpirConsultas(true);
+    try {
+        filas = generador.AbrirAgrupado(dtm.QryNmIbrax->CommandText(), o.Desde, o.Hasta);
+    } catch (const EAbort&) {
+        TProgresoTerminal::InterrumpirConsultas(false);
+        Imprimir(stderr, SMsgDetenidoAntes);
+        return ExitStopped;
     }
-    TProgresoTerminal::InstalarCtrlC();
+    TProgresoTerminal::InterrumpirConsultas(false);
+    Interrupcion::Reiniciar();
+    if (TProgresoTerminal::CtrlCPulsado()) {
+        Imprimir(stderr, SMsgDetenidoAntes);
+        return ExitStopped;
+    }
+    if (filas == 0) {
+        Imprimir(stderr, QStringLiteral("No hay movimientos de la empresa %1 entre %2 y %3: no "
+                                        "se escribió ningún archivo.")
+                             .arg(o.Empresa)
+                             .arg(DateToStr(o.Desde), DateToStr(o.Hasta)));
+        return ExitNoRows;
+    }
     const bool barra = !o.Silencioso && isatty(STDERR_FILENO);
-    const TResultadoInterfaz r = generador.Generar(o.Archivo, CodePageDe(o), [barra] {
+    const TResultadoInterfaz r = generador.Generar(o.Archivo, codePage, [barra] {
         return std::make_unique<TProgresoTerminal>(stderr, barra);
     });
     if (!o.Silencioso)
         ImprimirResumen(o, r);
+    const bool resumenEscrito = SalidaEstandarEscrita();
     if (r.Omitidas > 0)
         Imprimir(stderr, QStringLiteral("%1 registro(s) omitido(s) por tipo de documento "
-                                        "desconocido.")
+                                        "desconocido o datos no válidos.")
                              .arg(r.Omitidas));
     if (r.Detenido) {
         Imprimir(stderr, QStringLiteral("Proceso detenido: se escribieron %1 líneas.").arg(r.Lineas));
         return ExitStopped;
     }
-    return r.Omitidas > 0 ? ExitError : ExitDone;
+    return r.Omitidas > 0 || !resumenEscrito ? ExitError : ExitDone;
+}
+
+// Qt's own texts (the parser's "Unknown option", "Usage:") come from its Spanish translation.
+void CargarTraduccionQt(QCoreApplication& app, QTranslator& traductor)
+{
+    if (traductor.load(QStringLiteral("qtbase_es"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&traductor);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // A write limit (ulimit -f) then fails the write with EFBIG, and the error path reports it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelmor-interfaz"));
+    QTranslator traductor;
+    CargarTraduccionQt(app, traductor);
     const TResultadoOpciones leidas = LeerOpciones(QCoreApplication::arguments());
     if (!leidas.Opciones) {
         Imprimir(stderr, leidas.Error);
-        Imprimir(stderr, QStringLiteral("Try '--help'."));
+        Imprimir(stderr, QStringLiteral("Pruebe '--help'."));
         return ExitUsage;
     }
     if (leidas.Opciones->Ayuda) {
         Imprimir(stdout, leidas.Ayuda);
-        return ExitDone;
+        return SalidaEstandarEscrita() ? ExitDone : ExitError;
     }
+    Interrupcion::Reiniciar();
+    TProgresoTerminal::InstalarCtrlC();
     try {
         return Ejecutar(*leidas.Opciones);
+    } catch (const EUsoInterfaz& e) {
+        Imprimir(stderr, e.Message());
+        return ExitUsage;
     } catch (const Exception& e) {
         Imprimir(stderr, e.Message());
     } catch (const std::exception& e) {

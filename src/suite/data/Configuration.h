@@ -1,5 +1,6 @@
 // TConfiguration: the suite's configuration file zelmor.ini. It names the connection aliases
-// (one section "[Alias:<name>]" each: DriverID, DATABASE, SERVER, PORT, USER_NAME, PASSWORD_ENV),
+// (one section "[Alias:<name>]" each: DriverID, DATABASE, SERVER, PORT, USER_NAME, PASSWORD_ENV,
+// CONNECT_TIMEOUT in seconds for server drivers, default 10),
 // the suite's texts file and the output code page:
 //
 //   [Zelmor]
@@ -13,7 +14,10 @@
 // it, or the host gives it at run time. The file is found in this order: the explicit path, the
 // environment variable ZELMOR_CONFIG, ./zelmor.ini, $XDG_CONFIG_HOME/zelmor/zelmor.ini (default
 // ~/.config), /etc/zelmor/zelmor.ini. Missing files and aliases raise EInOutError /
-// EDatabaseError with the path or alias named. A value type; reads the file once.
+// EDatabaseError with the path or alias named; so do an unreadable or binary file, an unclosed
+// section header or a repeated alias (with its line), a PASSWORD key anywhere, a PORT or
+// CONNECT_TIMEOUT that is not a number, and (when applied) a PASSWORD_ENV naming an unset
+// variable or a SQLite alias whose file does not exist. A value type; reads the file once.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -31,6 +35,7 @@ struct TConnectionAlias {
     QString Port;
     QString UserName;
     QString PasswordEnv;
+    QString ConnectTimeout;   // seconds; empty: the driver's default
 };
 
 class ZSUITE_EXPORT TConfiguration {
@@ -47,8 +52,8 @@ public:
     QString TextsFile() const;                           // absolute; empty when not set
     QString CodePage() const;                            // "windows-1252" when not set
 
-    // Sets the connection parameters of the alias; the password comes from PASSWORD_ENV when that
-    // variable is set, else from runtimePassword.
+    // Sets the connection parameters of the alias; the password comes from the variable that
+    // PASSWORD_ENV names (which must be set), else from runtimePassword.
     void ApplyAlias(const QString& name, TDirectDatabase& database,
                     const QString& runtimePassword = {}) const;
 

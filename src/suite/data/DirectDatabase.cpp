@@ -117,6 +117,17 @@ bool TDirectDatabase::Connected() const
 
 namespace {
 
+// A server that accepts the connection and never answers would otherwise hold the run for ever:
+// the connection gives up after the timeout, and keepalives notice a peer that went away while a
+// statement runs.
+QString PgConnectOptions(const QString& timeout)
+{
+    const int seconds = timeout.toInt();
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;"
+                          "keepalives_interval=10;keepalives_count=3")
+        .arg(seconds > 0 ? seconds : DefaultConnectTimeout);
+}
+
 void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase& cfg)
 {
     const QString server = cfg.ParamValue(QStringLiteral("SERVER"));
@@ -136,6 +147,8 @@ void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase&
         db.setHostName(server);
         db.setDatabaseName(database);
     }
+    if (id == QLatin1String("PG"))
+        db.setConnectOptions(PgConnectOptions(cfg.ParamValue(QStringLiteral("CONNECT_TIMEOUT"))));
     if (port > 0)
         db.setPort(port);
     db.setUserName(cfg.ParamValue(QStringLiteral("USER_NAME")));
@@ -151,9 +164,9 @@ void TDirectDatabase::Open()
     const QString driverId = DriverName();
     const QString qtDriver = QtDriverFor(driverId);
     if (qtDriver.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unknown database driver id '%1'").arg(driverId));
+        throw EDatabaseError(QStringLiteral("Controlador de base de datos desconocido: '%1'").arg(driverId));
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
-        throw EDatabaseError(QStringLiteral("The database driver '%1' (%2) is not installed")
+        throw EDatabaseError(QStringLiteral("El controlador de base de datos '%1' (%2) no está instalado")
                                  .arg(driverId, qtDriver));
     if (d_->added)
         QSqlDatabase::removeDatabase(d_->connectionName);
@@ -163,7 +176,7 @@ void TDirectDatabase::Open()
         Configure(db, driverId, *this);
         if (!db.open()) {
             const QString reason = db.lastError().text();
-            throw EDatabaseError(d_->Scrub(QStringLiteral("Cannot connect to database '%1' (%2): %3")
+            throw EDatabaseError(d_->Scrub(QStringLiteral("No se puede conectar con la base de datos '%1' (%2): %3")
                                                .arg(ParamValue(QStringLiteral("DATABASE")), driverId, reason)));
         }
         try {

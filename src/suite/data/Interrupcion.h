@@ -8,7 +8,12 @@
 
 #include "suite/session/Export.h"
 
+#include <QString>
+
 namespace Interrupcion {
+
+// The message of the EAbort that ends an interrupted statement.
+ZSUITE_EXPORT extern const QString SMsgInterrumpida;   // "Consulta interrumpida."
 
 ZSUITE_EXPORT void Solicitar() noexcept;
 ZSUITE_EXPORT bool Solicitada() noexcept;

@@ -1,10 +1,13 @@
 // Statements through Qt Sql (PostgreSQL, SQL Server over ODBC, Oracle, test drivers).
+#include "CancelacionPostgres.h"
+#include "Interrupcion.h"
 #include "StatementRunner.h"
 #include "WallClock.h"
 #include "platform/Exceptions.h"
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -32,10 +35,15 @@ TFieldType TypeOfField(const QSqlField& field)
 class QtSqlRunner final : public IStatementRunner {
 public:
     QtSqlRunner(QString connectionName, bool dateTimesAsText)
-        : connectionName_(std::move(connectionName)), dateTimesAsText_(dateTimesAsText) {}
+        : connectionName_(std::move(connectionName)), dateTimesAsText_(dateTimesAsText),
+          vigilante_(TVigilanteCancelacion::Para(
+              QSqlDatabase::database(connectionName_, false).driver()->handle()))
+    {
+    }
 
     TRecordSet Query(const QString& sql, const TBindValues& binds) override
     {
+        const TSentenciaVigilada vigilada(vigilante_.get());
         QSqlQuery& q = Run(sql, binds);
         TRecordSet rs;
         const QSqlRecord record = q.record();
@@ -48,12 +56,15 @@ public:
                 AppendValue(rs, c, q.value(c));
             rs.EndRow();
         }
+        if (q.lastError().isValid())
+            Fail(q);   // the rows stopped coming: a cancel or a lost connection
         q.finish();
         return rs;
     }
 
     int Execute(const QString& sql, const TBindValues& binds) override
     {
+        const TSentenciaVigilada vigilada(vigilante_.get());
         QSqlQuery& q = Run(sql, binds);
         const int affected = q.numRowsAffected();
         while (q.isSelect() && q.next()) {
@@ -81,14 +92,14 @@ private:
             q->setForwardOnly(true);
             q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
             if (!q->prepare(sql))
-                throw EDatabaseError(q->lastError().text());
+                Fail(*q);
             it = cache_.insert(sql, q);
         }
         QSqlQuery& q = **it;
         for (int i = 0; i < binds.size(); ++i)
             q.bindValue(i, ToQt(binds[i]));
         if (!q.exec())
-            throw EDatabaseError(q.lastError().text());
+            Fail(q);
         return q;
     }
 
@@ -100,8 +111,17 @@ private:
         direct_->setForwardOnly(true);
         direct_->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!direct_->exec(sql))
-            throw EDatabaseError(direct_->lastError().text());
+            Fail(*direct_);
         return *direct_;
+    }
+
+    // A statement that failed after a stop request was cancelled by it (the server's own text
+    // would read as a fault).
+    [[noreturn]] static void Fail(const QSqlQuery& q)
+    {
+        if (Interrupcion::Solicitada())
+            throw EAbort(Interrupcion::SMsgInterrumpida);
+        throw EDatabaseError(q.lastError().text());
     }
 
     QVariant ToQt(const TBindValue& b) const
@@ -150,6 +170,7 @@ private:
     bool dateTimesAsText_;
     QHash<QString, std::shared_ptr<QSqlQuery>> cache_;
     std::unique_ptr<QSqlQuery> direct_;
+    std::unique_ptr<TVigilanteCancelacion> vigilante_;   // PostgreSQL only
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // SQLite statements on the raw handle: rows are copied straight from sqlite3's UTF-8 buffers into
 // the record set, which is what keeps opening a large query close to the sqlite3 shell's speed.
+#include "Interrupcion.h"
 #include "StatementRunner.h"
 #include "WallClock.h"
 #include "platform/Exceptions.h"
@@ -15,6 +16,13 @@
 #include <algorithm>
 
 namespace {
+
+// SQLite calls this every few hundred virtual-machine steps; a non-zero answer ends the
+// statement with SQLITE_INTERRUPT, so a long sort stops within milliseconds of a Ctrl-C.
+int AlProgresar(void*)
+{
+    return Interrupcion::Solicitada() ? 1 : 0;
+}
 
 void ChrFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -84,6 +92,7 @@ public:
         // Each sorter thread takes up to the page cache's size in memory; 1 MB keeps a month's
         // run small at no measurable cost (the system's file cache serves the pages).
         sqlite3_exec(db_, "PRAGMA cache_size = -1000", nullptr, nullptr, nullptr);
+        sqlite3_progress_handler(db_, 1000, AlProgresar, nullptr);
     }
     ~SqliteRunner() override { Reset(); }
 
@@ -200,6 +209,8 @@ private:
     {
         const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_reset(stmt);
+        if (rc == SQLITE_INTERRUPT)
+            throw EAbort(Interrupcion::SMsgInterrumpida);
         if (rc != SQLITE_DONE)
             throw EDatabaseError(message);
     }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,16 +57,87 @@ TEST_F(ConfigurationTest, RelativePathsAreRelativeToTheFilesFolder)
 
 TEST_F(ConfigurationTest, PasswordComesFromTheNamedVariableElseFromTheHost)
 {
+    Write(path, SampleIni + "[Alias:SinVariable]\nDriverID=PG\nCONNECT_TIMEOUT=3\n");
     const TConfiguration cfg = TConfiguration::Load(path);
     TDirectDatabase db;
+    qputenv("ZELMOR_TEST_PG_PASSWORD", "from-env");
     cfg.ApplyAlias(QStringLiteral("NOMINA"), db, QStringLiteral("from-host"));
     EXPECT_EQ(db.DriverName(), QStringLiteral("PG"));
     EXPECT_EQ(db.ParamValue(QStringLiteral("SERVER")), QStringLiteral("db.example"));
     EXPECT_EQ(db.ParamValue(QStringLiteral("PORT")), QStringLiteral("5433"));
-    EXPECT_EQ(db.ParamValue(QStringLiteral("PASSWORD")), QStringLiteral("from-host"));
-    qputenv("ZELMOR_TEST_PG_PASSWORD", "from-env");
-    cfg.ApplyAlias(QStringLiteral("NOMINA"), db, QStringLiteral("from-host"));
     EXPECT_EQ(db.ParamValue(QStringLiteral("PASSWORD")), QStringLiteral("from-env"));
+    cfg.ApplyAlias(QStringLiteral("SINVARIABLE"), db, QStringLiteral("from-host"));
+    EXPECT_EQ(db.ParamValue(QStringLiteral("PASSWORD")), QStringLiteral("from-host"));
+    EXPECT_EQ(db.ParamValue(QStringLiteral("CONNECT_TIMEOUT")), QStringLiteral("3"));
+}
+
+TEST_F(ConfigurationTest, Regression_UnsetPasswordEnvFellBackToTheHostsPassword)
+{
+    const TConfiguration cfg = TConfiguration::Load(path);
+    TDirectDatabase db;
+    try {
+        cfg.ApplyAlias(QStringLiteral("NOMINA"), db, QStringLiteral("from-host"));
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("ZELMOR_TEST_PG_PASSWORD")));
+    }
+}
+
+TEST_F(ConfigurationTest, Regression_MissingSqliteFileOfAnAliasWasCreatedEmpty)
+{
+    const TConfiguration cfg = TConfiguration::Load(path);
+    TDirectDatabase db;
+    try {
+        cfg.ApplyAlias(QStringLiteral("ZELMOR"), db);
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("No existe la base de datos")));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data/zelmor.sqlite"))));
+}
+
+// Files the lenient ini parse used to accept, each refused with what is wrong (and its line).
+struct ConfigMalaCase {
+    const char* name;
+    QByteArray contenido;
+    const char* mensaje;
+};
+
+class ConfigMalaTest : public ConfigurationTest, public testing::WithParamInterface<ConfigMalaCase> {};
+
+TEST_P(ConfigMalaTest, Regression_BadConfigurationWasAccepted)
+{
+    Write(path, GetParam().contenido);
+    try {
+        TConfiguration::Load(path);
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QString::fromUtf8(GetParam().mensaje)))
+            << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("hunter2")));
+    }
+}
+
+const ConfigMalaCase kConfigMalas[] = {
+    {"binary", QByteArray("\x7F" "ELF\x02\x01\x00\x00", 8), "no es un archivo de texto"},
+    {"password_in_main_section", "[Zelmor]\nPASSWORD=hunter2\n" + SampleIni.mid(9), "[Zelmor]"},
+    {"port_not_a_number", "[Alias:X]\nDriverID=PG\nPORT=abc\n", "PORT=abc"},
+    {"port_out_of_range", "[Alias:X]\nDriverID=PG\nPORT=70000\n", "PORT=70000"},
+    {"connect_timeout_not_a_number", "[Alias:X]\nDriverID=PG\nCONNECT_TIMEOUT=pronto\n",
+     "CONNECT_TIMEOUT=pronto"},
+    {"repeated_alias", "[Alias:X]\nDriverID=PG\n[alias:x]\nDriverID=SQLite\n", "línea 3"},
+    {"unclosed_header", "[Zelmor]\nCodePage=UTF-8\n[Alias:X\nDriverID=PG\n", "línea 3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Archivos, ConfigMalaTest, testing::ValuesIn(kConfigMalas),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigurationTest, Regression_UnreadableFileSaidItNamedNoAlias)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    QFile::setPermissions(path, QFileDevice::WriteOwner);
+    EXPECT_THROW(TConfiguration::Load(path), EInOutError);
 }
 
 TEST_F(ConfigurationTest, PasswordInClearIsRefused)

@@ -3,10 +3,14 @@
 
 #include "platform/Exceptions.h"
 #include "suite/data/DirectQuery.h"
+#include "suite/data/Interrupcion.h"
 
 #include <QSqlDatabase>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using DataTest::Backend;
 
@@ -224,7 +228,7 @@ TEST(DirectDatabaseErrors, MissingQtDriverIsNamed)
         db.Open();
         FAIL();
     } catch (const EDatabaseError& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("not installed"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no está instalado"))) << e.what();
     }
 }
 
@@ -238,7 +242,7 @@ TEST(DirectDatabaseErrors, OracleWithoutItsQtDriverIsAClearError)
         db.Open();
         FAIL();
     } catch (const EDatabaseError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The database driver 'ORA' (QOCI) is not installed"));
+        EXPECT_EQ(e.Message(), QStringLiteral("El controlador de base de datos 'ORA' (QOCI) no está instalado"));
     }
 }
 
@@ -270,5 +274,46 @@ TEST(DirectDatabaseErrors, EachConnectionGetsItsOwnQtConnectionAndRemovesIt)
     }
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), before);
 }
+
+}  // namespace
+
+namespace {
+
+// A statement that runs until stopped: a count to a billion on SQLite, a sleep on PostgreSQL.
+QString SentenciaLarga(Backend b)
+{
+    return b == Backend::SQLite
+               ? QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                                "WHERE I < 1000000000) SELECT COUNT(*) FROM N")
+               : QStringLiteral("SELECT pg_sleep(30)");
+}
+
+class InterrupcionTest : public testing::TestWithParam<Backend> {};
+
+// The stop request comes from another thread (a stop button, or Ctrl-C's handler) while the
+// engine works; the statement ends with EAbort, and the connection serves the next one.
+TEST_P(InterrupcionTest, Regression_RunningStatementCouldNotBeStopped)
+{
+    QString why;
+    if (DataTest::Unavailable(GetParam(), why))
+        GTEST_SKIP() << why.toStdString();
+    DataTest::TestDatabase db(GetParam());
+    db.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    Interrupcion::Reiniciar();
+    std::thread boton([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Interrupcion::Solicitar();
+    });
+    EXPECT_THROW(db.Db().Query(SentenciaLarga(GetParam()), TParams()), EAbort);
+    boton.join();
+    Interrupcion::Reiniciar();
+    EXPECT_EQ(db.Db().Query(QStringLiteral("SELECT COUNT(*) FROM T"), TParams()).RowCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, InterrupcionTest,
+                         testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) {
+                             return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 }  // namespace

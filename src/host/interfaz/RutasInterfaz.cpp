@@ -1,0 +1,38 @@
+#include "RutasInterfaz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Where a name leads: the canonical path of the file, or of its folder plus the name when the
+// file does not exist yet.
+QString Destino(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    if (info.exists()) return info.canonicalFilePath();
+    const QString carpeta = info.absoluteDir().canonicalPath();
+    return carpeta.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                             : carpeta + QLatin1Char('/') + info.fileName();
+}
+
+}  // namespace
+
+bool MismoArchivo(const QString& a, const QString& b)
+{
+    struct stat sa {
+    }, sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return Destino(a) == Destino(b);
+}
+
+QStringList ArchivosSqlite(const QString& baseDatos)
+{
+    return {baseDatos, baseDatos + QStringLiteral("-journal"), baseDatos + QStringLiteral("-wal"),
+            baseDatos + QStringLiteral("-shm")};
+}

@@ -1,0 +1,70 @@
+#include "CancelacionPostgres.h"
+
+#include "Interrupcion.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+
+std::unique_ptr<TVigilanteCancelacion> TVigilanteCancelacion::Para(const QVariant& driverHandle)
+{
+    // QPSQL names the handle by libpq's struct: "pg_conn*" (PGconn is its typedef).
+    if (!driverHandle.isValid() || (qstrcmp(driverHandle.typeName(), "pg_conn*") != 0 &&
+                                    qstrcmp(driverHandle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* conexion = *static_cast<PGconn* const*>(driverHandle.constData());
+    PGcancel* cancel = conexion ? PQgetCancel(conexion) : nullptr;
+    if (!cancel) return nullptr;
+    return std::unique_ptr<TVigilanteCancelacion>(new TVigilanteCancelacion(cancel));
+}
+
+TVigilanteCancelacion::TVigilanteCancelacion(void* cancel)
+    : cancel_(cancel), hilo_([this] { Vigilar(); })
+{
+}
+
+TVigilanteCancelacion::~TVigilanteCancelacion()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        fin_ = true;
+    }
+    cambio_.notify_all();
+    hilo_.join();
+    PQfreeCancel(static_cast<PGcancel*>(cancel_));
+}
+
+void TVigilanteCancelacion::Empezar()
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        enCurso_ = true;
+        ++sentencia_;
+    }
+    cambio_.notify_all();
+}
+
+void TVigilanteCancelacion::Terminar()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    enCurso_ = false;
+}
+
+void TVigilanteCancelacion::Vigilar()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!fin_) {
+        cambio_.wait(lock, [this] { return fin_ || enCurso_; });
+        std::uint64_t cancelada = 0;  // the statement a request went to, once each
+        while (!fin_ && enCurso_) {
+            if (cancelada != sentencia_ && Interrupcion::Solicitada()) {
+                char error[256];
+                // The request is a short connection of its own; the statement's thread waits
+                // for the server's answer, so nothing here blocks it.
+                PQcancel(static_cast<PGcancel*>(cancel_), error, int(sizeof error));
+                cancelada = sentencia_;
+            }
+            cambio_.wait_for(lock, std::chrono::milliseconds(50));
+        }
+    }
+}

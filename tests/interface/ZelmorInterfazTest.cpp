@@ -1,0 +1,399 @@
+// bin/zelmor-interfaz run as a user runs it, over the fixture database corrupted per case: the
+// exit code, the message, what became of the old file at --output, and that no temporary file
+// is left behind.
+#include "BaseFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray Viejo = "el mes pasado\r\n";
+const QString Dorado = QStringLiteral(ZELMOR_SOURCE_DIR "/tests/interface/fixtures/interfaz-340.txt");
+
+QString Comando()
+{
+    const QString dir = qEnvironmentVariable("ZELMOR_BINARY_DIR", QStringLiteral(ZELMOR_BINARY_DIR));
+    return dir + QStringLiteral("/bin/zelmor-interfaz");
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Escribir(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The SQLite schema as an older or foreign database may have it: VAL_TRAN without its checks.
+QString EsquemaSinRestricciones()
+{
+    QString esquema = LeerArchivo(QStringLiteral(ZELMOR_SOURCE_DIR "/db/schema-sqlite.sql"));
+    esquema.replace(QRegularExpression(QStringLiteral("VAL_TRAN\\s+NUMERIC\\(18,2\\)[^;]*?e308\\),")),
+                    QStringLiteral("VAL_TRAN NUMERIC(18,2),"));
+    return esquema;
+}
+
+enum class TArchivo {
+    Intacto,      // the old bytes, untouched
+    Dorado,       // the complete, correct file
+    Reemplazado,  // a new file, with `lineas` lines
+};
+
+struct CasoComando {
+    const char* name;
+    const char* sql;            // the corruption, run on the fixture; may be empty
+    const char* args;           // {db} {out} {ini} {enlace} are replaced; blanks separate
+    const char* ini;            // a zelmor.ini to write ({db} replaced), or null
+    int salida;
+    const char* mensaje;        // in standard error or output
+    TArchivo archivo;
+    int lineas = 0;             // for Reemplazado
+    bool incompleto = false;    // <out>.incompleto kept beside it
+    bool sinRestricciones = false;
+};
+
+void PrintTo(const CasoComando& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kNormal = "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o {out}";
+constexpr const char* kPorAlias = "-f 2026-01-01 -t 2026-01-31 -c 340 --config {ini} -o {out}";
+
+class ComandoInterfaz : public testing::TestWithParam<CasoComando> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = dir.filePath(QStringLiteral("fixture.sqlite"));
+        out = dir.filePath(QStringLiteral("interfaz.txt"));
+        ini = dir.filePath(QStringLiteral("zelmor.ini"));
+    }
+
+    int Ejecutar(const CasoComando& c)
+    {
+        EjecutarScriptSqlite(db, c.sinRestricciones ? EsquemaSinRestricciones()
+                                                    : LeerArchivo(QStringLiteral(
+                                                          ZELMOR_SOURCE_DIR "/db/schema-sqlite.sql")));
+        EjecutarScriptSqlite(db, LeerArchivo(QStringLiteral(
+                                     ZELMOR_SOURCE_DIR "/tests/interface/fixtures/movimientos-340.sql")));
+        // The fixture's row of an unknown document type would make every run a partial one.
+        EjecutarScriptSqlite(db, QStringLiteral("DELETE FROM NM_NCMOV WHERE TIP_CONT = 'X';"));
+        if (*c.sql)
+            EjecutarScriptSqlite(db, QString::fromUtf8(c.sql));
+        if (c.ini)
+            Escribir(ini, QString::fromUtf8(c.ini).replace(QStringLiteral("{db}"), db).toUtf8());
+        Escribir(out, Viejo);
+        QStringList args;
+        for (QString a : QString::fromUtf8(c.args).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (a == QLatin1String("{enlace}")) {
+                QFile::link(db, dir.filePath(QStringLiteral("enlace")));
+                a = QStringLiteral("enlace");
+            }
+            args << a.replace(QStringLiteral("{db}"), db)
+                        .replace(QStringLiteral("{out}"), out)
+                        .replace(QStringLiteral("{ini}"), ini);
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZELMOR_CONFIG"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(Comando(), args);
+        // Bounded: a run that hangs fails the case instead of the suite.
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the run did not end in 30 s";
+            return -1;
+        }
+        texto = QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QTemporaryDir dir;
+    QString db, out, ini, texto;
+};
+
+TEST_P(ComandoInterfaz, GivesTheSoundResult)
+{
+    const CasoComando& c = GetParam();
+    EXPECT_EQ(Ejecutar(c), c.salida) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(c.mensaje))) << texto.toStdString();
+    const QByteArray bytes = Bytes(out);
+    switch (c.archivo) {
+    case TArchivo::Intacto: EXPECT_EQ(bytes, Viejo); break;
+    case TArchivo::Dorado: EXPECT_EQ(bytes, Bytes(Dorado)); break;
+    case TArchivo::Reemplazado:
+        EXPECT_NE(bytes, Viejo);
+        EXPECT_EQ(bytes.count("\r\n"), c.lineas);
+        EXPECT_EQ(bytes.count("\n"), c.lineas);
+        break;
+    }
+    EXPECT_EQ(QFile::exists(out + QStringLiteral(".incompleto")), c.incompleto);
+    if (c.incompleto)
+        EXPECT_TRUE(texto.contains(out + QStringLiteral(".incompleto"))) << texto.toStdString();
+    // Nothing else is left in the folder: no temporary file, no database created.
+    QStringList esperados = {QStringLiteral("fixture.sqlite"), QStringLiteral("interfaz.txt")};
+    if (c.ini)
+        esperados << QStringLiteral("zelmor.ini");
+    if (QString::fromUtf8(c.args).contains(QStringLiteral("{enlace}")))
+        esperados << QStringLiteral("enlace");
+    if (c.incompleto)
+        esperados << QStringLiteral("interfaz.txt.incompleto");
+    QStringList hay = QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    std::sort(esperados.begin(), esperados.end());
+    EXPECT_EQ(hay, esperados);
+}
+
+const CasoComando kCasos[] = {
+    {"complete_run", "", kNormal, nullptr, 0, "Total: 9 líneas", TArchivo::Dorado},
+    // Company filter.
+    {"Regression_OtherCompanysMovementsWereWritten",
+     "INSERT INTO NM_NCMOV (RMT_MOVI, COD_EMPR, TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, VAL_TRAN,"
+     " NAT_TRAN, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA)"
+     " VALUES (99, 341, 'A', 'U1', '510506', '01', 7, 'D', '', '2026-01-03 00:00:00', 1, 1,"
+     " 'PAGO', '123', 10, '1');",
+     kNormal, nullptr, 0, "Total: 9 líneas", TArchivo::Dorado},
+    // The output is one of the inputs.
+    {"Regression_OutputWasTheDatabase", "", "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o {db}",
+     nullptr, 2, "se destruiría", TArchivo::Intacto},
+    {"Regression_OutputWasTheDatabaseByAnotherName", "",
+     "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o ./fixture.sqlite", nullptr, 2,
+     "se destruiría", TArchivo::Intacto},
+    {"Regression_OutputWasTheDatabaseThroughALink", "",
+     "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o {enlace}", nullptr, 2,
+     "se destruiría", TArchivo::Intacto},
+    {"Regression_OutputWasTheDatabasesJournal", "",
+     "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o fixture.sqlite-wal", nullptr, 2,
+     "se destruiría", TArchivo::Intacto},
+    {"Regression_OutputWasTheAliassDatabase", "",
+     "-f 2026-01-01 -t 2026-01-31 -c 340 --config {ini} -o fixture.sqlite",
+     "[Alias:Z]\nDriverID=SQLite\nDATABASE={db}\n", 2, "se destruiría", TArchivo::Intacto},
+    {"Regression_OutputWasTheConfiguration", "",
+     "-f 2026-01-01 -t 2026-01-31 -c 340 --config {ini} -o zelmor.ini",
+     "[Alias:Z]\nDriverID=SQLite\nDATABASE={db}\n", 2, "se destruiría", TArchivo::Intacto},
+    // Values that would break the line structure.
+    {"Regression_LineBreakInAValueBrokeTheLines",
+     "UPDATE NM_CONCE SET NOM_CONC = 'SUELDO' || char(13, 10) || 'BASICO' WHERE COD_CONC = 1;"
+     "UPDATE NM_NCMOV SET NRO_DOCU = '12' || char(0) || '3' WHERE RMT_MOVI = 1;",
+     kNormal, nullptr, 0, "caracteres de control (escritos como blancos): 5",
+     TArchivo::Reemplazado, 9},
+    {"PercentInAValueIsCountedAsAWarning",
+     "UPDATE NM_NCMOV SET COD_CUEN = '51%506' WHERE RMT_MOVI = 1;", kNormal, nullptr, 0,
+     "valores que contienen \"%\": 1", TArchivo::Reemplazado, 9},
+    {"CharacterTheCodePageLacksIsCounted",
+     "UPDATE NM_NCMOV SET SUB_CUE1 = 'Ω1' WHERE RMT_MOVI = 1;", kNormal, nullptr, 0,
+     "la página de códigos no tiene (escritos como \"?\"): 1", TArchivo::Reemplazado, 9},
+    // Company codes.
+    {"Regression_Company65876Wrapped", "", "-f 2026-01-01 -t 2026-01-31 -c 65876 --database {db} -o {out}",
+     nullptr, 2, "fuera de rango", TArchivo::Intacto},
+    {"Regression_Company32768Wrapped", "", "-f 2026-01-01 -t 2026-01-31 -c 32768 --database {db} -o {out}",
+     nullptr, 2, "fuera de rango", TArchivo::Intacto},
+    {"Regression_CompanyMinus32769Wrapped", "",
+     "-f 2026-01-01 -t 2026-01-31 -c -32769 --database {db} -o {out}", nullptr, 2,
+     "fuera de rango", TArchivo::Intacto},
+    {"UnknownCompanyIsWarnedAbout", "", "-f 2026-01-01 -t 2026-01-31 -c 342 --database {db} -o {out}",
+     nullptr, 3, "la empresa 342 no existe en GN_EMPRE", TArchivo::Intacto},
+    // Codes and amounts the file cannot carry.
+    {"Regression_ConceptBeyond16BitsWrapped", "UPDATE NM_NCMOV SET COD_CONC = 65537 WHERE RMT_MOVI = 1;",
+     kNormal, nullptr, 1, "COD_CONC 65537", TArchivo::Reemplazado, 8},
+    {"Regression_CostCentreBeyond16BitsWrapped",
+     "UPDATE NM_NCMOV SET COD_CCOS = 70000 WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "COD_CCOS 70000", TArchivo::Reemplazado, 8},
+    {"Regression_ProcessBeyond16BitsWrapped",
+     "UPDATE NM_NCMOV SET COD_IPRO = 65537 WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "COD_IPRO 65537", TArchivo::Reemplazado, 8},
+    {"Regression_NullAmountWasWrittenAsZero", "UPDATE NM_NCMOV SET VAL_TRAN = NULL WHERE RMT_MOVI = 1;",
+     kNormal, nullptr, 1, "VAL_TRAN nulo o no finito", TArchivo::Reemplazado, 8, false, true},
+    {"Regression_InfiniteAmountWasWritten", "UPDATE NM_NCMOV SET VAL_TRAN = 9e999 WHERE RMT_MOVI = 1;",
+     kNormal, nullptr, 1, "VAL_TRAN nulo o no finito", TArchivo::Reemplazado, 8, false, true},
+    {"Regression_LongAmountLostItsLeadingDigits",
+     "UPDATE NM_NCMOV SET VAL_TRAN = 123456789012345678 WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "no cabe", TArchivo::Reemplazado, 8},
+    // Errors part-way keep the old file.
+    {"Regression_MissingLookupTableReplacedTheFile", "DROP TABLE NM_TNOMI;", kNormal, nullptr, 1,
+     "NM_TNOMI", TArchivo::Intacto, 0, true},
+    {"Regression_BadPayrollClassReplacedTheFile",
+     "UPDATE NM_NCMOV SET CAM_RELA = 'Q1' WHERE RMT_MOVI = 9;", kNormal, nullptr, 1,
+     ".incompleto", TArchivo::Intacto, 0, true},
+    // Ranges without movements.
+    {"Regression_EmptyRangeExitedZero", "", "-f 2025-01-01 -t 2025-01-31 -c 340 --database {db} -o {out}",
+     nullptr, 3, "No hay movimientos", TArchivo::Intacto},
+    {"Regression_EndBeforeStartExitedZero", "",
+     "-f 2026-01-31 -t 2026-01-01 -c 340 --database {db} -o {out}", nullptr, 3,
+     "anterior a la inicial", TArchivo::Intacto},
+    // Options.
+    {"Regression_DateWithTrailingLetterAccepted", "",
+     "-f 2026-01-01x -t 2026-01-31 -c 340 --database {db} -o {out}", nullptr, 2, "2026-01-01x",
+     TArchivo::Intacto},
+    {"Regression_OptionGivenTwiceTookTheLast", "",
+     "-f 2026-01-01 -t 2026-01-31 -c 340 -c 341 --database {db} -o {out}", nullptr, 2,
+     "más de una vez", TArchivo::Intacto},
+    // Configuration.
+    {"Regression_AliasToAMissingFileCreatedIt", "", kPorAlias,
+     "[Alias:Z]\nDriverID=SQLite\nDATABASE=no-existe.sqlite\n", 1, "No existe la base de datos",
+     TArchivo::Intacto},
+    {"Regression_BinaryConfigurationSaidNoAlias", "", kPorAlias, "\x7F" "ELF\x02\x01\x01\x03", 1,
+     "no es un archivo de texto", TArchivo::Intacto},
+    {"Regression_UnsetPasswordEnvWasIgnored", "", kPorAlias,
+     "[Alias:Z]\nDriverID=SQLite\nDATABASE={db}\nPASSWORD_ENV=ZELMOR_PRUEBA_NO_DEFINIDA\n", 1,
+     "ZELMOR_PRUEBA_NO_DEFINIDA", TArchivo::Intacto},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casos, ComandoInterfaz, testing::ValuesIn(kCasos),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Runs the command through /bin/sh with `preludio` before it (a limit, a redirection).
+struct TCorridaShell {
+    int salida = -1;
+    QString texto;
+};
+
+TCorridaShell CorrerEnShell(const QString& preludio, const QString& sufijo, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), preludio + QStringLiteral("; exec \"$0\" \"$@\" ") + sufijo,
+                        Comando()} + args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class ComandoInterfazLimites : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = CrearBaseSqlite(dir);
+        EjecutarScriptSqlite(db, QStringLiteral("DELETE FROM NM_NCMOV WHERE TIP_CONT = 'X';"));
+        out = dir.filePath(QStringLiteral("interfaz.txt"));
+        Escribir(out, Viejo);
+        args = QStringList{QStringLiteral("-f"), QStringLiteral("2026-01-01"), QStringLiteral("-t"),
+                           QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
+                           QStringLiteral("--database"), db, QStringLiteral("-o"), out};
+    }
+    QStringList Restantes() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+    QString db, out;
+    QStringList args;
+};
+
+TEST_F(ComandoInterfazLimites, Regression_WriteLimitKilledTheRunWithoutAMessage)
+{
+    // One block: the file (2.5 kB) cannot be written, the database can still be read.
+    const TCorridaShell r = CorrerEnShell(QStringLiteral("ulimit -f 1"), QString(), args);
+    EXPECT_EQ(r.salida, 1) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("interfaz.txt"))) << r.texto.toStdString();
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazLimites, Regression_SummaryThatCouldNotBeWrittenExitedZero)
+{
+    const TCorridaShell r = CorrerEnShell(QStringLiteral(":"), QStringLiteral("> /dev/full"), args);
+    EXPECT_EQ(r.salida, 1) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("salida estándar"))) << r.texto.toStdString();
+}
+
+// The movement table as a view that never ends: the grouped query runs until it is stopped.
+const char* const kMovimientosSinFin =
+    "DROP TABLE NM_NCMOV;"
+    "CREATE VIEW NM_NCMOV AS WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N"
+    " WHERE I < 1000000000) SELECT 340 AS COD_EMPR, 'A' AS TIP_CONT, 'U' AS CCO_RELA,"
+    " 'C' AS COD_CUEN, '' AS SUB_CUE1, 1.0 AS VAL_TRAN, 'D' AS NAT_TRAN, '' AS COD_TREL,"
+    " '2026-01-02 00:00:00' AS FEC_PROC, 1 AS COD_CONC, 1 AS COD_IPRO, '' AS OBS_ERVA,"
+    " I AS NRO_DOCU, 10 AS COD_CCOS, '1' AS CAM_RELA FROM N;";
+
+TEST_F(ComandoInterfazLimites, Regression_CtrlCDuringTheGroupedQueryKilledTheProgram)
+{
+    EjecutarScriptSqlite(db, QString::fromLatin1(kMovimientosSinFin));
+    QProcess p;
+    p.start(Comando(), args);
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(700);
+    ::kill(pid_t(p.processId()), SIGINT);
+    const bool termino = p.waitForFinished(20000);
+    if (!termino) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ASSERT_TRUE(termino) << "Ctrl-C did not stop the grouped query";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 130);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
+                    .contains(QStringLiteral("detenido antes de escribir líneas")));
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazLimites, Regression_SigintIgnoredAtStartWasHandled)
+{
+    EjecutarScriptSqlite(db, QString::fromLatin1(kMovimientosSinFin));
+    QProcess p;
+    p.start(QStringLiteral("/bin/sh"),
+            QStringList{QStringLiteral("-c"), QStringLiteral("trap '' INT; exec \"$0\" \"$@\""),
+                        Comando()} + args);
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(700);
+    ::kill(pid_t(p.processId()), SIGINT);
+    EXPECT_FALSE(p.waitForFinished(700)) << "a background run stopped on SIGINT";
+    p.kill();
+    p.waitForFinished();
+}
+
+// A server that takes the connection and never answers: the kernel accepts it into the listen
+// queue, and nobody reads. The run must end with an error well within its bound.
+TEST(ComandoInterfazPostgres, Regression_ServerThatNeverAnswersHungTheRun)
+{
+    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(escucha, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
+    ASSERT_EQ(::listen(escucha, 8), 0);
+    socklen_t largo = sizeof dir;
+    ::getsockname(escucha, reinterpret_cast<sockaddr*>(&dir), &largo);
+
+    QTemporaryDir carpeta;
+    const QString ini = carpeta.filePath(QStringLiteral("zelmor.ini"));
+    Escribir(ini, QStringLiteral("[Alias:PG]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\nDATABASE=x\n"
+                                 "USER_NAME=x\nCONNECT_TIMEOUT=2\n")
+                      .arg(ntohs(dir.sin_port))
+                      .toUtf8());
+    QProcess p;
+    p.start(Comando(), {QStringLiteral("-f"), QStringLiteral("2026-01-01"), QStringLiteral("-t"),
+                        QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
+                        QStringLiteral("--config"), ini, QStringLiteral("-o"),
+                        carpeta.filePath(QStringLiteral("x.txt"))});
+    const bool termino = p.waitForFinished(20000);
+    if (!termino) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ::close(escucha);
+    ASSERT_TRUE(termino) << "still connecting after 20 s";
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("timeout")));
+}
+
+}  // namespace
