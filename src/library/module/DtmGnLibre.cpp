@@ -15,6 +15,7 @@
 
 #include <QPointer>
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -100,6 +101,21 @@ TDtmGnLibre::TDtmGnLibre(QObject* pOwner) : QObject(pOwner)
 
 TDtmGnLibre::~TDtmGnLibre()
 {
+    // Entries still in the cache are written now rather than lost; nothing may leave a
+    // destructor, so a failure is told on the session's standard error.
+    try {
+        AplicarLogCache();
+        if (PendientesLogCache() > 0) {
+            std::fprintf(stderr,
+                         "DtmGnLibre: %d entradas del log de errores no se pudieron "
+                         "grabar en GN_DLOGE:\n",
+                         PendientesLogCache());
+            for (const QString& error : QryInsGnDlogeCache->ApplyErrors())
+                std::fprintf(stderr, "  %s\n", error.toLocal8Bit().constData());
+        }
+    } catch (...) {
+        std::fprintf(stderr, "DtmGnLibre: no se pudo grabar el log de errores pendiente\n");
+    }
     gTxArcErro.CloseFile();
     gTxArcBand.CloseFile();
     // The components are children and go with the QObject base.
@@ -148,6 +164,10 @@ void TDtmGnLibre::CrearComponentes()
          "COD_PROG, FEC_PROC, RMT_ERRO,", "RMT_THRD, TXT_ERRO", "FROM GN_DLOGE", "WHERE 1 = 0"},
         {});
     CamposGnDloge(QryInsGnDlogeCache);
+    // Every column is written but RMT_ERRO, which the server numbers; the key is the table's.
+    for (const char* clave : {"COD_EMPR", "RMT_LOGP", "COD_USUA", "COD_PROG", "RMT_THRD"})
+        QryInsGnDlogeCache->SetFieldUpdate(QString::fromLatin1(clave), {true, true, false});
+    QryInsGnDlogeCache->SetFieldUpdate(QStringLiteral("RMT_ERRO"), {false, true, true});
 
     CdsRptErrores = new TMemoryDataSet(this);
     CdsRptErrores->SetName(QStringLiteral("CdsRptErrores"));

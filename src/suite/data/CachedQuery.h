@@ -1,11 +1,31 @@
-// TCachedQuery: a direct query with cached updates. Rows appended while it is open are held
-// client-side as pending inserts; ApplyUpdates writes them with generated INSERT statements.
-// Does not own its connection. One thread.
+// TCachedQuery: a direct query with cached updates, for writing many rows in batches. While
+// CachedUpdates is on and it has persistent fields, opening it runs no statement: it opens empty
+// with those fields. AppendRecord posts one row (values in field order) as a pending insert held
+// client-side; a required field without a value raises EDatabaseError and adds nothing.
+// ApplyUpdates writes the pending rows with one generated INSERT (the fields marked InUpdate and
+// not AutoInc, named as parameters, into UpdateTableName or the first name after FROM), prepared
+// once, all rows in one transaction. When a row fails, that transaction is rolled back and the
+// rows are written one by one: the rows that reach the table leave the cache at once and the
+// failing rows stay pending, so a row is never written twice; the call answers how many failed
+// and keeps their messages. CommitUpdates and CancelUpdates drop what is pending. Does not own
+// its connection. One thread.
 #pragma once
 
 #include "suite/session/Export.h"
 
 #include "DirectQuery.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+// How a field takes part in the generated statements.
+struct TFieldUpdate {
+    bool InUpdate = true;  // written by the generated insert
+    bool InKey = false;    // part of the row's key (where-clauses)
+    bool AutoInc = false;  // numbered by the server: never written
+};
 
 class ZSUITE_EXPORT TCachedQuery : public TDirectQuery {
     Q_OBJECT
@@ -13,4 +33,35 @@ public:
     explicit TCachedQuery(QObject* owner = nullptr) : TDirectQuery(owner) {}
 
     bool CachedUpdates = true;
+    QString UpdateTableName;  // empty: the first name after FROM in the SQL text
+
+    void SetFieldUpdate(const QString& fieldName, const TFieldUpdate& update);
+    TFieldUpdate FieldUpdate(const QString& fieldName) const;
+
+    void AppendRecord(const QVector<Variant>& values);  // raises when closed
+    int ChangeCount() const { return static_cast<int>(pending_.size()); }
+    // maxErrors < 0: no limit; otherwise stops after more than maxErrors failed rows (the rows
+    // not tried stay pending). Returns the number of failed rows.
+    int ApplyUpdates(int maxErrors = -1);
+    const QStringList& ApplyErrors() const { return applyErrors_; }
+    void CommitUpdates() { pending_.clear(); }
+    void CancelUpdates() { pending_.clear(); }
+
+    // The generated insert, for the statement shapes of each driver.
+    QString InsertStatement() const;
+
+protected:
+    TRecordSet FetchRecords() override;
+
+private:
+    QString TableName() const;
+    std::vector<int> WrittenFields() const;
+    void WriteRow(const QString& sql, TParams& params, const std::vector<int>& fields,
+                  const QVector<Variant>& row);
+    bool WriteAllInOneTransaction(const QString& sql, TParams& params,
+                                  const std::vector<int>& fields);
+
+    QHash<QString, TFieldUpdate> updates_;  // by upper-case field name
+    std::vector<QVector<Variant>> pending_;
+    QStringList applyErrors_;
 };
