@@ -104,7 +104,8 @@ TEST_P(AfterConnect, RunsExactlyTheStatementsOfTheDriverCaseBlind)
     modulo.DBGnLibre->Open();
     QStringList direct;
     for (const QString& line : RecordingDriver::Log())
-        if (line.startsWith("DIRECT ") || line.startsWith("EXEC ")) direct << line.section(' ', 1);
+        if (line.startsWith("DIRECT ") || line.startsWith("EXEC "))
+            direct << line.section(' ', 1);
     EXPECT_EQ(direct, GetParam().Statements);
 }
 

@@ -143,7 +143,8 @@ TEST_P(LogTest_, FailedWriteCarriesThePrefix)
 TEST_P(LogTest_, CacheWritesFiftyRowsAtTheFiftiethEntry)
 {
     IniciarCache();
-    for (int i = 1; i <= 49; ++i) modulo.GrabarLog(Variant(i), QStringLiteral("entrada"));
+    for (int i = 1; i <= 49; ++i)
+        modulo.GrabarLog(Variant(i), QStringLiteral("entrada"));
     EXPECT_EQ(Filas(), 0u);
     EXPECT_EQ(modulo.PendientesLogCache(), 49);
     modulo.GrabarLog(Variant(50), QStringLiteral("entrada"));

@@ -62,7 +62,8 @@ protected:
     {
         QStringList out;
         for (const QString& l : RecordingDriver::Log())
-            if (l.startsWith("DIRECT ") || l.startsWith("EXEC ")) out << l;
+            if (l.startsWith("DIRECT ") || l.startsWith("EXEC "))
+                out << l;
         return out;
     }
 

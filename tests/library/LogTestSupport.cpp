@@ -13,7 +13,8 @@ QStringList SchemaStatements(DataTest::Backend backend, const QStringList& table
                              ? QStringLiteral("schema-sqlite.sql")
                              : QStringLiteral("schema-postgresql.sql");
     QFile file(QStringLiteral(ZELMOR_SOURCE_DIR "/db/") + name);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     QString text = QString::fromUtf8(file.readAll());
     text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
     QStringList statements;
@@ -56,6 +57,9 @@ FixedClock::FixedClock(TDateTime moment)
 {
 }
 
-FixedClock::~FixedClock() { TDtmGnLibre::AsignarReloj(previous_); }
+FixedClock::~FixedClock()
+{
+    TDtmGnLibre::AsignarReloj(previous_);
+}
 
 }  // namespace LogTest

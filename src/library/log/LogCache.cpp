@@ -29,7 +29,8 @@ void TDtmGnLibre::InicLogCache(const QString& pStNomProg, int16_t pSmCodigoEmpre
 void TDtmGnLibre::EscribirEnCache(const QString& pStEntrada, bool pBoCortar)
 {
     TCachedQuery* cache = QryInsGnDlogeCache;
-    if (!cache->Active()) cache->Open();
+    if (!cache->Active())
+        cache->Open();
     cache->AppendRecord({
         Variant(gStCodUsua),
         Variant::fromDate(Ahora()),
@@ -43,20 +44,26 @@ void TDtmGnLibre::EscribirEnCache(const QString& pStEntrada, bool pBoCortar)
         Variant(gInRmtThrd),
         Variant(pBoCortar ? pStEntrada.left(1024) : pStEntrada),
     });
-    if (cache->ChangeCount() >= LimiteLogCache) AplicarLogCache();
+    if (cache->ChangeCount() >= LimiteLogCache)
+        AplicarLogCache();
 }
 
 void TDtmGnLibre::AplicarLogCache()
 {
     TCachedQuery* cache = QryInsGnDlogeCache;
-    if (cache->ChangeCount() == 0) return;
+    if (cache->ChangeCount() == 0)
+        return;
     // Rows that reached the table have left the cache already; failed rows stay pending for the
     // next write, and nothing is raised (the caller asks PendientesLogCache).
     try {
-        if (cache->ApplyUpdates(-1) == 0) cache->CommitUpdates();
+        if (cache->ApplyUpdates(-1) == 0)
+            cache->CommitUpdates();
     } catch (const Exception&) {
         // No connection to write on: every row stays pending.
     }
 }
 
-int TDtmGnLibre::PendientesLogCache() const { return QryInsGnDlogeCache->ChangeCount(); }
+int TDtmGnLibre::PendientesLogCache() const
+{
+    return QryInsGnDlogeCache->ChangeCount();
+}

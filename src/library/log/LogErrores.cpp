@@ -69,13 +69,18 @@ QString TDtmGnLibre::LimpiarMensaje(const QString& pStMensaje)
         "[Firedac]",
     };
     QString mensaje = pStMensaje;
-    for (const char* marca : marcas) mensaje.remove(QLatin1String(marca), Qt::CaseInsensitive);
+    // Most messages carry no bracketed mark: those are looked for only when a "[" is there.
+    const bool corchete = mensaje.contains(QLatin1Char('['));
+    for (const char* marca : marcas)
+        if (corchete || marca[0] != '[')
+            mensaje.remove(QLatin1String(marca), Qt::CaseInsensitive);
     return mensaje;
 }
 
 QString TDtmGnLibre::TextoCodigo(const Variant& pVaCodigo)
 {
-    if (EsNumero(pVaCodigo)) return FormatFloatDef(QStringLiteral("0"), pVaCodigo, 0);
+    if (EsNumero(pVaCodigo))
+        return FormatFloatDef(QStringLiteral("0"), pVaCodigo, 0);
     return VarToStr(pVaCodigo);
 }
 
@@ -94,12 +99,16 @@ void TDtmGnLibre::AsignarNombreEjecutable(const QString& pStNombre)
     NombreEjecutableAsignado() = pStNombre;
 }
 
-TDirectDatabase* TDtmGnLibre::ConexionLog() const { return QryGnDlogeIns->Connection(); }
+TDirectDatabase* TDtmGnLibre::ConexionLog() const
+{
+    return QryGnDlogeIns->Connection();
+}
 
 void TDtmGnLibre::InicLog()
 {
     gBoCacheLogErrores = false;
-    if (!CdsRptErrores->Active()) CdsRptErrores->CreateDataSet();
+    if (!CdsRptErrores->Active())
+        CdsRptErrores->CreateDataSet();
     CdsRptErrores->EmptyDataSet();
 }
 
@@ -109,14 +118,16 @@ void TDtmGnLibre::InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, i
 {
     try {
         gBoCacheLogErrores = false;
-        if (gStCodUsua.trimmed().isEmpty()) gStCodUsua = pStCodUsua;
+        if (gStCodUsua.trimmed().isEmpty())
+            gStCodUsua = pStCodUsua;
         gStCodProg = pStNomProg;
         gSmCodigoEmpresa = pSmCodigoEmpresa;
         InicLog();
         for (TDirectQuery* q : {QryGnProgr, QryGnDlogeCount, QryGnDlogeIns, QryUpdGnDloge,
                                 QryInsGnDloge, static_cast<TDirectQuery*>(QryInsGnDlogeCache)})
             q->SetConnection(pDataBase);
-        if (gStCodProg.trimmed().isEmpty()) gStCodProg = NombreEjecutable();
+        if (gStCodProg.trimmed().isEmpty())
+            gStCodProg = NombreEjecutable();
         // A code the program master lacks would give rows with an empty COD_PROG: the message
         // says exactly that, so both cases raise it.
         bool encontrado = false;
@@ -165,13 +176,15 @@ void TDtmGnLibre::ConstruirSentenciasLog(TDirectDatabase* pDataBase)
                     QStringLiteral("                       COD_EMPR, RMT_LOGP, COD_USUA, "),
                     QStringLiteral("                       COD_PROG, FEC_PROC, "),
                     QStringLiteral("                       RMT_THRD, TXT_ERRO  ")};
-    if (ora) ins << QStringLiteral(", RMT_ERRO ");
+    if (ora)
+        ins << QStringLiteral(", RMT_ERRO ");
     ins << QStringLiteral(") ")
         << QStringLiteral(" VALUES (:PST_ACT_USUA, :PDT_ACT_HORA, :PST_ACT_ESTA, ")
         << QStringLiteral("         :PSM_COD_EMPR, :PIN_RMT_LOGP, :PST_COD_USUA, ")
         << QStringLiteral("         :PST_COD_PROG, :PDT_FEC_PROC, ")
         << QStringLiteral("         :PIN_RMT_THRD, :PST_TXT_ERRO  ");
-    if (ora) ins << QStringLiteral(", :PIN_RMT_ERRO ");
+    if (ora)
+        ins << QStringLiteral(", :PIN_RMT_ERRO ");
     ins << QStringLiteral(") ");
     Lineas(QryGnDlogeIns, ins);
 }
@@ -197,7 +210,8 @@ void TDtmGnLibre::EscribirEntrada(const QString& pStEntrada, bool pBoCortar)
         if (gBoCacheLogErrores) {
             EscribirEnCache(pStEntrada, pBoCortar);
         } else {
-            if (mssql) conexion->ExecSQL(QStringLiteral("SET NOCOUNT OFF"));
+            if (mssql)
+                conexion->ExecSQL(QStringLiteral("SET NOCOUNT OFF"));
             try {
                 EscribirEnTabla(pStEntrada, pBoCortar);
             } catch (const Exception&) {
@@ -214,7 +228,8 @@ void TDtmGnLibre::EscribirEntrada(const QString& pStEntrada, bool pBoCortar)
         }
         throw;
     }
-    if (mssql) conexion->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
+    if (mssql)
+        conexion->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
 }
 
 void TDtmGnLibre::EscribirEnTabla(const QString& pStEntrada, bool pBoCortar)
@@ -282,7 +297,10 @@ void TDtmGnLibre::AbrirArchivoErrores(const QString& pStNombre, bool pBoExtender
     pBoExtender ? gTxArcErro.Append() : gTxArcErro.Rewrite();
 }
 
-void TDtmGnLibre::CerrarArchivoErrores() { gTxArcErro.CloseFile(); }
+void TDtmGnLibre::CerrarArchivoErrores()
+{
+    gTxArcErro.CloseFile();
+}
 
 void TDtmGnLibre::GrabarTitulo(const QString& pStMenErro)
 {

@@ -42,7 +42,8 @@ TDirectQuery* NuevaConsulta(TDtmGnLibre* pModulo, TDirectQuery* pQuery, const ch
     pQuery->SLogSQL = false;
     pQuery->SetConnection(pDb);
     QStringList lineas;
-    for (const char* l : pLineas) lineas << QString::fromUtf8(l);
+    for (const char* l : pLineas)
+        lineas << QString::fromUtf8(l);
     pQuery->SQL().Assign(lineas);
     for (const TParamDecl& p : pParams)
         pQuery->ParamByName(QString::fromLatin1(p.Nombre)).SetDataType(p.Tipo);
@@ -57,7 +58,8 @@ TRemoteDataSet* NuevoRemoto(TDtmGnLibre* pModulo, const char* pStNombre, const c
     ds->Company = 0;
     ds->SAuditFields = false;
     ds->SetProviderName(QString::fromLatin1(pStProveedor));
-    if (pStTexto) ds->SetCommandText(QString::fromUtf8(pStTexto));
+    if (pStTexto)
+        ds->SetCommandText(QString::fromUtf8(pStTexto));
     return ds;
 }
 
@@ -70,7 +72,8 @@ void Campo(TDataSet* pDs, const char* pStNombre, TFieldType pTipo, int pInTamano
     def.Size = pInTamano;
     def.FixedChar = pTipo == ftFixedChar;
     def.Required = pBoRequerido;
-    if (pStEtiqueta) def.DisplayLabel = QString::fromUtf8(pStEtiqueta);
+    if (pStEtiqueta)
+        def.DisplayLabel = QString::fromUtf8(pStEtiqueta);
     pDs->AddField(def);
 }
 
@@ -96,7 +99,8 @@ TDtmGnLibre::TDtmGnLibre(QObject* pOwner) : QObject(pOwner)
 {
     setObjectName(QStringLiteral("DtmGnLibre"));
     CrearComponentes();
-    if (!InstanciaActiva()) InstanciaActiva() = this;
+    if (!InstanciaActiva())
+        InstanciaActiva() = this;
 }
 
 TDtmGnLibre::~TDtmGnLibre()
@@ -121,7 +125,10 @@ TDtmGnLibre::~TDtmGnLibre()
     // The components are children and go with the QObject base.
 }
 
-TDtmGnLibre* TDtmGnLibre::Instancia() { return InstanciaActiva(); }
+TDtmGnLibre* TDtmGnLibre::Instancia()
+{
+    return InstanciaActiva();
+}
 
 void TDtmGnLibre::CrearComponentes()
 {
@@ -237,7 +244,8 @@ void TDtmGnLibre::AsignarConfiguracion(const TConfiguration& pConfig, const QStr
     // default, and a session without one leaves the connection unset.
     if (alias.isEmpty()) {
         alias = gStAliasCnx.trimmed();
-        if (alias.isEmpty() || !pConfig.HasAlias(alias)) return;
+        if (alias.isEmpty() || !pConfig.HasAlias(alias))
+            return;
     }
     pConfig.ApplyAlias(alias, *DBGnLibre, pStPassword);
 }
@@ -256,12 +264,14 @@ void TDtmGnLibre::DBGnLibreAfterConnect(TDirectDatabase* /*Sender*/)
 int16_t TDtmGnLibre::VersionMSSQL() const
 {
     constexpr int16_t Omision = 65;
-    if (FStArchivoTextos.isEmpty()) return Omision;
+    if (FStArchivoTextos.isEmpty())
+        return Omision;
     const TIniFile ini(FStArchivoTextos);
     const QString texto =
         ini.ReadString(QStringLiteral("VERSION"), QStringLiteral("MSSQL"), QStringLiteral("65"));
     int valor = 0;
-    if (!TryStrToInt(texto, valor)) return Omision;
+    if (!TryStrToInt(texto, valor))
+        return Omision;
     return static_cast<int16_t>(valor);
 }
 

@@ -2,13 +2,14 @@
 // CachedUpdates is on and it has persistent fields, opening it runs no statement: it opens empty
 // with those fields. AppendRecord posts one row (values in field order) as a pending insert held
 // client-side; a required field without a value raises EDatabaseError and adds nothing.
-// ApplyUpdates writes the pending rows with one generated INSERT (the fields marked InUpdate and
-// not AutoInc, named as parameters, into UpdateTableName or the first name after FROM), prepared
-// once, all rows in one transaction. When a row fails, that transaction is rolled back and the
-// rows are written one by one: the rows that reach the table leave the cache at once and the
-// failing rows stay pending, so a row is never written twice; the call answers how many failed
-// and keeps their messages. CommitUpdates and CancelUpdates drop what is pending. Does not own
-// its connection. One thread.
+// ApplyUpdates writes the pending rows with generated INSERTs (the fields marked InUpdate and
+// not AutoInc, named as parameters, into UpdateTableName or the first name after FROM), all rows
+// in one transaction; where the server takes several rows in one VALUES list (all but "ORA") each
+// statement carries up to RowsPerInsert rows, so a batch costs a few round trips, not one a row.
+// When a row fails, that transaction is rolled back and the rows are written one by one: the rows
+// that reach the table leave the cache at once and the failing rows stay pending, so a row is never
+// written twice; the call answers how many failed and keeps their messages. CommitUpdates and
+// CancelUpdates drop what is pending. Does not own its connection. One thread.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -47,8 +48,11 @@ public:
     void CommitUpdates() { pending_.clear(); }
     void CancelUpdates() { pending_.clear(); }
 
-    // The generated insert, for the statement shapes of each driver.
-    QString InsertStatement() const;
+    // The generated insert of `rows` rows, for the statement shapes of each driver: the
+    // parameters are the field names for one row, a letter per column and the row number
+    // ("A0", "B0", ...) for several.
+    QString InsertStatement(int rows = 1) const;
+    static constexpr int RowsPerInsert = 10;
 
 protected:
     TRecordSet FetchRecords() override;
@@ -56,10 +60,8 @@ protected:
 private:
     QString TableName() const;
     std::vector<int> WrittenFields() const;
-    void WriteRow(const QString& sql, TParams& params, const std::vector<int>& fields,
-                  const QVector<Variant>& row);
-    bool WriteAllInOneTransaction(const QString& sql, TParams& params,
-                                  const std::vector<int>& fields);
+    void WriteRows(size_t first, size_t count, const std::vector<int>& fields);
+    bool WriteAllInOneTransaction(const std::vector<int>& fields);
 
     QHash<QString, TFieldUpdate> updates_;  // by upper-case field name
     std::vector<QVector<Variant>> pending_;
