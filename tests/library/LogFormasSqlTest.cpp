@@ -152,16 +152,17 @@ TEST_F(Grabador, CachedWriteOnSqlServerLeavesRmtErroToTheServer)
     Iniciar(true);
     modulo.GrabarLogQ2("m");
     EXPECT_EQ(Ejecutadas(), QStringList{"DIRECT SET NOCOUNT ON"});  // the cache skips OFF
+    modulo.GrabarLogQ2("n");
     RecordingDriver::Log().clear();
     modulo.AplicarLogCache();
+    // One statement for the batch, a transaction of its own.
     const QStringList s = Ejecutadas();
-    ASSERT_EQ(s.size(), 3);
-    EXPECT_EQ(s[0], "DIRECT BEGIN TRANSACTION");
+    ASSERT_EQ(s.size(), 1);
     EXPECT_TRUE(
-        s[1].startsWith("EXEC INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, "
-                        "RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) VALUES"))
-        << s[1].toStdString();
-    EXPECT_EQ(s[2], "DIRECT COMMIT");
+        s[0].startsWith("EXEC INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, "
+                        "RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) VALUES "
+                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?), (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) |"))
+        << s[0].toStdString();
 }
 
 TEST_F(Grabador, CachedWriteOnOracleSendsRmtErroAsZero)

@@ -31,17 +31,6 @@ void Rollback(TDirectDatabase& db) noexcept
     }
 }
 
-// One row binds the field names; several rows short names that differ in their first
-// characters ("A0", "B0", ..., "A1"), which keeps the lookup of hundreds of parameters cheap.
-QString ParamName(int rows, int row, int column, const QString& fieldName)
-{
-    if (rows == 1)
-        return fieldName;
-    if (column < 26)
-        return QChar(u'A' + column) + QString::number(row);
-    return QStringLiteral("F%1_%2").arg(column).arg(row);
-}
-
 TFieldType BindTypeOf(TFieldType type)
 {
     return type == ftAutoInc ? ftInteger : type;
@@ -113,50 +102,60 @@ QString TCachedQuery::InsertStatement(int rows) const
     QStringList names;
     for (int i : fields)
         names << Fields(i)->FieldName();
+    QString tuple = QStringLiteral("(?");
+    for (size_t k = 1; k < fields.size(); ++k)
+        tuple += QStringLiteral(", ?");
+    tuple += QLatin1Char(')');
     QStringList tuples;
-    for (int r = 0; r < rows; ++r) {
-        QStringList values;
-        for (const QString& name : names)
-            values << QLatin1Char(':') + ParamName(rows, r, int(values.size()), name);
-        tuples << QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
+    for (int r = 0; r < rows; ++r)
+        tuples << tuple;
     return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
         .arg(TableName(), names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
 }
 
-// Rows [first, first + count) in one statement; its text and parameters are made per count
-// (the connection prepares each text once).
+int TCachedQuery::RowsPerStatement(size_t columns) const
+{
+    if (Connection() && Connection()->DriverName().toUpper() == QLatin1String("ORA"))
+        return 1;  // no VALUES list of several rows
+    return std::max(1, MaxParamsPerStatement / int(std::max<size_t>(1, columns)));
+}
+
+// Rows [first, first + count) in one statement, bound by position; the connection prepares each
+// text (one per row count) once.
 void TCachedQuery::WriteRows(size_t first, size_t count, const std::vector<int>& fields)
 {
-    const QString sql = InsertStatement(int(count));
     TParams params;
     for (size_t r = 0; r < count; ++r) {
         const QVector<Variant>& row = pending_[first + r];
-        int column = 0;
-        for (int i : fields) {
-            const QString name = ParamName(int(count), int(r), column++, Fields(i)->FieldName());
-            params.CreateParam(BindTypeOf(Fields(i)->DataType()), name).SetValue(row[i]);
-        }
+        for (int i : fields)
+            params.CreateParam(BindTypeOf(Fields(i)->DataType()), Fields(i)->FieldName())
+                .SetValue(row[i]);
     }
-    Connection()->ExecSQL(sql, params);
+    Connection()->ExecSQLByPosition(InsertStatement(int(count)), params);
 }
 
 bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
 {
     TDirectDatabase& db = *Connection();
-    try {
-        Begin(db);
-    } catch (const EDatabaseError&) {
-        return false;  // e.g. a transaction of the caller's is open: write row by row
+    const size_t step = size_t(RowsPerStatement(fields.size()));
+    // One statement is a transaction of its own; several need one around them.
+    const bool transaction =
+        pending_.size() > step || db.DriverName().toUpper() == QLatin1String("ORA");
+    if (transaction) {
+        try {
+            Begin(db);
+        } catch (const EDatabaseError&) {
+            return false;  // e.g. a transaction of the caller's is open: write row by row
+        }
     }
-    const bool multiRow = db.DriverName().toUpper() != QLatin1String("ORA");
-    const size_t step = multiRow ? size_t(RowsPerInsert) : 1;
     try {
         for (size_t first = 0; first < pending_.size(); first += step)
             WriteRows(first, std::min(step, pending_.size() - first), fields);
-        Commit(db);
+        if (transaction)
+            Commit(db);
     } catch (const EDatabaseError&) {
-        Rollback(db);
+        if (transaction)
+            Rollback(db);
         return false;
     }
     pending_.clear();

@@ -3,9 +3,10 @@
 // with those fields. AppendRecord posts one row (values in field order) as a pending insert held
 // client-side; a required field without a value raises EDatabaseError and adds nothing.
 // ApplyUpdates writes the pending rows with generated INSERTs (the fields marked InUpdate and
-// not AutoInc, named as parameters, into UpdateTableName or the first name after FROM), all rows
-// in one transaction; where the server takes several rows in one VALUES list (all but "ORA") each
-// statement carries up to RowsPerInsert rows, so a batch costs a few round trips, not one a row.
+// not AutoInc, bound by position, into UpdateTableName or the first name after FROM), all rows
+// in one transaction; where the server takes several rows in one VALUES list (all but "ORA") a
+// statement carries up to MaxParamsPerStatement values, so a batch of some tens of rows is one
+// statement and one round trip.
 // When a row fails, that transaction is rolled back and the rows are written one by one: the rows
 // that reach the table leave the cache at once and the failing rows stay pending, so a row is never
 // written twice; the call answers how many failed and keeps their messages. CommitUpdates and
@@ -48,11 +49,10 @@ public:
     void CommitUpdates() { pending_.clear(); }
     void CancelUpdates() { pending_.clear(); }
 
-    // The generated insert of `rows` rows, for the statement shapes of each driver: the
-    // parameters are the field names for one row, a letter per column and the row number
-    // ("A0", "B0", ...) for several.
+    // The generated insert of `rows` rows with "?" placeholders, for the statement shapes.
     QString InsertStatement(int rows = 1) const;
-    static constexpr int RowsPerInsert = 10;
+    // Below every server's limit (SQL Server 2100, older SQLite 999).
+    static constexpr int MaxParamsPerStatement = 900;
 
 protected:
     TRecordSet FetchRecords() override;
@@ -60,6 +60,7 @@ protected:
 private:
     QString TableName() const;
     std::vector<int> WrittenFields() const;
+    int RowsPerStatement(size_t columns) const;
     void WriteRows(size_t first, size_t count, const std::vector<int>& fields);
     bool WriteAllInOneTransaction(const std::vector<int>& fields);
 
