@@ -4,6 +4,7 @@
 
 #include "platform/Exceptions.h"
 #include "suite/data/CachedQuery.h"
+#include "suite/data/DirectDatabase.h"
 #include "suite/data/DirectQuery.h"
 #include "suite/data/MemoryDataSet.h"
 
@@ -287,6 +288,18 @@ TEST(LogErrores, ListCutsTo1024AndInicLogEmptiesIt)
     EXPECT_EQ(modulo.CdsRptErrores->RecordCount(), 1);
     modulo.InicLog();
     EXPECT_EQ(modulo.CdsRptErrores->RecordCount(), 0);
+}
+
+TEST(LogErrores, WriteBeforeAnySessionRaisesAClearError)
+{
+    TDtmGnLibre modulo;
+    try {
+        modulo.GrabarLog(Variant(1), QStringLiteral("m"));
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Error GrabarLog: el log de errores no ha sido iniciado (InicLog).");
+    }
+    EXPECT_FALSE(modulo.DBGnLibre->Connected());
 }
 
 TEST(LogErrores, TitleFileRaisesWhileClosedAndExtendsWhenReopened)

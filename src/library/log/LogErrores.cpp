@@ -203,6 +203,10 @@ void TDtmGnLibre::GrabarLogQ2(const QString& pStMenErro)
 
 void TDtmGnLibre::EscribirEntrada(const QString& pStEntrada, bool pBoCortar)
 {
+    // Without a session the statements do not exist; say so rather than try DBGnLibre's server.
+    if (!gBoCacheLogErrores && QryGnDlogeIns->SQL().Count() == 0)
+        throw Exception(PrefijoGrabarLog()
+                        + QStringLiteral("el log de errores no ha sido iniciado (InicLog)."));
     // Taken once: the SET NOCOUNT pair must run on the same connection even if a step fails.
     TDirectDatabase* conexion = ConexionLog();
     const bool mssql = EsMssql(conexion);
