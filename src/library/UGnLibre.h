@@ -35,6 +35,8 @@ class TDirectDatabase;
 class TDirectQuery;
 class TMemoryDataSet;
 class TRemoteDataSet;
+template <class TEtiqueta>
+struct TDtmGnLibreAcceso;
 
 class TDtmGnLibre : public QObject {
     Q_OBJECT
@@ -281,7 +283,10 @@ public:
     // SentenciaWhere, VerOrden, SepararPalabras, BuscarDataset, NumeroColumna.
 
 private:
-    // Tests reach the private state through an accessor struct of their own.
+    // Tests reach the private state through an accessor of their own: each test file
+    // specialises TDtmGnLibreAcceso for a tag type of its anonymous namespace, so that two files
+    // never define the same class differently.
+    template <class TEtiqueta>
     friend struct TDtmGnLibreAcceso;
 
     void CrearComponentes();
