@@ -36,7 +36,7 @@ class TDirectQuery;
 class TMemoryDataSet;
 class TRemoteDataSet;
 template <class TEtiqueta>
-struct TDtmGnLibreAcceso;
+struct TDtmGnLibreAccesoPrueba;
 
 class TDtmGnLibre : public QObject {
     Q_OBJECT
@@ -283,11 +283,12 @@ public:
     // SentenciaWhere, VerOrden, SepararPalabras, BuscarDataset, NumeroColumna.
 
 private:
-    // Tests reach the private state through an accessor of their own: each test file
-    // specialises TDtmGnLibreAcceso for a tag type of its anonymous namespace, so that two files
-    // never define the same class differently.
-    template <class TEtiqueta>
+    // Tests reach the private state through an accessor of their own. Two test files of one
+    // binary must not define TDtmGnLibreAcceso differently; TDtmGnLibreAccesoPrueba, specialised
+    // for a tag type of the file's anonymous namespace, cannot clash.
     friend struct TDtmGnLibreAcceso;
+    template <class TEtiqueta>
+    friend struct TDtmGnLibreAccesoPrueba;
 
     void CrearComponentes();
 

@@ -23,7 +23,7 @@ struct EtiquetaModulo;
 }  // namespace
 
 template <>
-struct TDtmGnLibreAcceso<EtiquetaModulo> {
+struct TDtmGnLibreAccesoPrueba<EtiquetaModulo> {
     static bool Cache(const TDtmGnLibre& m) { return m.gBoCacheLogErrores; }
     static int16_t Empresa(const TDtmGnLibre& m) { return m.gSmCodigoEmpresa; }
     static QString Usuario(const TDtmGnLibre& m) { return m.gStCodUsua; }
@@ -35,7 +35,7 @@ struct TDtmGnLibreAcceso<EtiquetaModulo> {
 
 namespace {
 
-using Acceso = TDtmGnLibreAcceso<EtiquetaModulo>;
+using Acceso = TDtmGnLibreAccesoPrueba<EtiquetaModulo>;
 
 void EscribirArchivo(const QString& path, const QByteArray& text)
 {
