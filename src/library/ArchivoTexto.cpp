@@ -12,19 +12,27 @@ void TArchivoTexto::AssignFile(const QString& pStNombre)
 void TArchivoTexto::Abrir(QIODevice::OpenMode pModo)
 {
     CloseFile();
-    if (file_.fileName().isEmpty()) throw EInOutError(QStringLiteral("File not assigned"));
+    if (file_.fileName().isEmpty())
+        throw EInOutError(QStringLiteral("File not assigned"));
     if (!file_.open(pModo))
         throw EInOutError(
             QStringLiteral("No se pudo abrir %1: %2").arg(file_.fileName(), file_.errorString()));
 }
 
-void TArchivoTexto::Rewrite() { Abrir(QIODevice::WriteOnly | QIODevice::Truncate); }
+void TArchivoTexto::Rewrite()
+{
+    Abrir(QIODevice::WriteOnly | QIODevice::Truncate);
+}
 
-void TArchivoTexto::Append() { Abrir(QIODevice::WriteOnly | QIODevice::Append); }
+void TArchivoTexto::Append()
+{
+    Abrir(QIODevice::WriteOnly | QIODevice::Append);
+}
 
 void TArchivoTexto::WriteLn(const QString& pStLinea)
 {
-    if (!file_.isOpen()) throw EInOutError(QStringLiteral("File not open"));
+    if (!file_.isOpen())
+        throw EInOutError(QStringLiteral("File not open"));
     QByteArray bytes = TTextFileWriter::Encode(pStLinea, TTextFileWriter::CodePage::Windows1252);
     bytes.append("\r\n", 2);
     // Flushed per line: the file is read while the process still runs, and a crash keeps it.
@@ -35,5 +43,6 @@ void TArchivoTexto::WriteLn(const QString& pStLinea)
 
 void TArchivoTexto::CloseFile()
 {
-    if (file_.isOpen()) file_.close();
+    if (file_.isOpen())
+        file_.close();
 }

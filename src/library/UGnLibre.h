@@ -41,6 +41,8 @@ class TDirectQuery;
 class TMemoryDataSet;
 class TRemoteConnection;
 class TRemoteDataSet;
+template <class TEtiqueta>
+struct TDtmGnLibreAccesoPrueba;
 
 class TDtmGnLibre : public QObject {
     Q_OBJECT
@@ -210,8 +212,63 @@ public:
     TRemoteDataSet* QryLoca = nullptr;
 
     // --- Error log writing (log/LogErrores.cpp) ----------------------------------------------
+    // A log session runs on the connection given to InicLog; its rows go to GN_DLOGE. Without
+    // the cache the entries of one session and thread accumulate, one per line, in one row.
+    // Every value is a bound parameter. Database failures of a write carry "Error GrabarLog: ".
+
+    // Opens a log session: cache off, user code kept from the first call, company and program
+    // code taken, the in-memory list emptied, every query of the log bound to pDataBase, the
+    // program code looked up in GN_PROGR (the executable's name when empty; not found raises
+    // "Error al iniciar Log de Errores: El código de programa no ha sido encontrado en el
+    // maestro de programas."), then the append and insert statements built for its driver.
+    void InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
+                 TDirectDatabase* pDataBase, const QString& pStCodUsua, TDateTime pDtFecProc,
+                 const QString& pStSqlQbe, int32_t pInThreadID);
+    // Cache off and the in-memory list created or emptied; the session stays as it was.
+    void InicLog();
+    // "<b>" code text "</b>" two blanks and the cleaned message: inserted cut to 1024
+    // characters as the first entry of the session and thread, appended whole after it.
+    void GrabarLog(const Variant& pVaCodigo, const QString& pStMenErro);
+    // The cleaned message alone, never cut.
+    void GrabarLogQ2(const QString& pStMenErro);
+    // The same entries, trimmed, into CdsRptErrores only (cut to its 1024 characters); they
+    // raise before any InicLog, the list not being open.
+    void GrabarLogCli(const Variant& pVaCodigo, const QString& pStMenErro);
+    void GrabarLogQ2Cli(const QString& pStMenErro);
+    // One line "<title> " in the error-log text file; raises EInOutError while it is closed.
+    void GrabarTitulo(const QString& pStMenErro);
+    // pDtHorFina := now. Writes nothing (AplicarLogCache writes the cache).
+    void CerrarLog(TDateTime pDtHorInic, TDateTime& pDtHorFina);
+
+    // The error-log text file of GrabarTitulo: opened extended (created when missing) or
+    // created anew, and closed, by the process; freeing the module closes it too.
+    void AbrirArchivoErrores(const QString& pStNombre, bool pBoExtender = true);
+    void CerrarArchivoErrores();
+    bool ArchivoErroresAbierto() const { return gTxArcErro.Abierto(); }
+
+    // The code text of an entry: a value that reads as a number in pattern "0", else its text
+    // (Null gives "").
+    static QString TextoCodigo(const Variant& pVaCodigo);
+    // The host executable's file name without folder and without ".exe" (any case). Tests
+    // replace it; an empty name restores the real one.
+    static QString NombreEjecutable();
+    static void AsignarNombreEjecutable(const QString& pStNombre);
 
     // --- Error log cache (log/LogCache.cpp) --------------------------------------------------
+    // With the cache each entry is a row of its own, held in QryInsGnDlogeCache and written in
+    // batches: automatically once 50 rows are pending, at AplicarLogCache, and when the module
+    // is freed. A partly failed write keeps the failed rows pending and never writes a row twice.
+
+    // InicLog with the same parameters, then the cache on (on "ORA" RMT_ERRO becomes an
+    // ordinary field, sent as 0, for the life of the module).
+    void InicLogCache(const QString& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
+                      TDirectDatabase* pDataBase, const QString& pStCodUsua,
+                      TDateTime pDtFecProc, const QString& pStSqlQbe, int32_t pInThreadID);
+    // Writes the pending rows; failures are not raised (PendientesLogCache tells what is left).
+    void AplicarLogCache();
+    int PendientesLogCache() const;
+    // Rows pending from which a write is started.
+    static constexpr int LimiteLogCache = 50;
 
     // --- Log cleanup and error report (log/) -------------------------------------------------
     // LimpiarLogErrores, LimpiarRegistroProc, GenerarRptError, CopiarErrores, RptErroresGetValue.
@@ -322,8 +379,12 @@ public:
     static int32_t NumeroColumna(const TDBGrid* Grilla, const QString& NomCampo);
 
 private:
-    // Tests reach the private state through an accessor struct of their own.
+    // Tests reach the private state through an accessor of their own. Two test files of one
+    // binary must not define TDtmGnLibreAcceso differently; TDtmGnLibreAccesoPrueba, specialised
+    // for a tag type of the file's anonymous namespace, cannot clash.
     friend struct TDtmGnLibreAcceso;
+    template <class TEtiqueta>
+    friend struct TDtmGnLibreAccesoPrueba;
 
     void CrearComponentes();
 
@@ -346,6 +407,13 @@ private:
     QString FStArchivoTextos;
 
     // --- Error log writing and cache: private ------------------------------------------------
+    static QString LimpiarMensaje(const QString& pStMensaje);
+    void EscribirEntrada(const QString& pStEntrada, bool pBoCortar);
+    void EscribirEnTabla(const QString& pStEntrada, bool pBoCortar);
+    void EscribirEnCache(const QString& pStEntrada, bool pBoCortar);
+    void AgregarALista(const QString& pStEntrada);
+    void ConstruirSentenciasLog(TDirectDatabase* pDataBase);
+    TDirectDatabase* ConexionLog() const;
 
     // --- Log cleanup and error report: private -----------------------------------------------
 

@@ -18,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
-struct TDtmGnLibreAcceso {
+namespace {
+struct EtiquetaModulo;
+}  // namespace
+
+template <>
+struct TDtmGnLibreAccesoPrueba<EtiquetaModulo> {
     static bool Cache(const TDtmGnLibre& m) { return m.gBoCacheLogErrores; }
     static int16_t Empresa(const TDtmGnLibre& m) { return m.gSmCodigoEmpresa; }
     static QString Usuario(const TDtmGnLibre& m) { return m.gStCodUsua; }
@@ -29,6 +34,8 @@ struct TDtmGnLibreAcceso {
 };
 
 namespace {
+
+using Acceso = TDtmGnLibreAccesoPrueba<EtiquetaModulo>;
 
 void EscribirArchivo(const QString& path, const QByteArray& text)
 {
@@ -72,13 +79,13 @@ TEST(DtmGnLibre, ComponentsAreOwnedAndEmptyAtCreation)
     EXPECT_EQ(modulo->QryPais->FieldByName("nom_pais")->Name(), "QryPaisnom_pais");
     EXPECT_EQ(modulo->QryLoca->FieldCount(), 0);
 
-    EXPECT_FALSE(TDtmGnLibreAcceso::Cache(*modulo));
-    EXPECT_EQ(TDtmGnLibreAcceso::Empresa(*modulo), 0);
-    EXPECT_EQ(TDtmGnLibreAcceso::Usuario(*modulo), "");
-    EXPECT_EQ(TDtmGnLibreAcceso::Programa(*modulo), "");
-    EXPECT_EQ(TDtmGnLibreAcceso::Sesion(*modulo), 0);
-    EXPECT_EQ(TDtmGnLibreAcceso::Hilo(*modulo), 0);
-    EXPECT_FALSE(TDtmGnLibreAcceso::Banderas(*modulo));
+    EXPECT_FALSE(Acceso::Cache(*modulo));
+    EXPECT_EQ(Acceso::Empresa(*modulo), 0);
+    EXPECT_EQ(Acceso::Usuario(*modulo), "");
+    EXPECT_EQ(Acceso::Programa(*modulo), "");
+    EXPECT_EQ(Acceso::Sesion(*modulo), 0);
+    EXPECT_EQ(Acceso::Hilo(*modulo), 0);
+    EXPECT_FALSE(Acceso::Banderas(*modulo));
 
     delete modulo;
     EXPECT_TRUE(db.isNull());
@@ -104,7 +111,8 @@ TEST_P(AfterConnect, RunsExactlyTheStatementsOfTheDriverCaseBlind)
     modulo.DBGnLibre->Open();
     QStringList direct;
     for (const QString& line : RecordingDriver::Log())
-        if (line.startsWith("DIRECT ") || line.startsWith("EXEC ")) direct << line.section(' ', 1);
+        if (line.startsWith("DIRECT ") || line.startsWith("EXEC "))
+            direct << line.section(' ', 1);
     EXPECT_EQ(direct, GetParam().Statements);
 }
 

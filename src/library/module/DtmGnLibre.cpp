@@ -15,6 +15,7 @@
 
 #include <QPointer>
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace {
@@ -41,7 +42,8 @@ TDirectQuery* NuevaConsulta(TDtmGnLibre* pModulo, TDirectQuery* pQuery, const ch
     pQuery->SLogSQL = false;
     pQuery->SetConnection(pDb);
     QStringList lineas;
-    for (const char* l : pLineas) lineas << QString::fromUtf8(l);
+    for (const char* l : pLineas)
+        lineas << QString::fromUtf8(l);
     pQuery->SQL().Assign(lineas);
     for (const TParamDecl& p : pParams)
         pQuery->ParamByName(QString::fromLatin1(p.Nombre)).SetDataType(p.Tipo);
@@ -56,7 +58,8 @@ TRemoteDataSet* NuevoRemoto(TDtmGnLibre* pModulo, const char* pStNombre, const c
     ds->Company = 0;
     ds->SAuditFields = false;
     ds->SetProviderName(QString::fromLatin1(pStProveedor));
-    if (pStTexto) ds->SetCommandText(QString::fromUtf8(pStTexto));
+    if (pStTexto)
+        ds->SetCommandText(QString::fromUtf8(pStTexto));
     return ds;
 }
 
@@ -69,7 +72,8 @@ void Campo(TDataSet* pDs, const char* pStNombre, TFieldType pTipo, int pInTamano
     def.Size = pInTamano;
     def.FixedChar = pTipo == ftFixedChar;
     def.Required = pBoRequerido;
-    if (pStEtiqueta) def.DisplayLabel = QString::fromUtf8(pStEtiqueta);
+    if (pStEtiqueta)
+        def.DisplayLabel = QString::fromUtf8(pStEtiqueta);
     pDs->AddField(def);
 }
 
@@ -95,17 +99,36 @@ TDtmGnLibre::TDtmGnLibre(QObject* pOwner) : QObject(pOwner)
 {
     setObjectName(QStringLiteral("DtmGnLibre"));
     CrearComponentes();
-    if (!InstanciaActiva()) InstanciaActiva() = this;
+    if (!InstanciaActiva())
+        InstanciaActiva() = this;
 }
 
 TDtmGnLibre::~TDtmGnLibre()
 {
+    // Entries still in the cache are written now rather than lost; nothing may leave a
+    // destructor, so a failure is told on the session's standard error.
+    try {
+        AplicarLogCache();
+        if (PendientesLogCache() > 0) {
+            std::fprintf(stderr,
+                         "DtmGnLibre: %d entradas del log de errores no se pudieron "
+                         "grabar en GN_DLOGE:\n",
+                         PendientesLogCache());
+            for (const QString& error : QryInsGnDlogeCache->ApplyErrors())
+                std::fprintf(stderr, "  %s\n", error.toLocal8Bit().constData());
+        }
+    } catch (...) {
+        std::fprintf(stderr, "DtmGnLibre: no se pudo grabar el log de errores pendiente\n");
+    }
     gTxArcErro.CloseFile();
     gTxArcBand.CloseFile();
     // The components are children and go with the QObject base.
 }
 
-TDtmGnLibre* TDtmGnLibre::Instancia() { return InstanciaActiva(); }
+TDtmGnLibre* TDtmGnLibre::Instancia()
+{
+    return InstanciaActiva();
+}
 
 void TDtmGnLibre::CrearComponentes()
 {
@@ -148,6 +171,10 @@ void TDtmGnLibre::CrearComponentes()
          "COD_PROG, FEC_PROC, RMT_ERRO,", "RMT_THRD, TXT_ERRO", "FROM GN_DLOGE", "WHERE 1 = 0"},
         {});
     CamposGnDloge(QryInsGnDlogeCache);
+    // Every column is written but RMT_ERRO, which the server numbers; the key is the table's.
+    for (const char* clave : {"COD_EMPR", "RMT_LOGP", "COD_USUA", "COD_PROG", "RMT_THRD"})
+        QryInsGnDlogeCache->SetFieldUpdate(QString::fromLatin1(clave), {true, true, false});
+    QryInsGnDlogeCache->SetFieldUpdate(QStringLiteral("RMT_ERRO"), {false, true, true});
 
     CdsRptErrores = new TMemoryDataSet(this);
     CdsRptErrores->SetName(QStringLiteral("CdsRptErrores"));
@@ -217,7 +244,8 @@ void TDtmGnLibre::AsignarConfiguracion(const TConfiguration& pConfig, const QStr
     // default, and a session without one leaves the connection unset.
     if (alias.isEmpty()) {
         alias = gStAliasCnx.trimmed();
-        if (alias.isEmpty() || !pConfig.HasAlias(alias)) return;
+        if (alias.isEmpty() || !pConfig.HasAlias(alias))
+            return;
     }
     pConfig.ApplyAlias(alias, *DBGnLibre, pStPassword);
 }
@@ -236,12 +264,14 @@ void TDtmGnLibre::DBGnLibreAfterConnect(TDirectDatabase* /*Sender*/)
 int16_t TDtmGnLibre::VersionMSSQL() const
 {
     constexpr int16_t Omision = 65;
-    if (FStArchivoTextos.isEmpty()) return Omision;
+    if (FStArchivoTextos.isEmpty())
+        return Omision;
     const TIniFile ini(FStArchivoTextos);
     const QString texto =
         ini.ReadString(QStringLiteral("VERSION"), QStringLiteral("MSSQL"), QStringLiteral("65"));
     int valor = 0;
-    if (!TryStrToInt(texto, valor)) return Omision;
+    if (!TryStrToInt(texto, valor))
+        return Omision;
     return static_cast<int16_t>(valor);
 }
 

@@ -1,1 +1,194 @@
 #include "CachedQuery.h"
+
+#include "platform/Exceptions.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Transactions as statements on the connection, so that the prepared insert and the
+// transaction share the connection's one statement runner.
+void Begin(TDirectDatabase& db)
+{
+    const QString driver = db.DriverName().toUpper();
+    if (driver == QLatin1String("ORA"))
+        return;  // Oracle opens a transaction with the first statement
+    db.ExecSQL(driver == QLatin1String("MSSQL") ? QStringLiteral("BEGIN TRANSACTION")
+                                                : QStringLiteral("BEGIN"));
+}
+
+void Commit(TDirectDatabase& db)
+{
+    db.ExecSQL(QStringLiteral("COMMIT"));
+}
+
+void Rollback(TDirectDatabase& db) noexcept
+{
+    try {
+        db.ExecSQL(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+        // The server may have ended the transaction itself; the rows are written one by one next.
+    }
+}
+
+TFieldType BindTypeOf(TFieldType type)
+{
+    return type == ftAutoInc ? ftInteger : type;
+}
+
+}  // namespace
+
+void TCachedQuery::SetFieldUpdate(const QString& fieldName, const TFieldUpdate& update)
+{
+    updates_.insert(fieldName.toUpper(), update);
+}
+
+TFieldUpdate TCachedQuery::FieldUpdate(const QString& fieldName) const
+{
+    return updates_.value(fieldName.toUpper(), TFieldUpdate{});
+}
+
+TRecordSet TCachedQuery::FetchRecords()
+{
+    if (!CachedUpdates || FieldCount() == 0)
+        return TDirectQuery::FetchRecords();
+    TRecordSet records;
+    for (int i = 0; i < FieldCount(); ++i)
+        records.AddColumn({Fields(i)->FieldName(), Fields(i)->DataType(), Fields(i)->Size()});
+    return records;
+}
+
+void TCachedQuery::AppendRecord(const QVector<Variant>& values)
+{
+    if (!Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    QVector<Variant> row(FieldCount(), Variant::Null());
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (i < values.size() && !values[i].isEmpty())
+            row[i] = values[i];
+        const TField* f = Fields(i);
+        if (f->Required() && !FieldUpdate(f->FieldName()).AutoInc && row[i].isNull())
+            DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()));
+    }
+    pending_.push_back(std::move(row));
+}
+
+QString TCachedQuery::TableName() const
+{
+    if (!UpdateTableName.isEmpty())
+        return UpdateTableName;
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Za-z_][A-Za-z0-9_.]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = from.match(SQL().Text());
+    if (!m.hasMatch())
+        DatabaseError(QStringLiteral("Cannot find the table to update"));
+    return m.captured(1);
+}
+
+std::vector<int> TCachedQuery::WrittenFields() const
+{
+    std::vector<int> fields;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TFieldUpdate u = FieldUpdate(Fields(i)->FieldName());
+        if (u.InUpdate && !u.AutoInc)
+            fields.push_back(i);
+    }
+    return fields;
+}
+
+QString TCachedQuery::InsertStatement(int rows) const
+{
+    const std::vector<int> fields = WrittenFields();
+    QStringList names;
+    for (int i : fields)
+        names << Fields(i)->FieldName();
+    QString tuple = QStringLiteral("(?");
+    for (size_t k = 1; k < fields.size(); ++k)
+        tuple += QStringLiteral(", ?");
+    tuple += QLatin1Char(')');
+    QStringList tuples;
+    for (int r = 0; r < rows; ++r)
+        tuples << tuple;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(TableName(), names.join(QStringLiteral(", ")), tuples.join(QStringLiteral(", ")));
+}
+
+int TCachedQuery::RowsPerStatement(size_t columns) const
+{
+    if (Connection() && Connection()->DriverName().toUpper() == QLatin1String("ORA"))
+        return 1;  // no VALUES list of several rows
+    return std::max(1, MaxParamsPerStatement / int(std::max<size_t>(1, columns)));
+}
+
+// Rows [first, first + count) in one statement, bound by position; the connection prepares each
+// text (one per row count) once.
+void TCachedQuery::WriteRows(size_t first, size_t count, const std::vector<int>& fields)
+{
+    TParams params;
+    for (size_t r = 0; r < count; ++r) {
+        const QVector<Variant>& row = pending_[first + r];
+        for (int i : fields)
+            params.CreateParam(BindTypeOf(Fields(i)->DataType()), Fields(i)->FieldName())
+                .SetValue(row[i]);
+    }
+    Connection()->ExecSQLByPosition(InsertStatement(int(count)), params);
+}
+
+bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
+{
+    TDirectDatabase& db = *Connection();
+    const size_t step = size_t(RowsPerStatement(fields.size()));
+    // One statement is a transaction of its own; several need one around them.
+    const bool transaction =
+        pending_.size() > step || db.DriverName().toUpper() == QLatin1String("ORA");
+    if (transaction) {
+        try {
+            Begin(db);
+        } catch (const EDatabaseError&) {
+            return false;  // e.g. a transaction of the caller's is open: write row by row
+        }
+    }
+    try {
+        for (size_t first = 0; first < pending_.size(); first += step)
+            WriteRows(first, std::min(step, pending_.size() - first), fields);
+        if (transaction)
+            Commit(db);
+    } catch (const EDatabaseError&) {
+        if (transaction)
+            Rollback(db);
+        return false;
+    }
+    pending_.clear();
+    return true;
+}
+
+int TCachedQuery::ApplyUpdates(int maxErrors)
+{
+    applyErrors_.clear();
+    if (pending_.empty())
+        return 0;
+    if (!Connection())
+        DatabaseError(QStringLiteral("No connection"));
+    const std::vector<int> fields = WrittenFields();
+    if (WriteAllInOneTransaction(fields))
+        return 0;
+
+    // Row by row: each row that can be written is written once, the failing ones stay.
+    std::vector<QVector<Variant>> remaining;
+    int errors = 0;
+    for (size_t r = 0; r < pending_.size(); ++r) {
+        if (maxErrors >= 0 && errors > maxErrors) {
+            remaining.push_back(std::move(pending_[r]));
+            continue;
+        }
+        try {
+            WriteRows(r, 1, fields);
+        } catch (const EDatabaseError& e) {
+            ++errors;
+            applyErrors_ << e.Message();
+            remaining.push_back(std::move(pending_[r]));
+        }
+    }
+    pending_ = std::move(remaining);
+    return errors;
+}

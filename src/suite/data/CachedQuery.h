@@ -1,11 +1,33 @@
-// TCachedQuery: a direct query with cached updates. Rows appended while it is open are held
-// client-side as pending inserts; ApplyUpdates writes them with generated INSERT statements.
-// Does not own its connection. One thread.
+// TCachedQuery: a direct query with cached updates, for writing many rows in batches. While
+// CachedUpdates is on and it has persistent fields, opening it runs no statement: it opens empty
+// with those fields. AppendRecord posts one row (values in field order) as a pending insert held
+// client-side; a required field without a value raises EDatabaseError and adds nothing.
+// ApplyUpdates writes the pending rows with generated INSERTs (the fields marked InUpdate and
+// not AutoInc, bound by position, into UpdateTableName or the first name after FROM), all rows
+// in one transaction; where the server takes several rows in one VALUES list (all but "ORA") a
+// statement carries up to MaxParamsPerStatement values, so a batch of some tens of rows is one
+// statement and one round trip.
+// When a row fails, that transaction is rolled back and the rows are written one by one: the rows
+// that reach the table leave the cache at once and the failing rows stay pending, so a row is never
+// written twice; the call answers how many failed and keeps their messages. CommitUpdates and
+// CancelUpdates drop what is pending. Does not own its connection. One thread.
 #pragma once
 
 #include "suite/session/Export.h"
 
 #include "DirectQuery.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+// How a field takes part in the generated statements.
+struct TFieldUpdate {
+    bool InUpdate = true;  // written by the generated insert
+    bool InKey = false;    // part of the row's key (where-clauses)
+    bool AutoInc = false;  // numbered by the server: never written
+};
 
 class ZSUITE_EXPORT TCachedQuery : public TDirectQuery {
     Q_OBJECT
@@ -13,4 +35,36 @@ public:
     explicit TCachedQuery(QObject* owner = nullptr) : TDirectQuery(owner) {}
 
     bool CachedUpdates = true;
+    QString UpdateTableName;  // empty: the first name after FROM in the SQL text
+
+    void SetFieldUpdate(const QString& fieldName, const TFieldUpdate& update);
+    TFieldUpdate FieldUpdate(const QString& fieldName) const;
+
+    void AppendRecord(const QVector<Variant>& values);  // raises when closed
+    int ChangeCount() const { return static_cast<int>(pending_.size()); }
+    // maxErrors < 0: no limit; otherwise stops after more than maxErrors failed rows (the rows
+    // not tried stay pending). Returns the number of failed rows.
+    int ApplyUpdates(int maxErrors = -1);
+    const QStringList& ApplyErrors() const { return applyErrors_; }
+    void CommitUpdates() { pending_.clear(); }
+    void CancelUpdates() { pending_.clear(); }
+
+    // The generated insert of `rows` rows with "?" placeholders, for the statement shapes.
+    QString InsertStatement(int rows = 1) const;
+    // Below every server's limit (SQL Server 2100, older SQLite 999).
+    static constexpr int MaxParamsPerStatement = 900;
+
+protected:
+    TRecordSet FetchRecords() override;
+
+private:
+    QString TableName() const;
+    std::vector<int> WrittenFields() const;
+    int RowsPerStatement(size_t columns) const;
+    void WriteRows(size_t first, size_t count, const std::vector<int>& fields);
+    bool WriteAllInOneTransaction(const std::vector<int>& fields);
+
+    QHash<QString, TFieldUpdate> updates_;  // by upper-case field name
+    std::vector<QVector<Variant>> pending_;
+    QStringList applyErrors_;
 };

@@ -251,3 +251,17 @@ TRecordSet TDirectDatabase::Query(const QString& sql, const TParams& params)
         throw EDatabaseError(d_->Scrub(e.Message()));
     }
 }
+
+int TDirectDatabase::ExecSQLByPosition(const QString& sql, const TParams& params)
+{
+    Open();
+    TBindValues binds;
+    binds.reserve(params.Count());
+    for (int i = 0; i < params.Count(); ++i)
+        binds.push_back({params[i].Value(), params[i].DataType()});
+    try {
+        return d_->runner->Execute(sql, binds);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(d_->Scrub(e.Message()));
+    }
+}

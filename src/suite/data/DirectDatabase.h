@@ -58,6 +58,9 @@ public:
     int ExecSQL(const QString& sql, const TParams& params);
     // Runs a query and returns all its rows.
     TRecordSet Query(const QString& sql, const TParams& params);
+    // Runs a statement whose placeholders are "?", bound in order to the parameters in list
+    // order (names not looked up): for generated statements with hundreds of parameters.
+    int ExecSQLByPosition(const QString& sql, const TParams& params);
 
     // The Qt driver that a driver id uses; tests map an id to a driver of their own.
     static void MapDriver(const QString& driverId, const QString& qtDriverName);

@@ -12,7 +12,8 @@ TRecordSet TMemoryDataSet::FetchRecords()
 
 void TMemoryDataSet::CreateDataSet()
 {
-    if (FieldCount() == 0) DatabaseError(QStringLiteral("Missing data provider or data packet"));
+    if (FieldCount() == 0)
+        DatabaseError(QStringLiteral("Missing data provider or data packet"));
     Close();
     Open();
 }

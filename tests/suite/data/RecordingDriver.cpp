@@ -4,6 +4,7 @@
 #include <QSqlDriver>
 #include <QSqlDriverCreator>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QDateTime>
@@ -16,6 +17,25 @@ QStringList& Log()
 {
     static QStringList log;
     return log;
+}
+
+QList<Answer>& Answers()
+{
+    static QList<Answer> answers;
+    return answers;
+}
+
+QStringList& Failures()
+{
+    static QStringList failures;
+    return failures;
+}
+
+void Reset()
+{
+    Log().clear();
+    Answers().clear();
+    Failures().clear();
 }
 
 namespace {
@@ -34,12 +54,17 @@ public:
     explicit Result(const QSqlDriver* driver) : QSqlResult(driver) {}
 
 protected:
-    QVariant data(int) override { return {}; }
-    bool isNull(int) override { return true; }
+    QVariant data(int i) override { return Current().value(i); }
+    bool isNull(int i) override { return Current().value(i).isNull(); }
     bool reset(const QString& sql) override
     {
         Log() << QStringLiteral("DIRECT ") + sql;
+        if (Failing(sql))
+            return false;
+        Choose(sql);
+        setSelect(answer_ != nullptr);
         setActive(true);
+        setAt(QSql::BeforeFirstRow);
         return true;
     }
     bool prepare(const QString& sql) override
@@ -54,17 +79,64 @@ protected:
         for (const QVariant& v : boundValues())
             line += QStringLiteral(" | ") + Show(v);
         Log() << line;
+        if (Failing(lastQuery()))
+            return false;
+        Choose(lastQuery());
         setSelect(lastQuery().trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive));
         setActive(true);
         setAt(QSql::BeforeFirstRow);
         return true;
     }
-    bool fetch(int) override { return false; }
-    bool fetchFirst() override { return false; }
-    bool fetchLast() override { return false; }
-    int size() override { return 0; }
+    bool fetch(int i) override
+    {
+        if (!answer_ || i < 0 || i >= answer_->Rows.size())
+            return false;
+        setAt(i);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return answer_ && fetch(int(answer_->Rows.size()) - 1); }
+    int size() override { return answer_ ? int(answer_->Rows.size()) : 0; }
     int numRowsAffected() override { return 1; }
-    QSqlRecord record() const override { return {}; }
+    QSqlRecord record() const override
+    {
+        QSqlRecord r;
+        if (!answer_)
+            return r;
+        for (int c = 0; c < answer_->Columns.size(); ++c) {
+            const QVariant sample = answer_->Rows.isEmpty() ? QVariant(QString())
+                                                            : answer_->Rows.first().value(c);
+            r.append(QSqlField(answer_->Columns[c], sample.metaType()));
+        }
+        return r;
+    }
+
+private:
+    bool Failing(const QString& sql)
+    {
+        for (const QString& text : Failures())
+            if (sql.contains(text)) {
+                setLastError(QSqlError(QStringLiteral("recorded failure"), {},
+                                       QSqlError::StatementError));
+                return true;
+            }
+        return false;
+    }
+    void Choose(const QString& sql)
+    {
+        answer_ = nullptr;
+        for (const Answer& a : Answers())
+            if (sql.contains(a.Contains)) {
+                answer_ = &a;
+                return;
+            }
+    }
+    QVariantList Current() const
+    {
+        return answer_ && at() >= 0 && at() < answer_->Rows.size() ? answer_->Rows[at()]
+                                                                    : QVariantList();
+    }
+    const Answer* answer_ = nullptr;
 };
 
 class Driver final : public QSqlDriver {

@@ -1,0 +1,143 @@
+// The error log's write paths: N GrabarLog entries of a given length, each under its own thread
+// number (so that each inserts a row), written directly and then through the cache, and a run
+// of appends to one row. Prints one line of key=value measurements per backend.
+// Usage: log_bench <sqlite|pg> [entries] [length] [appends]
+//   pg takes the server from ZELMOR_PG_HOST / ZELMOR_PG_PORT / ZELMOR_PG_USER; LOG_BENCH_WAL=1
+//   puts the SQLite file in write-ahead-log mode first (one sync per commit instead of several).
+#include "library/UGnLibre.h"
+#include "platform/DateTime.h"
+#include "platform/Exceptions.h"
+#include "suite/data/DirectDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QStringList Pg(const QString& database)
+{
+    return {QStringLiteral("DriverID=PG"),
+            QStringLiteral("SERVER=") + qEnvironmentVariable("ZELMOR_PG_HOST"),
+            QStringLiteral("PORT=") + qEnvironmentVariable("ZELMOR_PG_PORT"),
+            QStringLiteral("USER_NAME=") + qEnvironmentVariable("ZELMOR_PG_USER"),
+            QStringLiteral("DATABASE=") + database};
+}
+
+void AdminPg(const QString& sql)
+{
+    TDirectDatabase admin;
+    admin.SetParams(Pg(QStringLiteral("postgres")));
+    admin.ExecSQL(QStringLiteral("SET client_min_messages TO WARNING"));
+    admin.ExecSQL(sql);
+}
+
+// GN_PROGR and GN_DLOGE as the schema file of the backend creates them.
+void CrearTablas(TDirectDatabase& db, bool pg)
+{
+    QFile file(
+        QStringLiteral(ZELMOR_SOURCE_DIR "/db/") +
+        (pg ? QStringLiteral("schema-postgresql.sql") : QStringLiteral("schema-sqlite.sql")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("cannot read ") + file.fileName());
+    QString text = QString::fromUtf8(file.readAll());
+    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+    static const QRegularExpression tabla(QStringLiteral("\\b(TABLE|ON) GN_(PROGR|DLOGE) "));
+    for (const QString& part : text.split(QLatin1Char(';')))
+        if (part.contains(tabla))
+            db.ExecSQL(part.trimmed());
+    db.ExecSQL(
+        QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG) VALUES ('ZNmIbrax', 'x')"));
+}
+
+// Seconds spent inside `write` over `count` calls, each after `prepare` (not timed).
+double Medir(int count, const std::function<void(int)>& prepare,
+             const std::function<void(int)>& write)
+{
+    qint64 ns = 0;
+    QElapsedTimer t;
+    for (int i = 0; i < count; ++i) {
+        prepare(i);
+        t.start();
+        write(i);
+        ns += t.nsecsElapsed();
+    }
+    return double(ns) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2 || (qstrcmp(argv[1], "sqlite") != 0 && qstrcmp(argv[1], "pg") != 0)) {
+        std::fprintf(stderr, "usage: %s <sqlite|pg> [entries] [length] [appends]\n", argv[0]);
+        return 2;
+    }
+    const bool pg = qstrcmp(argv[1], "pg") == 0;
+    const int entries = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int length = argc > 3 ? std::atoi(argv[3]) : 200;
+    const int appends = argc > 4 ? std::atoi(argv[4]) : 2000;
+    const QString pgName = QStringLiteral("zb_%1").arg(QCoreApplication::applicationPid());
+    try {
+        QTemporaryDir dir;
+        TDirectDatabase db;
+        if (pg) {
+            AdminPg(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgName));
+            AdminPg(QStringLiteral("CREATE DATABASE %1").arg(pgName));
+            db.SetParams(Pg(pgName));
+        } else {
+            db.SetParams(
+                {QStringLiteral("DriverID=SQLite"),
+                 QStringLiteral("DATABASE=") + dir.filePath(QStringLiteral("log.sqlite"))});
+        }
+        if (!pg && qEnvironmentVariableIsSet("LOG_BENCH_WAL"))
+            db.ExecSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
+        CrearTablas(db, pg);
+        const QString mensaje(length - 12, QLatin1Char('e'));  // "<b>N</b>  " and the text
+        const TDateTime fecha = Date();
+        TDtmGnLibre modulo;
+        const auto inic = [&](int hilo) {
+            modulo.InicLog(QStringLiteral("ZNmIbrax"), 340, 1, &db, QStringLiteral("bench"), fecha,
+                           {}, hilo);
+        };
+        const auto inicCache = [&](int hilo) {
+            modulo.InicLogCache(QStringLiteral("ZNmIbrax"), 340, 2, &db, QStringLiteral("bench"),
+                                fecha, {}, hilo);
+        };
+        const auto grabar = [&](int i) { modulo.GrabarLog(Variant(i), mensaje); };
+
+        const double directo = Medir(entries, inic, grabar);
+        double cache = Medir(entries, inicCache, grabar);
+        QElapsedTimer t;
+        t.start();
+        modulo.AplicarLogCache();
+        cache += double(t.nsecsElapsed()) / 1e9;
+
+        inic(0);
+        const double anexos = Medir(
+            appends, [](int) {}, grabar);
+
+        std::printf(
+            "backend=%s entries=%d length=%d direct_s=%.3f direct_per_s=%.0f "
+            "cached_s=%.3f cached_per_s=%.0f ratio=%.1f appends=%d appends_s=%.3f "
+            "append_ms=%.3f\n",
+            pg ? "PostgreSQL" : "SQLite", entries, length, directo, entries / directo, cache,
+            entries / cache, directo / cache, appends, anexos, anexos * 1000 / appends);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "log_bench: %s\n", e.what());
+        return 1;
+    }
+    if (pg) {
+        try {
+            AdminPg(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
+        } catch (...) {
+        }
+    }
+    return 0;
+}
