@@ -4,13 +4,15 @@
 // datasets) as QObject children, created with it and freed with it, and the state of the log
 // session. A plug-in holds one instance, named "DtmGnLibre", created at load before the
 // interface data module and freed at unload after it (Instancia() gives it to the library's
-// callers). The module is used from the user-interface thread only and takes no locks.
+// callers). The module is used from the user-interface thread only; its one lock is the
+// database's, which GenerarRMT holds while it draws a number so that two sessions never get the
+// same one.
 // Most operations are static and pure: they read no module state, touch no database and work
 // without an instance. The only process-wide state of those is the chronometer table and the
 // clock (AsignarReloj), which the log's time stamps read too.
 // Failures raise the platform's exceptions (EConvertError for invalid dates and times and for
 // texts that do not convert, EDatabaseError from the data layer, Exception with the library's
-// own messages otherwise); nothing retries.
+// own messages otherwise); nothing retries, except GenerarRMT on a busy database.
 // Operations that read regional settings take them last, the process settings by default.
 // The operations are spread over translation units by concern (text/, calendar/, rounding/,
 // module/, log/, ...); each section below names its unit.

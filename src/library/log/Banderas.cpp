@@ -20,15 +20,6 @@ const QString kInsertBandera = QStringLiteral(
     "              :PINRMT_LOGP,                                    :PSTCOD_USUA, :PSTCOD_PROG, "
     "                     :PDTFEC_PROC, :PINRMT_FLAG,                      :PSTTXT_FLAG ) ");
 
-// The host executable's file name without folder and without any ".exe".
-QString NombreEjecutable()
-{
-    const QString ruta = QCoreApplication::instance()
-                             ? QCoreApplication::applicationFilePath()
-                             : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(ruta).fileName().remove(QStringLiteral(".exe"), Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 void TDtmGnLibre::InicBanderas(const QString& pStArchivoBanderas, TDirectDatabase* pDataBase,
