@@ -23,7 +23,7 @@ QString TModuleHost::Open(const QString& path)
     Close();
     library_.setFileName(path);
     if (!library_.load())
-        return QStringLiteral("Cannot load the module %1: %2").arg(path, library_.errorString());
+        return QStringLiteral("No se pudo cargar el módulo %1: %2").arg(path, library_.errorString());
     auto resolve = [this](const char* name) { return library_.resolve(name); };
     loadW_ = reinterpret_cast<TZOpLoadDllW>(resolve("ZOpLoadDllW"));
     unload_ = reinterpret_cast<TZOpUnLoadDll>(resolve("ZOpUnLoadDll"));
@@ -32,7 +32,7 @@ QString TModuleHost::Open(const QString& path)
     if (!loadW_ || !unload_ || !resize_ || !resizeW_) {
         loadW_ = nullptr;
         library_.unload();
-        return QStringLiteral("The module %1 lacks the entry points of a process module").arg(path);
+        return QStringLiteral("El módulo %1 no tiene los puntos de entrada de un módulo de proceso").arg(path);
     }
     return {};
 }
@@ -40,14 +40,14 @@ QString TModuleHost::Open(const QString& path)
 QWidget* TModuleHost::Load(const TModuleSession& s)
 {
     if (!loadW_)
-        throw Exception(QStringLiteral("No module is open"));
+        throw Exception(QStringLiteral("No hay ningún módulo abierto"));
     loaded_ = true;   // a failed load may leave objects that only the unload releases
     const uintptr_t id = loadW_(s.HandleTareas, Utf16(s.Protocolo), Utf16(s.AliasCnx),
                                 Utf16(s.Servidor), Utf16(s.Usuario), Utf16(s.Password),
                                 Utf16(s.Empresa), Utf16(s.ParamsExtra), Utf16(s.VersionFecha));
     QWidget* window = QWidget::find(static_cast<WId>(id));
     if (!window)
-        throw Exception(QStringLiteral("The module returned no window (id %1)").arg(id));
+        throw Exception(QStringLiteral("El módulo no devolvió ninguna ventana (id %1)").arg(id));
     return window;
 }
 

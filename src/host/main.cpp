@@ -78,7 +78,7 @@ int Run(QApplication& app, THostOptions& options)
     }
     const std::optional<QString> password = ReadPassword(options.Usuario, HasScreen());
     if (!password)
-        return Report(QStringLiteral("No password: set ZELMOR_PASSWORD or type it in the dialog."),
+        return Report(QStringLiteral("Sin contraseña: defina ZELMOR_PASSWORD o escríbala en el diálogo."),
                       kPassword);
     Application.SetTag(options.Empresa);
 
@@ -97,10 +97,10 @@ int Run(QApplication& app, THostOptions& options)
             form = module.Load(SessionOf(options, *password));
         } catch (const Exception& e) {
             module.Close();
-            return Report(QStringLiteral("The module could not start: %1").arg(e.Message()), kModuleLoad);
+            return Report(QStringLiteral("El módulo no pudo iniciar: %1").arg(e.Message()), kModuleLoad);
         } catch (const std::exception& e) {
             module.Close();
-            return Report(QStringLiteral("The module could not start: %1").arg(QString::fromLocal8Bit(e.what())),
+            return Report(QStringLiteral("El módulo no pudo iniciar: %1").arg(QString::fromLocal8Bit(e.what())),
                           kModuleLoad);
         }
         if (!options.Ancho.isEmpty())

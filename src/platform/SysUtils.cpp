@@ -86,9 +86,10 @@ DateOrder dateOrder(const QString& format)
     return DateOrder::DayMonthYear;
 }
 
+// The platform's conversion messages, in the suite's language.
 QString quotedMessage(const QString& text, const char* what)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid ") + QLatin1String(what);
+    return QStringLiteral("'%1' no es un %2 válido").arg(text, QString::fromUtf8(what));
 }
 
 constexpr int MaxYearDigits = 4;
@@ -214,7 +215,7 @@ long double StrToFloat(const QString& text, const TFormatSettings& settings)
 {
     long double result = 0;
     if (!TryStrToFloat(text, result, settings))
-        throw EConvertError(quotedMessage(text, "floating point value"));
+        throw EConvertError(quotedMessage(text, "valor de punto flotante"));
     return result;
 }
 
@@ -243,7 +244,7 @@ int StrToInt(const QString& text)
 {
     int result = 0;
     if (!TryStrToInt(text, result))
-        throw EConvertError(quotedMessage(text, "integer value"));
+        throw EConvertError(quotedMessage(text, "valor entero"));
     return result;
 }
 

@@ -184,7 +184,7 @@ TEST(StrToFloat, MessageNamesTheText)
         StrToFloat(QStringLiteral("1.234,5"), TFormatSettings::ColombianSpanish());
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("'1.234,5' is not a valid floating point value"));
+        EXPECT_EQ(e.Message(), QStringLiteral("'1.234,5' no es un valor de punto flotante válido"));
     }
 }
 
@@ -249,7 +249,7 @@ TEST(StrToInt, MessageNamesTheText)
         StrToInt(QStringLiteral("1.0"));
         FAIL() << "no exception";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("'1.0' is not a valid integer value"));
+        EXPECT_EQ(e.Message(), QStringLiteral("'1.0' no es un valor entero válido"));
     }
 }
 

@@ -148,13 +148,13 @@ TEST_F(HostRun, LoadsShowsAndUnloads)
 TEST_F(HostRun, ModuleThatCannotBeLoadedIsAClearFailure)
 {
     EXPECT_EQ(Run({QStringLiteral("--module"), dir.filePath(QStringLiteral("falta.pmdl"))}), 5);
-    EXPECT_TRUE(err.contains(QStringLiteral("Cannot load the module"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("No se pudo cargar el módulo"))) << err.toStdString();
 }
 
 TEST_F(HostRun, ModuleWhoseLoadFailsIsAClearFailure)
 {
     EXPECT_EQ(Run({QStringLiteral("--protocol"), QStringLiteral("NINGUNO")}), 6);
-    EXPECT_TRUE(err.contains(QStringLiteral("The module could not start"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("El módulo no pudo iniciar"))) << err.toStdString();
 }
 
 TEST_F(HostRun, BadSizeTextIsReportedNotACrash)

@@ -129,7 +129,7 @@ void TRecordSet::AppendText(int col, QStringView value)
     case TStorageKind::DateTime: {
         TDateTime parsed = 0;
         if (!WallClock::Parse(value, parsed))
-            throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(value));
+            throw EConvertError(QStringLiteral("'%1' no es una fecha y hora válida").arg(value));
         AppendFloat(col, parsed);
         return;
     }
