@@ -22,9 +22,13 @@ struct TServerObject {
     QString ProgramId;
     QStringList Providers;
     QList<QPair<QString, TServerMethod>> Methods;
+    // Providers whose statement is the server's: the client's command text is not run, only
+    // its parameter values are bound (by name) to this statement.
+    QList<QPair<QString, QString>> ProviderStatements;
 
     bool HasProvider(const QString& name) const;
     const TServerMethod* FindMethod(const QString& name) const;
+    const QString* FindStatement(const QString& provider) const;
 };
 
 class TServerObjects {

@@ -87,6 +87,12 @@ void TField::ReadString(QString& out) const
 }
 Variant TField::AsVariant() const { return ValueOf(CurrentRecord()); }
 bool TField::IsNullAt(int row) const { return NullAt(RecordIndex(row)); }
+QByteArray TField::AsBytes() const
+{
+    const int rec = CurrentRecord();
+    return NullAt(rec) ? QByteArray() : dataSet_->records_.AsBytes(rec, column_);
+}
+
 QString TField::AsStringAt(int row) const { return TextOf(RecordIndex(row)); }
 Variant TField::AsVariantAt(int row) const { return ValueOf(RecordIndex(row)); }
 

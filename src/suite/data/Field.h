@@ -53,6 +53,8 @@ public:
     TDateTime AsDateTime() const;
     bool AsBoolean() const;
     Variant AsVariant() const;
+    // The value's bytes as stored (a BLOB field's picture); empty when Null.
+    QByteArray AsBytes() const;
 
     // A given row of the dataset's visible rows (0-based), for grids and bulk readers.
     bool IsNullAt(int row) const;

@@ -25,6 +25,7 @@ TFieldType TypeOfField(const QSqlField& field)
     case QMetaType::QDate: return ftDate;
     case QMetaType::QTime: return ftTime;
     case QMetaType::Bool: return ftBoolean;
+    case QMetaType::QByteArray: return ftBlob;
     default: return field.typeID() == PgBpcharOid ? ftFixedChar : ftString;
     }
 }
@@ -142,6 +143,11 @@ private:
             rs.AppendInteger(c, value.toLongLong());
             break;
         case QMetaType::Bool: rs.AppendInteger(c, value.toBool()); break;
+        case QMetaType::QByteArray: {   // BLOB: kept byte for byte
+            const QByteArray bytes = value.toByteArray();
+            rs.AppendUtf8(c, bytes.constData(), static_cast<int>(bytes.size()));
+            break;
+        }
         default: rs.AppendText(c, value.toString());
         }
     }
