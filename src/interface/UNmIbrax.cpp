@@ -1,7 +1,10 @@
 #include "UNmIbrax.h"
 
 #include "DNmIbrax.h"
+#include "ErroresCorrida.h"
 #include "GeneradorInterfaz.h"
+#include "library/UGnLibre.h"
+#include "suite/data/RemoteDataSet.h"
 #include "platform/SysUtils.h"
 #include "progress/UINFOP50.h"
 #include "suite/session/Application.h"
@@ -31,6 +34,7 @@ const QString SMsgSinRegistros = QStringLiteral("Debe seleccionar registros para
 const QString SMsgFechaInicial = QStringLiteral("Fecha inicial no válida.");
 const QString SMsgFechaFinal = QStringLiteral("Fecha final no válida.");
 const QString SMsgTerminado = QStringLiteral("Proceso Terminado Exitosamente...");
+const QString SMsgVerReporte = QStringLiteral("¿Desea ver el reporte de errores?");
 
 namespace {
 
@@ -269,16 +273,43 @@ void TFrmNmIbrax::GenerarInterfaz()
     }
     if (filas == 0)
         return;
-    const TResultadoInterfaz r = generador.Generar(SaveDialog->FileName, CodePage, [this] {
-        auto* ventana = new TFrmInfoP50(this);
-        ventana->SetIntervaloRefresco(40);
-        return std::unique_ptr<IInfoProceso>(ventana);
-    });
-    if (r.Omitidas == 0)
+    // The run's errors go to the library's list, for the error report (with the plug-in's
+    // library module; a form without one only says how many rows were left out).
+    TDtmGnLibre* libre = TDtmGnLibre::Instancia();
+    if (libre) IniciarErroresCorrida(*libre);
+    TResultadoInterfaz r;
+    try {
+        r = generador.Generar(SaveDialog->FileName, CodePage, [this, libre] {
+            auto* ventana = new TFrmInfoP50(this);
+            ventana->SetIntervaloRefresco(40);
+            std::unique_ptr<IInfoProceso> info(ventana);
+            if (libre) info = std::make_unique<TInfoConErrores>(std::move(info), *libre);
+            return info;
+        });
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        if (!libre) throw;
+        RegistrarErrorCorrida(*libre, e.Message());
+        if (MessageBoxes().Confirm(this, e.Message() + QStringLiteral("\n\n") + SMsgVerReporte))
+            MostrarReporteErrores(*libre);
+        return;
+    }
+    if (r.Omitidas == 0) {
         MessageBoxes().Information(this, SMsgTerminado);
-    else
-        MessageBoxes().Warning(
-            this, QStringLiteral("Proceso terminado con %1 registro(s) omitido(s) por tipo de "
-                                 "documento desconocido.")
-                      .arg(r.Omitidas));
+        return;
+    }
+    const QString aviso = QStringLiteral("Proceso terminado con %1 registro(s) omitido(s) por "
+                                         "tipo de documento desconocido.")
+                              .arg(r.Omitidas);
+    if (!libre)
+        MessageBoxes().Warning(this, aviso);
+    else if (MessageBoxes().Confirm(this, aviso + QStringLiteral("\n") + SMsgVerReporte))
+        MostrarReporteErrores(*libre);
+}
+
+void TFrmNmIbrax::MostrarReporteErrores(TDtmGnLibre& libre)
+{
+    AbrirEmpresaReporte(*CdsGnEmpre, DCOMCnction, Application.Tag());
+    libre.GenerarRptError(0, CdsGnEmpre, true);
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class TDBGrid;
 class TDataSource;
+class TDtmGnLibre;
 class TDtmNmIbrax;
 class TSaveDialog;
 class TZrFecha;
@@ -23,6 +24,7 @@ extern const QString SMsgSinRegistros;      // "Debe seleccionar registros para 
 extern const QString SMsgFechaInicial;      // "Fecha inicial no válida."
 extern const QString SMsgFechaFinal;        // "Fecha final no válida."
 extern const QString SMsgTerminado;         // "Proceso Terminado Exitosamente..."
+extern const QString SMsgVerReporte;        // "¿Desea ver el reporte de errores?"
 
 class TFrmNmIbrax : public TFrmFormaProcesos {
     Q_OBJECT
@@ -65,6 +67,8 @@ private:
     void AjustarHeredados();
     void ConectarManejadores();
     void GenerarInterfaz();
+    // The error report of the last run (the library's list) in its preview window.
+    void MostrarReporteErrores(TDtmGnLibre& libre);
     static void FechaAlCalendario(QLineEdit* edit, TZrFecha* boton);
     static void CalendarioAFecha(TZrFecha* boton, QLineEdit* edit);
 

@@ -41,6 +41,9 @@ struct TDefiniciones {
     QCommandLineOption pagina = Opcion({QStringLiteral("code-page")},
                                        "Code page of the file: windows-1252 (default), "
                                        "ISO-8859-1 or UTF-8.", "name");
+    QCommandLineOption reporte = Opcion({QStringLiteral("error-report")},
+                                        "Escribe en este PDF el reporte de errores de la "
+                                        "corrida (registros omitidos y errores).", "file.pdf");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
                                          "No progress bar and no summary.");
     QCommandLineOption ayuda = Opcion({QStringLiteral("h"), QStringLiteral("help")},
@@ -48,7 +51,8 @@ struct TDefiniciones {
 
     void Agregar(QCommandLineParser& p) const
     {
-        p.addOptions({desde, hasta, salida, empresa, alias, config, base, pagina, silencio, ayuda});
+        p.addOptions({desde, hasta, salida, empresa, alias, config, base, pagina, reporte,
+                      silencio, ayuda});
     }
 };
 
@@ -77,6 +81,9 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
     o.BaseDatos = p.value(d.base);
     o.CodePage = p.value(d.pagina);
     o.Silencioso = p.isSet(d.silencio);
+    o.ReporteErrores = p.value(d.reporte);
+    if (p.isSet(d.reporte) && o.ReporteErrores.trimmed().isEmpty())
+        return QStringLiteral("--error-report necesita el nombre de un archivo PDF.");
     return {};
 }
 

@@ -7,14 +7,17 @@
 #include "appserver/LocalAppServer.h"
 #include "appserver/ZAppServer.h"
 #include "interface/DNmIbrax.h"
+#include "interface/ErroresCorrida.h"
+#include "library/UGnLibre.h"
 #include "interface/GeneradorInterfaz.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/RemoteConnection.h"
+#include "suite/data/RemoteDataSet.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -84,6 +87,18 @@ void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
     Imprimir(stdout, QStringLiteral("Total: %1 líneas").arg(r.Lineas));
 }
 
+// The run's error report as a PDF, when asked for: the rows left out and the error, if any.
+void EscribirReporte(const TOpcionesInterfaz& o, TDtmGnLibre& libre, TRemoteConnection& conexion)
+{
+    if (o.ReporteErrores.isEmpty()) return;
+    TRemoteDataSet empresa;
+    AbrirEmpresaReporte(empresa, &conexion, o.Empresa);
+    libre.GenerarRptErrorPdf(0, &empresa, o.ReporteErrores);
+    Imprimir(stderr, QStringLiteral("Reporte de errores: %1 (%2 error(es))")
+                         .arg(o.ReporteErrores)
+                         .arg(ErroresCorrida(libre)));
+}
+
 int Ejecutar(const TOpcionesInterfaz& o)
 {
     ZAppServer::RegisterLocalProtocol();
@@ -101,9 +116,20 @@ int Ejecutar(const TOpcionesInterfaz& o)
     }
     TProgresoTerminal::InstalarCtrlC();
     const bool barra = !o.Silencioso && isatty(STDERR_FILENO);
-    const TResultadoInterfaz r = generador.Generar(o.Archivo, CodePageDe(o), [barra] {
-        return std::make_unique<TProgresoTerminal>(stderr, barra);
-    });
+    TDtmGnLibre libre;
+    IniciarErroresCorrida(libre);
+    TResultadoInterfaz r;
+    try {
+        r = generador.Generar(o.Archivo, CodePageDe(o), [barra, &libre] {
+            return std::make_unique<TInfoConErrores>(
+                std::make_unique<TProgresoTerminal>(stderr, barra), libre);
+        });
+    } catch (const Exception& e) {
+        RegistrarErrorCorrida(libre, e.Message());
+        EscribirReporte(o, libre, conexion);
+        throw;
+    }
+    EscribirReporte(o, libre, conexion);
     if (!o.Silencioso)
         ImprimirResumen(o, r);
     if (r.Omitidas > 0)
@@ -121,7 +147,9 @@ int Ejecutar(const TOpcionesInterfaz& o)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Fonts for the PDF report need a GUI application; the command never shows a window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelmor-interfaz"));
     const TResultadoOpciones leidas = LeerOpciones(QCoreApplication::arguments());
     if (!leidas.Opciones) {

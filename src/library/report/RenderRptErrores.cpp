@@ -120,7 +120,8 @@ double TRenderRptErrores::DibujarCabecera(QPainter* p, int pagina)
     if (p && !datos_.Logo.isEmpty()) {
         const QImage logo = QImage::fromData(datos_.Logo);
         if (!logo.isNull()) {
-            const QRectF marco = Marco(0, 0, 40, AltoCabeceraMm, y0);
+            // A millimetre of air keeps the picture off the company name beside it.
+            const QRectF marco = Marco(0, 0, 40, AltoCabeceraMm, y0).adjusted(0, 0, -Mm(1), -Mm(1));
             QSizeF tam = QSizeF(logo.size()).scaled(marco.size(), Qt::KeepAspectRatio);
             QRectF destino(QPointF(), tam);
             destino.moveCenter(marco.center());
