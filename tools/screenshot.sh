@@ -3,6 +3,7 @@
 #   screenshots/host.png      the window as it opens
 #   screenshots/grid.png      after querying January 2026 (the grid holds the month)
 #   screenshots/progress.png  the process information window while the year's file is written
+# and then, through tools/screenshot-report.sh, the error report (PDF page and preview window).
 # Usage: tools/screenshot.sh <build-dir> [host options]
 set -euo pipefail
 BUILD_DIR=$(cd "$1" && pwd); shift
@@ -52,3 +53,4 @@ xvfb-run -a -s "-screen 0 1024x640x24" bash -c '
 ' bash "$@"
 echo "Screenshots: $SHOTS/host.png $SHOTS/grid.png $SHOTS/progress.png"
 [ -f "$OUT_FILE" ] && echo "Interface file: $OUT_FILE ($(wc -l < "$OUT_FILE") lines)"
+"$ROOT/tools/screenshot-report.sh" "$BUILD_DIR" "$@"

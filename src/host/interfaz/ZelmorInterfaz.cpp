@@ -16,11 +16,13 @@
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/RemoteConnection.h"
 #include "suite/data/RemoteDataSet.h"
+#include "suite/session/SessionGlobals.h"
 
 #include <QGuiApplication>
 #include <QFileInfo>
 
 #include <cstdio>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +120,11 @@ int Ejecutar(const TOpcionesInterfaz& o)
     const bool barra = !o.Silencioso && isatty(STDERR_FILENO);
     TDtmGnLibre libre;
     IniciarErroresCorrida(libre);
+    // The report's footer names the program and the user who ran it.
+    gStNombProg = QStringLiteral("ZNmIbrax");
+    if (gStParUsu.isEmpty())
+        if (const passwd* cuenta = getpwuid(geteuid()))
+            gStParUsu = QString::fromLocal8Bit(cuenta->pw_name);
     TResultadoInterfaz r;
     try {
         r = generador.Generar(o.Archivo, CodePageDe(o), [barra, &libre] {

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,15 +28,16 @@ const double ZoomMinimo = 0.25;
 const double ZoomMaximo = 4;
 const double PasoZoom = 1.25;
 
+// A tool button with its text, and the theme's icon beside it where the desktop has one.
 QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto,
-                   const QString& ayuda, QStyle::StandardPixmap icono = QStyle::SP_CustomBase)
+                   const QString& ayuda, const char* icono = nullptr)
 {
     auto* b = new QToolButton(barra);
     b->setObjectName(QString::fromLatin1(nombre));
     b->setText(texto);
     b->setToolTip(ayuda);
-    if (icono != QStyle::SP_CustomBase) {
-        b->setIcon(barra->style()->standardIcon(icono));
+    if (icono && QIcon::hasThemeIcon(QString::fromLatin1(icono))) {
+        b->setIcon(QIcon::fromTheme(QString::fromLatin1(icono)));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     barra->addWidget(b);
@@ -63,14 +65,14 @@ void TFrmPreviaRptErrores::CrearControles()
     barra->setObjectName(QStringLiteral("BarPrevia"));
     const auto guardado = [this](auto f) { return [this, f] { Guard(this, [&] { (this->*f)(); }); }; };
     connect(Boton(barra, "BtnImprimir", QStringLiteral("Imprimir"),
-                  QStringLiteral("Imprimir en la impresora predeterminada"),
-                  QStyle::SP_DialogSaveButton),
+                  QStringLiteral("Imprimir en la impresora predeterminada"), "document-print"),
             &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Imprimir));
-    connect(Boton(barra, "BtnConfigurar", QStringLiteral("Página..."),
-                  QStringLiteral("Configurar la página")),
+    connect(Boton(barra, "BtnConfigurar", QStringLiteral("Configurar página"),
+                  QStringLiteral("Papel, orientación y márgenes de la impresión"),
+                  "document-page-setup"),
             &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::ConfigurarPagina));
-    connect(Boton(barra, "BtnExportarPdf", QStringLiteral("PDF"),
-                  QStringLiteral("Exportar a PDF"), QStyle::SP_DriveFDIcon),
+    connect(Boton(barra, "BtnExportarPdf", QStringLiteral("Exportar PDF"),
+                  QStringLiteral("Exportar a PDF"), "document-save-as"),
             &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Exportar));
     barra->addSeparator();
 
@@ -115,8 +117,8 @@ void TFrmPreviaRptErrores::CrearControles()
     connect(Boton(barra, "BtnBuscar", QStringLiteral("Buscar"), QStringLiteral("Buscar siguiente")),
             &QToolButton::clicked, this, [this] { BuscarSiguiente(); });
     barra->addSeparator();
-    connect(Boton(barra, "BtnCerrar", QStringLiteral("Cerrar"), QStringLiteral("Cerrar"),
-                  QStyle::SP_DialogCloseButton),
+    connect(Boton(barra, "BtnCerrar", QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"),
+                  "window-close"),
             &QToolButton::clicked, this, &QDialog::accept);
 
     area_ = new QScrollArea(this);

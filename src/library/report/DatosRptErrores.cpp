@@ -5,6 +5,7 @@
 #include "suite/data/DataSet.h"
 #include "suite/data/MemoryDataSet.h"
 #include "suite/data/RemoteDataSet.h"
+#include "suite/session/SessionGlobals.h"
 
 namespace {
 
@@ -51,8 +52,12 @@ TDatosRptErrores DatosRptErrores(const TDtmGnLibre& pModulo, const TDataSet* pQr
     d.Nit = Campo(pQryGnEmpre, "NIT_EMPR");
     d.Titulo = Variable(pModulo, "gStTituloReporte");
     d.Definicion = Variable(pModulo, "gStRptDefinicion");
+    // Before any log session the module knows neither code: the footer then names the
+    // session's program and user rather than printing nothing.
     d.Programa = Variable(pModulo, "gStNomProg");
+    if (d.Programa.trimmed().isEmpty()) d.Programa = gStNombProg;
     d.Usuario = Variable(pModulo, "gStCodUsua");
+    if (d.Usuario.trimmed().isEmpty()) d.Usuario = gStParUsu;
     d.Fecha = DateToStr(pDtImpreso);
     d.Hora = FormatDateTime(FormatSettings().LongTimeFormat, pDtImpreso);
     d.Bandas[0] = BandaDeDataSet(pModulo.CdsRptErrores);

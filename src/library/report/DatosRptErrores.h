@@ -2,6 +2,7 @@
 // dataset: the header values (through RptErroresGetValue and the dataset's NOM_EMPR, NIT_EMPR
 // and BMP_REPO) and the two bands, read in place from CdsRptErrores and QryGnDloge (TXT_ERRO)
 // while the report draws. The datasets must stay open and unchanged while the result is used.
+// A program or user code the module does not hold yet is taken from the session globals.
 #pragma once
 
 #include "RenderRptErrores.h"
