@@ -4,6 +4,7 @@
 
 #include "library/UGnLibre.h"
 #include "platform/Exceptions.h"
+#include "suite/data/RemoteDataSet.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,29 @@ TEST_P(LimpiezaServidor, ServerErrorComesWithTheStepsMessage)
         EXPECT_TRUE(e.Message().contains("GN_LOGPR", Qt::CaseInsensitive)) << e.what();
     }
     EXPECT_EQ(srv->Contar("GN_DLOGE"), 3);   // the detail went first, without a transaction
+}
+
+TEST_P(LimpiezaServidor, DtsPGnDlogeGivesTheSessionsRowsOptionallyOfOneProgram)
+{
+    TRemoteDataSet qry;
+    qry.SetProviderName("DtsPGnDloge");
+    qry.SetRemoteServer(&srv->Conexion());
+    qry.SetCommandText("DELETE FROM GN_DLOGE");   // the client's text is never run
+    qry.Params().CreateParam(ftSmallint, "PSM_COD_EMPR").SetAsSmallInt(340);
+    qry.Params().CreateParam(ftInteger, "PIN_RMT_LOGP").SetAsInteger(7);
+    qry.Params().CreateParam(ftString, "PST_COD_PROG");
+    qry.Open();
+    EXPECT_EQ(qry.RecordCount(), 3);
+    QStringList campos;
+    for (int i = 0; i < qry.FieldCount(); ++i) campos << qry.Fields(i)->FieldName().toUpper();
+    EXPECT_EQ(campos, QStringList({"COD_EMPR", "RMT_LOGP", "COD_USUA", "COD_PROG", "FEC_PROC",
+                                   "RMT_ERRO", "TXT_ERRO"}));
+    qry.Close();
+    qry.ParamByName("PST_COD_PROG").SetAsString("otro  ");
+    qry.Open();
+    ASSERT_EQ(qry.RecordCount(), 1);
+    EXPECT_EQ(qry.FieldByName("TXT_ERRO")->AsString(), "c");
+    EXPECT_EQ(srv->Contar("GN_DLOGE"), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LimpiezaServidor,
