@@ -57,8 +57,9 @@ void TInfoConErrores::UltimoError(const QString& Value)
 void TInfoConErrores::Finalizar()
 {
     if (sinRegistrar_ > 0)
-        RegistrarErrorCorrida(libre_, QStringLiteral("... y %1 error(es) más que no se muestran.")
-                                          .arg(sinRegistrar_));
+        RegistrarErrorCorrida(
+            libre_,
+            QStringLiteral("... y %1 error(es) más que no se muestran.").arg(sinRegistrar_));
     sinRegistrar_ = 0;
     info_->Finalizar();
 }

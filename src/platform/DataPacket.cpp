@@ -25,12 +25,16 @@ bool NextChild(QXmlStreamReader& xml)
 {
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement: return true;
-        case QXmlStreamReader::EndElement: return false;
-        case QXmlStreamReader::DTD: Refuse(QStringLiteral("declara un DTD o entidades"));
-        case QXmlStreamReader::EntityReference:
-            Refuse(QStringLiteral("usa la entidad '%1'").arg(xml.name()));
-        default: break;
+            case QXmlStreamReader::StartElement:
+                return true;
+            case QXmlStreamReader::EndElement:
+                return false;
+            case QXmlStreamReader::DTD:
+                Refuse(QStringLiteral("declara un DTD o entidades"));
+            case QXmlStreamReader::EntityReference:
+                Refuse(QStringLiteral("usa la entidad '%1'").arg(xml.name()));
+            default:
+                break;
         }
     }
     return false;
@@ -38,7 +42,7 @@ bool NextChild(QXmlStreamReader& xml)
 
 void ReadFields(QXmlStreamReader& xml, TDataPacket& packet)
 {
-    while (NextChild(xml)) {            // children of METADATA
+    while (NextChild(xml)) {  // children of METADATA
         if (xml.name() != QLatin1String("FIELDS")) {
             xml.skipCurrentElement();
             continue;
@@ -58,14 +62,14 @@ void ReadFields(QXmlStreamReader& xml, TDataPacket& packet)
             f.SubType = a.value(QLatin1String("SUBTYPE")).toString();
             f.Width = a.value(QLatin1String("WIDTH")).toInt();
             packet.Fields.push_back(f);
-            xml.skipCurrentElement();   // nested field definitions are not used here
+            xml.skipCurrentElement();  // nested field definitions are not used here
         }
     }
 }
 
 void ReadRows(QXmlStreamReader& xml, TDataPacket& packet)
 {
-    while (NextChild(xml)) {            // children of ROWDATA
+    while (NextChild(xml)) {  // children of ROWDATA
         if (xml.name() != QLatin1String("ROW")) {
             xml.skipCurrentElement();
             continue;

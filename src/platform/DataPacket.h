@@ -17,17 +17,17 @@
 #include <optional>
 
 struct TDataPacketField {
-    QString Name;                 // attrname
-    QString FieldType;            // fieldtype: "string", "bin.hex", "i4", ...
-    QString SubType;              // SUBTYPE: "Text" for a memo; may be empty
-    int Width = 0;                // WIDTH; 0 when not given
+    QString Name;       // attrname
+    QString FieldType;  // fieldtype: "string", "bin.hex", "i4", ...
+    QString SubType;    // SUBTYPE: "Text" for a memo; may be empty
+    int Width = 0;      // WIDTH; 0 when not given
 };
 
 struct TDataPacket {
     QVector<TDataPacketField> Fields;
-    QVector<QVector<std::optional<QString>>> Rows;   // one value per field; nullopt: Null
+    QVector<QVector<std::optional<QString>>> Rows;  // one value per field; nullopt: Null
 
-    int FieldIndex(const QString& name) const;       // case-insensitive; -1 when absent
+    int FieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
 };
 
 // 64 MB: far above any error list, small enough that a hostile caller cannot exhaust memory.

@@ -43,8 +43,9 @@ TEST(TInfoConErrores, PassesEveryCallOnAndRecordsErrorsUpToTheBound)
     TInfoConErrores info(std::unique_ptr<IInfoProceso>(falso), libre);
     info.Inicializar(3, true);
     info.EmpleadoActual(7, "A");
-    info.UltimoError("");   // clears the shown error: nothing recorded
-    for (int i = 0; i < MaxErroresCorrida + 2; ++i) info.UltimoError(QStringLiteral(" fila %1 ").arg(i));
+    info.UltimoError("");  // clears the shown error: nothing recorded
+    for (int i = 0; i < MaxErroresCorrida + 2; ++i)
+        info.UltimoError(QStringLiteral(" fila %1 ").arg(i));
     info.EmpleadoActualTerminado();
     EXPECT_TRUE(info.ContinuarProceso());
     info.Finalizar();
@@ -56,14 +57,14 @@ TEST(TInfoConErrores, PassesEveryCallOnAndRecordsErrorsUpToTheBound)
     EXPECT_EQ(filas.first(), "fila 0");
     EXPECT_EQ(filas.last(), QStringLiteral("... y 2 error(es) más que no se muestran."));
 
-    IniciarErroresCorrida(libre);   // a new run starts with an empty list
+    IniciarErroresCorrida(libre);  // a new run starts with an empty list
     EXPECT_EQ(ErroresCorrida(libre), 0);
 }
 
 TEST(OpcionesInterfaz, ErrorReportTakesAFileName)
 {
     const QStringList base = {"zelmor-interfaz", "--from", "2026-01-01", "--to", "2026-01-31",
-                              "--company", "340", "--output", "x.txt"};
+                              "--company",       "340",    "--output",   "x.txt"};
     EXPECT_EQ(LeerOpciones(base + QStringList{"--error-report", "r.pdf"}).Opciones->ReporteErrores,
               "r.pdf");
     EXPECT_EQ(LeerOpciones(base).Opciones->ReporteErrores, "");
@@ -126,7 +127,8 @@ TEST_F(FormConReporte, EndMessageOffersTheReportOfTheRowsLeftOut)
     EXPECT_TRUE(mensajes->Warnings.isEmpty());
     const QStringList filas = Lista(*libre);
     ASSERT_EQ(filas.size(), 1);
-    EXPECT_TRUE(filas[0].startsWith("Registro omitido: tipo de documento")) << filas[0].toStdString();
+    EXPECT_TRUE(filas[0].startsWith("Registro omitido: tipo de documento"))
+        << filas[0].toStdString();
 }
 
 TEST_F(FormConReporte, YesShowsThePreviewWithTheList)
@@ -163,7 +165,7 @@ TEST(ZelmorInterfaz, ErrorReportWritesThePdfOfTheRowsLeftOut)
     const QString pdf = dir.filePath("errores.pdf");
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");   // the command chooses the offscreen platform itself
+    env.remove("QT_QPA_PLATFORM");  // the command chooses the offscreen platform itself
     env.remove("DISPLAY");
     p.setProcessEnvironment(env);
     p.start(Programa("zelmor-interfaz"),
@@ -171,7 +173,7 @@ TEST(ZelmorInterfaz, ErrorReportWritesThePdfOfTheRowsLeftOut)
              "--company", "340", "--output", dir.filePath("enero.txt"), "--error-report", pdf,
              "--quiet"});
     ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();   // rows left out
+    EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();  // rows left out
     QProcess texto;
     texto.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(texto.waitForFinished(30000));

@@ -46,17 +46,16 @@ TEST_F(CopiarErrores, TwiceWithThreeRowsGivesSixMoreAfterTheOwnRows)
     EXPECT_EQ(filas[0], "propio");
     EXPECT_EQ(filas[2], "<b>2</b>  dos\r\nbis");
     EXPECT_EQ(filas.mid(4), filas.mid(1, 3));
-    EXPECT_EQ(modulo.CdsRptErrorAux->RecordCount(), 3);   // the last packet only
+    EXPECT_EQ(modulo.CdsRptErrorAux->RecordCount(), 3);  // the last packet only
 }
 
 TEST_F(CopiarErrores, LongEntryIsCutTo1024AndANullOneIsEmpty)
 {
-    modulo.CopiarErrores(PaqueteDe({QString(1500, QLatin1Char('x'))}) +
-                         QString());
-    modulo.CopiarErrores(QStringLiteral(
-        "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"TEX_EROR\" "
-        "fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS></METADATA><ROWDATA><ROW/>"
-        "</ROWDATA></DATAPACKET>"));
+    modulo.CopiarErrores(PaqueteDe({QString(1500, QLatin1Char('x'))}) + QString());
+    modulo.CopiarErrores(
+        QStringLiteral("<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"TEX_EROR\" "
+                       "fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS></METADATA><ROWDATA><ROW/>"
+                       "</ROWDATA></DATAPACKET>"));
     const QStringList filas = Lista(modulo.CdsRptErrores);
     ASSERT_EQ(filas.size(), 3);
     EXPECT_EQ(filas[1].size(), 1024);
@@ -70,7 +69,8 @@ TEST_F(CopiarErrores, RefusedPacketsAppendNothing)
         PaqueteDe({"uno"}).left(120),
         PaqueteDe({"uno"}).replace("TEX_EROR", "OTRO"),
         QStringLiteral("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>") +
-            PaqueteDe({"&e;"}).mid(QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>").size()),
+            PaqueteDe({"&e;"}).mid(
+                QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?>").size()),
         PaqueteDe({"uno", "&e;"}),
     };
     for (const QString& c : casos) {
@@ -81,7 +81,8 @@ TEST_F(CopiarErrores, RefusedPacketsAppendNothing)
 
 TEST_F(CopiarErrores, ListHandedOverAndReadBackKeepsLineEndsAndNonAscii)
 {
-    modulo.CdsRptErrores->AppendRecord({Variant(QStringLiteral("<b>A-7</b>  Año ñandú\r\nlínea 2 & <3"))});
+    modulo.CdsRptErrores->AppendRecord(
+        {Variant(QStringLiteral("<b>A-7</b>  Año ñandú\r\nlínea 2 & <3"))});
     TDtmGnLibre otro;
     otro.CdsRptErrores->CreateDataSet();
     otro.CopiarErrores(modulo.ErroresComoPaquete());

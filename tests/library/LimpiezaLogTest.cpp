@@ -13,11 +13,17 @@ using DataTest::Backend;
 namespace {
 
 const QString SqlDetalle = QStringLiteral(
-    " DELETE FROM GN_DLOGE  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = :PIN_RMT_LOGP)    AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND (UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) ");
+    " DELETE FROM GN_DLOGE  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = :PIN_RMT_LOGP)    "
+    "AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND (UPPER(RTRIM(COD_PROG)) = "
+    "UPPER(RTRIM(:PST_COD_PROG))) ");
 const QString SqlCabecera = QStringLiteral(
-    " DELETE FROM GN_LOGPR  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = :PIN_RMT_LOGP)    AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND (UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(:PST_COD_PROG))) ");
+    " DELETE FROM GN_LOGPR  WHERE (COD_EMPR = :PSM_COD_EMPR)    AND (RMT_LOGP = :PIN_RMT_LOGP)    "
+    "AND (UPPER(RTRIM(COD_USUA)) = UPPER(RTRIM(:PST_COD_USUA)))    AND (UPPER(RTRIM(COD_PROG)) = "
+    "UPPER(RTRIM(:PST_COD_PROG))) ");
 const QString SqlRegistro = QStringLiteral(
-    " DELETE FROM GN_RGPRO  WHERE (COD_EMPR = :PSM_COD_EMPR) AND        (RMT_IPRO = :PIN_RMT_IPRO) AND        (UPPER (COD_USUA) = UPPER (:PST_COD_USUA)) AND        (UPPER (COD_PROG) = UPPER (:PST_COD_PROG)) ");
+    " DELETE FROM GN_RGPRO  WHERE (COD_EMPR = :PSM_COD_EMPR) AND        (RMT_IPRO = :PIN_RMT_IPRO) "
+    "AND        (UPPER (COD_USUA) = UPPER (:PST_COD_USUA)) AND        (UPPER (COD_PROG) = UPPER "
+    "(:PST_COD_PROG)) ");
 
 class LimpiezaFalsa : public testing::Test {
 protected:
@@ -86,7 +92,7 @@ TEST_F(LimpiezaFalsa, ServerAnswerOfOneRaisesTheStepsMessageAndStops)
 
 TEST(Limpieza, FailedCallItselfReachesTheCaller)
 {
-    TRemoteConnection sinServidor;   // no protocol: the data layer's error
+    TRemoteConnection sinServidor;  // no protocol: the data layer's error
     EXPECT_THROW(TDtmGnLibre::LimpiarLogErrores(&sinServidor, 1, 2, "A", "B"), EDatabaseError);
     EXPECT_THROW(TDtmGnLibre::LimpiarRegistroProc(nullptr, 1, 2, "A", "B"), EDatabaseError);
 }
@@ -100,7 +106,7 @@ protected:
     }
     void Preparar()
     {
-        srv.reset();   // one database of the test at a time
+        srv.reset();  // one database of the test at a time
         srv = std::make_unique<TServidorPrueba>(GetParam());
         // Session 7 of company 340: two threads, and the same session of another program,
         // company and session number, which stay.
@@ -127,8 +133,9 @@ TEST_P(LimpiezaServidor, LowerCaseCodesWithBlanksRemoveTheSameRowsAsUpperCase)
         Preparar();
         TDtmGnLibre::LimpiarLogErrores(&srv->Conexion(), 340, 7, c.Usuario, c.Programa);
         EXPECT_EQ(srv->Contar("GN_DLOGE"), 3) << c.Usuario;
-        EXPECT_EQ(srv->Contar("GN_DLOGE", "COD_EMPR = 340 AND RMT_LOGP = 7 AND COD_PROG = "
-                                          "'NMIBRAX'"),
+        EXPECT_EQ(srv->Contar("GN_DLOGE",
+                              "COD_EMPR = 340 AND RMT_LOGP = 7 AND COD_PROG = "
+                              "'NMIBRAX'"),
                   0)
             << "every thread of the session goes";
         EXPECT_EQ(srv->Contar("GN_LOGPR"), 1) << c.Usuario;
@@ -155,7 +162,7 @@ TEST_P(LimpiezaServidor, ServerErrorComesWithTheStepsMessage)
         EXPECT_TRUE(e.Message().startsWith("Error al Borrar el Log de Errores: ")) << e.what();
         EXPECT_TRUE(e.Message().contains("GN_LOGPR", Qt::CaseInsensitive)) << e.what();
     }
-    EXPECT_EQ(srv->Contar("GN_DLOGE"), 3);   // the detail went first, without a transaction
+    EXPECT_EQ(srv->Contar("GN_DLOGE"), 3);  // the detail went first, without a transaction
 }
 
 TEST_P(LimpiezaServidor, DtsPGnDlogeGivesTheSessionsRowsOptionallyOfOneProgram)
@@ -163,7 +170,7 @@ TEST_P(LimpiezaServidor, DtsPGnDlogeGivesTheSessionsRowsOptionallyOfOneProgram)
     TRemoteDataSet qry;
     qry.SetProviderName("DtsPGnDloge");
     qry.SetRemoteServer(&srv->Conexion());
-    qry.SetCommandText("DELETE FROM GN_DLOGE");   // the client's text is never run
+    qry.SetCommandText("DELETE FROM GN_DLOGE");  // the client's text is never run
     qry.Params().CreateParam(ftSmallint, "PSM_COD_EMPR").SetAsSmallInt(340);
     qry.Params().CreateParam(ftInteger, "PIN_RMT_LOGP").SetAsInteger(7);
     qry.Params().CreateParam(ftString, "PST_COD_PROG");
@@ -183,6 +190,8 @@ TEST_P(LimpiezaServidor, DtsPGnDlogeGivesTheSessionsRowsOptionallyOfOneProgram)
 
 INSTANTIATE_TEST_SUITE_P(Backends, LimpiezaServidor,
                          testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });
+                         [](const auto& info) {
+                             return DataTest::BackendName(info.param).toStdString();
+                         });
 
 }  // namespace

@@ -39,8 +39,12 @@ TServidorPrueba::TServidorPrueba(Backend pBackend)
     f.close();
     conexion_.setObjectName(QStringLiteral("DCOMCnction"));
     conexion_.ServerName = QStringLiteral("ZNmIbrax.ZNmIbraxDmr");
-    conexion_.SetSession(
-        {QStringLiteral("LOCAL"), QStringLiteral("ZELMOR_TEST"), {}, QStringLiteral("ADMIN"), {}, ini});
+    conexion_.SetSession({QStringLiteral("LOCAL"),
+                          QStringLiteral("ZELMOR_TEST"),
+                          {},
+                          QStringLiteral("ADMIN"),
+                          {},
+                          ini});
 }
 
 namespace {
@@ -75,24 +79,29 @@ void TServidorPrueba::InsertarCabecera(int pEmpresa, int pSesion, const char* pU
 void TServidorPrueba::InsertarRegistro(int pEmpresa, int pCorrida, const char* pUsuario,
                                        const char* pPrograma)
 {
-    Ejecutar(db_->Db(), QStringLiteral("INSERT INTO GN_RGPRO VALUES (:E, :S, :U, :P)"),
-             {Variant(int16_t(pEmpresa)), Variant(pCorrida), Variant(pUsuario), Variant(pPrograma)});
+    Ejecutar(
+        db_->Db(), QStringLiteral("INSERT INTO GN_RGPRO VALUES (:E, :S, :U, :P)"),
+        {Variant(int16_t(pEmpresa)), Variant(pCorrida), Variant(pUsuario), Variant(pPrograma)});
 }
 
 void TServidorPrueba::InsertarEmpresa(int pEmpresa, const QString& pNombre, const QString& pNit,
                                       const QByteArray& pLogo)
 {
     // The logo goes in through Qt Sql directly: the data layer binds no bytes.
-    Ejecutar(db_->Db(), QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR) "
-                                       "VALUES (:E, :N, :T, 57)"),
+    Ejecutar(db_->Db(),
+             QStringLiteral("INSERT INTO GN_EMPRE (COD_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR) "
+                            "VALUES (:E, :N, :T, 57)"),
              {Variant(int16_t(pEmpresa)), Variant(pNombre), Variant(pNit)});
     if (!pLogo.isEmpty()) {
         const QString hex = QString::fromLatin1(pLogo.toHex());
         db_->Exec(db_->Kind() == Backend::PostgreSQL
-                      ? QStringLiteral("UPDATE GN_EMPRE SET BMP_REPO = '\\x%1'::bytea WHERE COD_EMPR = %2")
-                            .arg(hex).arg(pEmpresa)
+                      ? QStringLiteral(
+                            "UPDATE GN_EMPRE SET BMP_REPO = '\\x%1'::bytea WHERE COD_EMPR = %2")
+                            .arg(hex)
+                            .arg(pEmpresa)
                       : QStringLiteral("UPDATE GN_EMPRE SET BMP_REPO = X'%1' WHERE COD_EMPR = %2")
-                            .arg(hex).arg(pEmpresa));
+                            .arg(hex)
+                            .arg(pEmpresa));
     }
 }
 

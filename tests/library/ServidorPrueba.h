@@ -42,5 +42,5 @@ public:
     QVector<int> Estados;
     QString Mensaje;
     QStringList Metodos;
-    QVector<QVector<Variant>> Peticiones;   // the first argument's elements of each call
+    QVector<QVector<Variant>> Peticiones;  // the first argument's elements of each call
 };

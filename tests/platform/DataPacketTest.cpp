@@ -8,15 +8,14 @@
 
 namespace {
 
-const char* const Paquete =
-    R"(<?xml version="1.0" standalone="yes"?>)"
-    R"(<DATAPACKET Version="2.0"><METADATA><FIELDS>)"
-    R"(<FIELD attrname="TEX_EROR" fieldtype="bin.hex" SUBTYPE="Text"/>)"
-    R"(<FIELD attrname="NUM" fieldtype="i4"/>)"
-    R"(</FIELDS><PARAMS/></METADATA><ROWDATA>)"
-    R"(<ROW TEX_EROR="&lt;b&gt;12&lt;/b&gt;  uno&#013;&#010;dos" NUM="1"/>)"
-    R"(<ROW RowState="4" NUM="2"/>)"
-    R"(</ROWDATA></DATAPACKET>)";
+const char* const Paquete = R"(<?xml version="1.0" standalone="yes"?>)"
+                            R"(<DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+                            R"(<FIELD attrname="TEX_EROR" fieldtype="bin.hex" SUBTYPE="Text"/>)"
+                            R"(<FIELD attrname="NUM" fieldtype="i4"/>)"
+                            R"(</FIELDS><PARAMS/></METADATA><ROWDATA>)"
+                            R"(<ROW TEX_EROR="&lt;b&gt;12&lt;/b&gt;  uno&#013;&#010;dos" NUM="1"/>)"
+                            R"(<ROW RowState="4" NUM="2"/>)"
+                            R"(</ROWDATA></DATAPACKET>)";
 
 TEST(DataPacket, ReadsFieldsRowsCharacterReferencesAndNulls)
 {
@@ -29,7 +28,7 @@ TEST(DataPacket, ReadsFieldsRowsCharacterReferencesAndNulls)
     ASSERT_EQ(p.Rows.size(), 2);
     EXPECT_EQ(p.Rows[0][0].value(), "<b>12</b>  uno\r\ndos");
     EXPECT_EQ(p.Rows[0][1].value(), "1");
-    EXPECT_FALSE(p.Rows[1][0].has_value());   // attribute absent: Null
+    EXPECT_FALSE(p.Rows[1][0].has_value());  // attribute absent: Null
     EXPECT_EQ(ReadDataPacket(QString::fromUtf8(Paquete)).Rows.size(), 2);
 }
 
@@ -53,7 +52,8 @@ TEST(DataPacket, RefusesWhatIsNoPacketOrCouldExpandEntities)
         {"UndeclaredEntity",
          R"(<DATAPACKET><METADATA><FIELDS><FIELD attrname="TEX_EROR"/></FIELDS></METADATA>)"
          R"(<ROWDATA><ROW TEX_EROR="&x;"/></ROWDATA></DATAPACKET>)"},
-        {"FieldWithoutName", R"(<DATAPACKET><METADATA><FIELDS><FIELD/></FIELDS></METADATA></DATAPACKET>)"},
+        {"FieldWithoutName",
+         R"(<DATAPACKET><METADATA><FIELDS><FIELD/></FIELDS></METADATA></DATAPACKET>)"},
         {"TwoRoots", R"(<DATAPACKET><METADATA/></DATAPACKET><DATAPACKET/>)"},
     };
     for (const Rechazo& c : casos)

@@ -22,8 +22,9 @@ void TDtmGnLibre::CopiarErrores(const QString& pStErrores)
         throw EDatabaseError(
             QStringLiteral("Paquete de datos no válido: no tiene el campo %1").arg(CampoPaquete));
     if (!CdsRptErrores->Active())
-        throw EDatabaseError(QStringLiteral("CdsRptErrores: Cannot perform this operation on a "
-                                            "closed dataset"));
+        throw EDatabaseError(
+            QStringLiteral("CdsRptErrores: Cannot perform this operation on a "
+                           "closed dataset"));
 
     CdsRptErrorAux->CreateDataSet();
     for (const auto& fila : paquete.Rows)
@@ -31,7 +32,7 @@ void TDtmGnLibre::CopiarErrores(const QString& pStErrores)
 
     const TField* texto = CdsRptErrorAux->FieldByName(CampoPaquete);
     for (CdsRptErrorAux->First(); !CdsRptErrorAux->Eof(); CdsRptErrorAux->Next())
-        CdsRptErrores->AppendRecord({Variant(texto->AsString())});   // cut to the field's 1024
+        CdsRptErrores->AppendRecord({Variant(texto->AsString())});  // cut to the field's 1024
 }
 
 QString TDtmGnLibre::ErroresComoPaquete() const

@@ -28,7 +28,8 @@ void Ejecutar(TRemoteConnection* pDcomCnction, const QString& pStSql, int16_t pS
               const QString& pStPaso)
 {
     if (!pDcomCnction)
-        throw EDatabaseError(pStPaso + QStringLiteral("no hay conexión al servidor de aplicaciones"));
+        throw EDatabaseError(pStPaso +
+                             QStringLiteral("no hay conexión al servidor de aplicaciones"));
     QVector<Variant> args{VarArrayOf({Variant(pStSql), Variant(pSmCodEmpr), Variant(pInSessionID),
                                       Variant(pStCodUsua), Variant(pStCodProg)}),
                           Variant(), Variant(QString())};

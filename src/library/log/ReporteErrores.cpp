@@ -12,7 +12,7 @@ void TDtmGnLibre::RptErroresGetValue(const QString& VarName, Variant& Value) con
         Value = Variant(gStCodProg);
     else if (VarName == QLatin1String("gStTituloReporte"))
         Value = Variant(gStTituloRpt.trimmed().isEmpty() ? QStringLiteral("Reporte Errores")
-                                                          : gStTituloRpt);
+                                                         : gStTituloRpt);
     else if (VarName == QLatin1String("gStRptDefinicion"))
         Value = Variant(gStRptDefinicion);
 }

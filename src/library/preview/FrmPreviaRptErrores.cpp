@@ -29,8 +29,8 @@ const double ZoomMaximo = 4;
 const double PasoZoom = 1.25;
 
 // A tool button with its text, and the theme's icon beside it where the desktop has one.
-QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto,
-                   const QString& ayuda, const char* icono = nullptr)
+QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto, const QString& ayuda,
+                   const char* icono = nullptr)
 {
     auto* b = new QToolButton(barra);
     b->setObjectName(QString::fromLatin1(nombre));
@@ -63,7 +63,9 @@ void TFrmPreviaRptErrores::CrearControles()
 {
     auto* barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("BarPrevia"));
-    const auto guardado = [this](auto f) { return [this, f] { Guard(this, [&] { (this->*f)(); }); }; };
+    const auto guardado = [this](auto f) {
+        return [this, f] { Guard(this, [&] { (this->*f)(); }); };
+    };
     connect(Boton(barra, "BtnImprimir", QStringLiteral("Imprimir"),
                   QStringLiteral("Imprimir en la impresora predeterminada"), "document-print"),
             &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Imprimir));
@@ -117,8 +119,8 @@ void TFrmPreviaRptErrores::CrearControles()
     connect(Boton(barra, "BtnBuscar", QStringLiteral("Buscar"), QStringLiteral("Buscar siguiente")),
             &QToolButton::clicked, this, [this] { BuscarSiguiente(); });
     barra->addSeparator();
-    connect(Boton(barra, "BtnCerrar", QStringLiteral("Cerrar"), QStringLiteral("Cerrar la vista previa"),
-                  "window-close"),
+    connect(Boton(barra, "BtnCerrar", QStringLiteral("Cerrar"),
+                  QStringLiteral("Cerrar la vista previa"), "window-close"),
             &QToolButton::clicked, this, &QDialog::accept);
 
     area_ = new QScrollArea(this);
@@ -227,10 +229,7 @@ void TFrmPreviaRptErrores::Exportar()
     estado_->setText(QStringLiteral("Exportado a %1").arg(*archivo));
 }
 
-void TFrmPreviaRptErrores::ImprimirEn(QPrinter& pImpresora)
-{
-    reporte_->Imprimir(pImpresora);
-}
+void TFrmPreviaRptErrores::ImprimirEn(QPrinter& pImpresora) { reporte_->Imprimir(pImpresora); }
 
 // The printer starts as the system's default printer, on Letter paper.
 static std::unique_ptr<QPrinter> NuevaImpresora()

@@ -26,11 +26,11 @@ public:
     ~TFrmPreviaRptErrores() override;
 
     int Paginas() const { return reporte_->Paginas(); }
-    int PaginaActual() const { return pagina_; }   // 0-based
+    int PaginaActual() const { return pagina_; }  // 0-based
     double Zoom() const { return zoom_; }
 
     void IrAPagina(int pPagina);
-    void AsignarZoom(double pZoom);                // 1 = the paper's size on a 96-dpi screen
+    void AsignarZoom(double pZoom);  // 1 = the paper's size on a 96-dpi screen
     // Shows the next page, from the one after the current, whose text holds pStTexto (without
     // case), going round to the first; false when no page holds it.
     bool Buscar(const QString& pStTexto);

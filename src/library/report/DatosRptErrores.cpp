@@ -28,9 +28,8 @@ QString Campo(const TDataSet* pDs, const char* pStNombre)
 TBandaRptErrores BandaDeDataSet(const TDataSet* pDataSet)
 {
     TBandaRptErrores banda;
-    const TField* texto = pDataSet && pDataSet->Active()
-                              ? pDataSet->FindField(QStringLiteral("TXT_ERRO"))
-                              : nullptr;
+    const TField* texto =
+        pDataSet && pDataSet->Active() ? pDataSet->FindField(QStringLiteral("TXT_ERRO")) : nullptr;
     if (!texto) {
         banda.Cantidad = [] { return 0; };
         banda.Texto = [](int) { return QString(); };

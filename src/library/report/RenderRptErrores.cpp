@@ -20,13 +20,13 @@ using R = TRenderRptErrores;
 constexpr double UnidadesPorPixel = R::UnidadesPorPulgada / 96;
 
 const double MargenMm = 10;
-const double AnchoUtilMm = R::AnchoPaginaMm - 2 * MargenMm;   // 195.9
+const double AnchoUtilMm = R::AnchoPaginaMm - 2 * MargenMm;  // 195.9
 const double AltoCabeceraMm = 25;
 const double AltoBandaMm = 6;
 const double TextoArribaMm = 1;
 const double AltoTextoMm = 5;
 const double AltoPieMm = 4;
-const QColor Relleno(233, 233, 233);   // 15329769
+const QColor Relleno(233, 233, 233);  // 15329769
 // The gap a text frame keeps between its border and its text.
 const double HolguraX = 2 * UnidadesPorPixel;
 
@@ -42,7 +42,7 @@ QFont Arial(int pixeles, bool negrita = false, bool cursiva = false)
     return f;
 }
 
-const int PixelesDatos = 13;   // Arial 10 pt, the report's default text
+const int PixelesDatos = 13;  // Arial 10 pt, the report's default text
 
 QRectF Marco(double xMm, double yMm, double anchoMm, double altoMm, double baseY = 0)
 {
@@ -53,8 +53,8 @@ QRectF Marco(double xMm, double yMm, double anchoMm, double altoMm, double baseY
 double AltoQueCrece(const QString& texto, const QFont& fuente, const QRectF& marco)
 {
     const QFontMetricsF fm(fuente);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, marco.width(), 1e9),
-                                     Qt::TextWordWrap | Qt::AlignLeft, texto);
+    const QRectF r =
+        fm.boundingRect(QRectF(0, 0, marco.width(), 1e9), Qt::TextWordWrap | Qt::AlignLeft, texto);
     return std::max(marco.height(), r.height());
 }
 
@@ -85,7 +85,8 @@ QString TRenderRptErrores::HtmlDeEntrada(const QString& texto)
     QString html = texto.toHtmlEscaped();
     static const QRegularExpression etiqueta(QStringLiteral("&lt;(/?)([biuBIU])&gt;"));
     html.replace(etiqueta, QStringLiteral("<\\1\\2>"));
-    html.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    html.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return QStringLiteral("<p style=\"white-space: pre-wrap\">") + html + QStringLiteral("</p>");
 }
 
@@ -179,8 +180,8 @@ TRenderRptErrores::TPosicion TRenderRptErrores::LlenarPagina(TPosicion desde, in
         while (hasta < lineas_.size() && y + arriba + lineas_[hasta].second - base <= limite)
             ++hasta;
         if (hasta == pos.Linea) {
-            if (algoEnPagina) break;           // the entry starts on the next page
-            hasta = pos.Linea + 1;             // a line taller than a page: print it anyway
+            if (algoEnPagina) break;  // the entry starts on the next page
+            hasta = pos.Linea + 1;    // a line taller than a page: print it anyway
         }
         const bool ultima = hasta == lineas_.size();
         double alto = arriba + lineas_[hasta - 1].second - base;

@@ -30,16 +30,16 @@ struct TBandaRptErrores {
 };
 
 struct TDatosRptErrores {
-    QByteArray Logo;               // BMP_REPO: any picture format Qt reads; empty: none
-    QString Empresa;               // NOM_EMPR
-    QString Nit;                   // NIT_EMPR
-    QString Titulo;                // gStTituloReporte
-    QString Definicion;            // gStRptDefinicion
-    QString Programa;              // gStNomProg
-    QString Usuario;               // gStCodUsua
-    QString Fecha;                 // print date and time as the report shows them
+    QByteArray Logo;     // BMP_REPO: any picture format Qt reads; empty: none
+    QString Empresa;     // NOM_EMPR
+    QString Nit;         // NIT_EMPR
+    QString Titulo;      // gStTituloReporte
+    QString Definicion;  // gStRptDefinicion
+    QString Programa;    // gStNomProg
+    QString Usuario;     // gStCodUsua
+    QString Fecha;       // print date and time as the report shows them
     QString Hora;
-    std::array<TBandaRptErrores, 2> Bandas;   // the in-memory list, then the log rows
+    std::array<TBandaRptErrores, 2> Bandas;  // the in-memory list, then the log rows
 };
 
 class TRenderRptErrores {
@@ -75,7 +75,7 @@ private:
     struct TPosicion {
         int Banda = 0;
         int Fila = 0;
-        int Linea = 0;   // first line of the entry still to print
+        int Linea = 0;  // first line of the entry still to print
         bool operator==(const TPosicion&) const = default;
     };
     TPosicion Fin() const { return {2, 0, 0}; }
@@ -91,7 +91,7 @@ private:
     // The entry laid out last, reused while a page walks its lines.
     std::unique_ptr<QTextDocument> doc_;
     TPosicion docDe_{-1, -1, 0};
-    QVector<QPair<double, double>> lineas_;   // top and bottom of each line of doc_
+    QVector<QPair<double, double>> lineas_;  // top and bottom of each line of doc_
 };
 
 // Writes the report as a Letter PDF, page by page, beside the file and renamed over it when

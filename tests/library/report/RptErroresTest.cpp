@@ -15,8 +15,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,8 +77,8 @@ int PaginasPdf(const QString& pdf)
 QImage PrimeraPagina(const QString& pdf, int dpi, const QString& carpeta)
 {
     const QString base = carpeta + QStringLiteral("/pagina");
-    Herramienta("pdftoppm",
-                {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", "-png", pdf, base});
+    Herramienta("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile",
+                             "-png", pdf, base});
     return QImage(base + QStringLiteral(".png"));
 }
 
@@ -124,8 +124,8 @@ TEST_P(RptErroresPdf, HeaderFooterAndEntriesInOrderListFirstThenLogRows)
     const QString t = Texto(pdf);
     for (const char* esperado :
          {"Distribuidora Andina de Alimentos S.A.S.", "NIT: 900.123.456-7", "Reporte Errores",
-          "Página: 1", "Fecha: ", "Hora: ", "ZelmoR: NMIBRAX", "Usuario: ADMIN",
-          "Zelmor by Quenta", "Norvanta"})
+          "Página: 1", "Fecha: ", "Hora: ", "ZelmoR: NMIBRAX", "Usuario: ADMIN", "Zelmor by Quenta",
+          "Norvanta"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
     const QStringList orden = {"123 Falta dato", "Primera línea", "Segunda línea",
                                "Registro del hilo uno", "Registro del hilo dos"};
@@ -164,7 +164,8 @@ TEST_P(RptErroresPdf, EmptyReportHasHeaderAndFooterOnly)
 TEST_P(RptErroresPdf, ManyEntriesBreakIntoNumberedPages)
 {
     for (int i = 1; i <= 120; ++i)
-        modulo.CdsRptErrores->AppendRecord({Variant(QStringLiteral("<b>%1</b>  Entrada %1").arg(i))});
+        modulo.CdsRptErrores->AppendRecord(
+            {Variant(QStringLiteral("<b>%1</b>  Entrada %1").arg(i))});
     // One entry long enough to break across a page.
     QStringList largas;
     for (int i = 1; i <= 80; ++i) largas << QStringLiteral("Línea larga %1").arg(i);
@@ -192,7 +193,9 @@ TEST_P(RptErroresPdf, OddLinesAreGreyAndTheCodePrintsBold)
     const QImage pagina = PrimeraPagina(pdf, dpi, carpeta.path());
     ASSERT_FALSE(pagina.isNull());
     const double mm = dpi / 25.4;
-    const auto en = [&](double xMm, double yMm) { return pagina.pixelColor(int(xMm * mm), int(yMm * mm)); };
+    const auto en = [&](double xMm, double yMm) {
+        return pagina.pixelColor(int(xMm * mm), int(yMm * mm));
+    };
     // Bands of 6 mm from the header's end at 35 mm; right of the text the fill shows alone.
     EXPECT_EQ(en(150, 35.5), QColor(233, 233, 233));
     EXPECT_EQ(en(150, 41.5), QColor(Qt::white));
@@ -217,7 +220,9 @@ TEST_P(RptErroresPdf, UnwritableFileRaisesAndKeepsTheOldOne)
 
 INSTANTIATE_TEST_SUITE_P(Backends, RptErroresPdf,
                          testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });
+                         [](const auto& info) {
+                             return DataTest::BackendName(info.param).toStdString();
+                         });
 
 TEST(RptErroresGetValue, AnswersTheFourVariablesWithCase)
 {
@@ -272,7 +277,7 @@ TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
     TFrmPreviaRptErrores previa(Datos(150));
     EXPECT_EQ(previa.Zoom(), 1);
     ASSERT_GE(previa.Paginas(), 3);
-    EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(816, 1056));   // Letter at 96 dpi
+    EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(816, 1056));  // Letter at 96 dpi
     EXPECT_EQ(previa.findChild<QLabel*>("LblPaginas")->text().trimmed(),
               QStringLiteral("de %1").arg(previa.Paginas()));
 
@@ -288,7 +293,7 @@ TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
 
     ASSERT_TRUE(previa.Buscar("Fila del log"));
     EXPECT_EQ(previa.PaginaActual(), previa.Paginas() - 1);
-    ASSERT_TRUE(previa.Buscar("ENTRADA número 10"));   // goes round to the first page
+    ASSERT_TRUE(previa.Buscar("ENTRADA número 10"));  // goes round to the first page
     EXPECT_EQ(previa.PaginaActual(), 0);
     EXPECT_FALSE(previa.Buscar("no está"));
 
