@@ -91,3 +91,36 @@ TEST(DataPacket, WriterRoundTripKeepsLineEndsBlanksMarkupAndNonAscii)
 }
 
 }  // namespace
+
+namespace {
+
+// Random byte flips, cuts and insertions of a valid packet: each either reads or is refused
+// with EDatabaseError, never anything else (the cases a fuzz target would start from).
+TEST(DataPacket, MutatedPacketsReadOrAreRefused)
+{
+    const QByteArray base(Paquete);
+    std::uint32_t estado = 12345;
+    const auto azar = [&estado](std::uint32_t n) {
+        estado = estado * 1664525u + 1013904223u;
+        return (estado >> 8) % n;
+    };
+    const char especiales[] = "<>&;#\"'=/!?[]x0";
+    for (int i = 0; i < 3000; ++i) {
+        QByteArray xml = base;
+        for (int cambios = 1 + int(azar(4)); cambios > 0; --cambios) {
+            const int en = int(azar(std::uint32_t(xml.size())));
+            switch (azar(3)) {
+            case 0: xml[en] = especiales[azar(sizeof especiales - 1)]; break;
+            case 1: xml.remove(en, int(azar(8))); break;
+            default: xml.insert(en, especiales[azar(sizeof especiales - 1)]);
+            }
+            if (xml.isEmpty()) xml = "<";
+        }
+        try {
+            (void)ReadDataPacket(QByteArrayView(xml));
+        } catch (const EDatabaseError&) {
+        }
+    }
+}
+
+}  // namespace
