@@ -100,7 +100,13 @@ TRenderRptErrores::TPosicion TRenderRptErrores::Normalizar(TPosicion p) const
 void TRenderRptErrores::PrepararEntrada(const TPosicion& p)
 {
     if (docDe_.Banda == p.Banda && docDe_.Fila == p.Fila) return;
-    doc_->setHtml(HtmlDeEntrada(datos_.Bandas[static_cast<size_t>(p.Banda)].Texto(p.Fila)));
+    const QString texto = datos_.Bandas[static_cast<size_t>(p.Banda)].Texto(p.Fila);
+    // Most entries carry no tag: plain text lays out the same, without parsing HTML.
+    if (texto.contains(QLatin1Char('<')))
+        doc_->setHtml(HtmlDeEntrada(texto));
+    else
+        doc_->setPlainText(QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                               .replace(QLatin1Char('\r'), QLatin1Char('\n')));
     lineas_.clear();
     QAbstractTextDocumentLayout* layout = doc_->documentLayout();
     for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -308,6 +309,15 @@ TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
     ASSERT_TRUE(QFile::exists(pdf));
     // The screen and the PDF break pages at the same places.
     EXPECT_EQ(PaginasPdf(pdf), previa.Paginas());
+
+    // And the printer, at its own resolution (a PDF printer stands for the default one).
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(carpeta.filePath("impresora.pdf"));
+    impresora.setFullPage(true);
+    previa.ImprimirEn(impresora);
+    EXPECT_EQ(PaginasPdf(carpeta.filePath("impresora.pdf")), previa.Paginas());
+    EXPECT_TRUE(Texto(carpeta.filePath("impresora.pdf")).contains("150 Entrada número 150"));
 }
 
 }  // namespace
