@@ -131,6 +131,19 @@ TEST_F(FormConReporte, EndMessageOffersTheReportOfTheRowsLeftOut)
         << filas[0].toStdString();
 }
 
+TEST_F(FormConReporte, AnErrorThatEndsTheRunIsOfferedInTheReportToo)
+{
+    mensajes->ConfirmAnswer = false;
+    dialogo->Answer = dir.filePath(QStringLiteral("no/existe/salida.txt"));
+    form->BitBtnAceptaClick();
+    ASSERT_EQ(mensajes->Confirmations.size(), 1);
+    EXPECT_TRUE(mensajes->Confirmations[0].endsWith("\n\n¿Desea ver el reporte de errores?"))
+        << mensajes->Confirmations[0].toStdString();
+    const QStringList filas = Lista(*libre);
+    ASSERT_FALSE(filas.isEmpty());
+    EXPECT_TRUE(mensajes->Confirmations[0].startsWith(filas.last())) << filas.last().toStdString();
+}
+
 TEST_F(FormConReporte, YesShowsThePreviewWithTheList)
 {
     // The progress window lets events through during the run: wait for the preview itself.
