@@ -190,6 +190,7 @@ void TFrmPreviaRptErrores::AsignarZoom(double pZoom)
 
 bool TFrmPreviaRptErrores::Buscar(const QString& pStTexto)
 {
+    reporte_->Resaltar(pStTexto);
     if (pStTexto.isEmpty()) return false;
     for (int i = 1; i <= Paginas(); ++i) {
         const int pagina = (pagina_ + i) % Paginas();
@@ -199,13 +200,18 @@ bool TFrmPreviaRptErrores::Buscar(const QString& pStTexto)
             return true;
         }
     }
+    Mostrar();
     return false;
 }
 
 void TFrmPreviaRptErrores::BuscarSiguiente()
 {
     const QString texto = buscar_->text();
-    if (texto.isEmpty()) return;
+    if (texto.isEmpty()) {
+        reporte_->Resaltar({});
+        Mostrar();
+        return;
+    }
     if (Buscar(texto))
         estado_->setText(QStringLiteral("«%1» en la página %2").arg(texto).arg(pagina_ + 1));
     else

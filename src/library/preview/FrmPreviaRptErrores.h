@@ -32,7 +32,8 @@ public:
     void IrAPagina(int pPagina);
     void AsignarZoom(double pZoom);  // 1 = the paper's size on a 96-dpi screen
     // Shows the next page, from the one after the current, whose text holds pStTexto (without
-    // case), going round to the first; false when no page holds it.
+    // case), going round to the first, and marks the text on screen; false when no page holds
+    // it.
     bool Buscar(const QString& pStTexto);
     void ExportarPdf(const QString& pStArchivo);
     void ImprimirEn(QPrinter& pImpresora);

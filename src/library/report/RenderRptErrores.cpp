@@ -8,9 +8,13 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <utility>
 
 namespace {
 
@@ -105,7 +109,8 @@ void TRenderRptErrores::PrepararEntrada(const TPosicion& p)
     if (texto.contains(QLatin1Char('<')))
         doc_->setHtml(HtmlDeEntrada(texto));
     else
-        doc_->setPlainText(QString(texto).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        doc_->setPlainText(QString(texto)
+                               .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                .replace(QLatin1Char('\r'), QLatin1Char('\n')));
     lineas_.clear();
     QAbstractTextDocumentLayout* layout = doc_->documentLayout();
@@ -203,7 +208,7 @@ TRenderRptErrores::TPosicion TRenderRptErrores::LlenarPagina(TPosicion desde, in
             p->save();
             p->translate(Mm(MargenMm) + HolguraX, y + arriba - base);
             const QRectF recorte(0, base, doc_->textWidth(), lineas_[hasta - 1].second - base);
-            doc_->drawContents(p, recorte);
+            DibujarEntrada(*p, recorte);
             p->restore();
         }
         y += alto;
@@ -215,6 +220,21 @@ TRenderRptErrores::TPosicion TRenderRptErrores::LlenarPagina(TPosicion desde, in
         pos = Normalizar({pos.Banda, pos.Fila + 1, 0});
     }
     return pos;
+}
+
+void TRenderRptErrores::DibujarEntrada(QPainter& p, const QRectF& recorte)
+{
+    QAbstractTextDocumentLayout::PaintContext contexto;
+    contexto.clip = recorte;
+    contexto.palette.setColor(QPalette::Text, Qt::black);
+    if (!resaltado_.isEmpty()) {
+        QTextCharFormat marca;
+        marca.setBackground(QColor(255, 220, 80));
+        for (QTextCursor c = doc_->find(resaltado_); !c.isNull(); c = doc_->find(resaltado_, c))
+            contexto.selections.push_back({c, marca});
+    }
+    p.setClipRect(recorte, Qt::IntersectClip);
+    doc_->documentLayout()->draw(&p, contexto);
 }
 
 int TRenderRptErrores::Paginar()
@@ -236,6 +256,9 @@ void TRenderRptErrores::DibujarPagina(QPainter& painter, int pagina)
 
 void TRenderRptErrores::Imprimir(QPagedPaintDevice& dispositivo)
 {
+    // What is printed or exported carries no search marks.
+    const QString resaltado = std::exchange(resaltado_, QString());
+    const auto restaurar = qScopeGuard([&] { resaltado_ = resaltado; });
     QPainter painter(&dispositivo);
     const double escala = dispositivo.logicalDpiX() / UnidadesPorPulgada;
     // The device's origin is its printable area: the report draws on the whole sheet.

@@ -21,6 +21,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QRectF;
 class QTextDocument;
 
 // One data band: how many entries it has and the text of each (0-based).
@@ -66,6 +67,8 @@ public:
 
     // The plain text of the entries on page pagina and of its header, for a search.
     QString TextoPagina(int pagina);
+    // Text marked (without case) wherever an entry shows it on screen; empty: none.
+    void Resaltar(const QString& texto) { resaltado_ = texto; }
 
     // An entry's stored text as the simple HTML the report prints: <b>, <i> and <u> act as
     // tags, everything else is shown as written, line ends break lines, blanks are kept.
@@ -85,8 +88,10 @@ private:
     double DibujarCabecera(QPainter* painter, int pagina);
     void DibujarPie(QPainter& painter);
     void PrepararEntrada(const TPosicion& p);
+    void DibujarEntrada(QPainter& painter, const QRectF& recorte);
 
     TDatosRptErrores datos_;
+    QString resaltado_;
     QVector<TPosicion> inicios_;
     // The entry laid out last, reused while a page walks its lines.
     std::unique_ptr<QTextDocument> doc_;

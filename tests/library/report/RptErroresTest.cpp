@@ -294,6 +294,15 @@ TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
 
     ASSERT_TRUE(previa.Buscar("Fila del log"));
     EXPECT_EQ(previa.PaginaActual(), previa.Paginas() - 1);
+    const auto marcas = [&] {
+        const QImage pagina = previa.ImagenPagina(previa.PaginaActual(), 1);
+        int n = 0;
+        for (int y = 0; y < pagina.height(); y += 2)
+            for (int x = 0; x < pagina.width(); x += 2)
+                n += pagina.pixelColor(x, y) == QColor(255, 220, 80);
+        return n;
+    };
+    EXPECT_GT(marcas(), 0) << "the match is marked on screen";
     ASSERT_TRUE(previa.Buscar("ENTRADA número 10"));  // goes round to the first page
     EXPECT_EQ(previa.PaginaActual(), 0);
     EXPECT_FALSE(previa.Buscar("no está"));
