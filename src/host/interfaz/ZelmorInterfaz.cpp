@@ -122,6 +122,7 @@ int Ejecutar(const TOpcionesInterfaz& o)
     IniciarErroresCorrida(libre);
     // The report's footer names the program and the user who ran it.
     gStNombProg = QStringLiteral("ZNmIbrax");
+    if (gStParUsu.isEmpty()) gStParUsu = qEnvironmentVariable("USER");
     if (gStParUsu.isEmpty())
         if (const passwd* cuenta = getpwuid(geteuid()))
             gStParUsu = QString::fromLocal8Bit(cuenta->pw_name);
