@@ -6,6 +6,7 @@
 #   progress.png  the process information window while the year's file is written
 #   end.png       the end of the run (the end message over the form)
 #   stopped.png   the end message after the stop button of the progress window
+# and then, through tools/screenshot-report.sh, the error report (PDF page and preview window).
 # Usage: tools/screenshot.sh <build-dir> [host options]
 set -euo pipefail
 BUILD_DIR=$(cd "$1" && pwd); shift
@@ -87,3 +88,4 @@ for DPI in 96 144; do
 done
 echo "Screenshots: $SHOTS/96 $SHOTS/144"
 ls -l "$OUT_DIR"
+"$ROOT/tools/screenshot-report.sh" "$BUILD_DIR" "$@"

@@ -51,6 +51,17 @@ void Llenar(const std::string& pStRuta, const TOpcionesDemo& pOpciones, TResumen
     InsertarReferenciasDemo(conexion, pOpciones.InAnio, pResumen);
     InsertarMovimientosDemo(conexion, azar, pOpciones.InAnio, pOpciones.InMovimientos);
     pResumen.InMovimientos = pOpciones.InMovimientos;
+    if (pOpciones.InDesconocidos > 0) {
+        const char* const columnas =
+            "CCO_RELA, COD_CUEN, SUB_CUE1, VAL_TRAN, NAT_TRAN, COD_TREL, FEC_PROC, COD_CONC, "
+            "COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, ACT_USUA, ACT_HORA, ACT_ESTA";
+        conexion.Ejecutar(std::string("INSERT INTO NM_NCMOV (COD_EMPR, TIP_CONT, ") + columnas +
+                          ") SELECT COD_EMPR, 'X', " + columnas +
+                          " FROM NM_NCMOV WHERE COD_EMPR = 340 AND RMT_MOVI % 7 = 0"
+                          " ORDER BY RMT_MOVI LIMIT " +
+                          std::to_string(pOpciones.InDesconocidos));
+        pResumen.InMovimientos += pOpciones.InDesconocidos;
+    }
     conexion.Ejecutar("COMMIT");
     // The last commit syncs the whole file, so what is renamed into place is on disk.
     conexion.Ejecutar("PRAGMA synchronous = FULL; ANALYZE;");

@@ -19,6 +19,9 @@ struct TOpcionesDemo {
     std::uint64_t InSemilla = 1;
     int InAnio = 2026;
     std::int64_t InMovimientos = 100000;
+    // Extra movements of company 340 with a TIP_CONT that has no document code ("X"), which
+    // the interface leaves out and reports: copies of existing rows, none by default.
+    std::int64_t InDesconocidos = 0;
     QString StSalida = QStringLiteral("zelmor-demo.sqlite");
     bool BoForzar = false;
 };

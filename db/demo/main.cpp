@@ -30,9 +30,13 @@ std::optional<TOpcionesDemo> LeerOpciones(const QCoreApplication& pAplicacion)
     const QCommandLineOption semilla(QStringLiteral("seed"),
         QStringLiteral("Semilla: la misma semilla da los mismos datos (por omisión 1)."),
         QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption desconocidos(QStringLiteral("unknown-type"),
+        QStringLiteral("Movimientos adicionales de la empresa 340 con un tipo de documento "
+                       "desconocido, que la interfaz omite y reporta (por omisión 0)."),
+        QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption forzar(QStringLiteral("force"),
         QStringLiteral("Reemplaza el archivo si ya existe."));
-    parser.addOptions({salida, movimientos, anio, semilla, forzar});
+    parser.addOptions({salida, movimientos, anio, semilla, desconocidos, forzar});
     if (!parser.parse(pAplicacion.arguments())) {
         std::fprintf(stderr, "zelmor-demo-db: %s\n", qPrintable(parser.errorText()));
         return std::nullopt;
@@ -46,12 +50,14 @@ std::optional<TOpcionesDemo> LeerOpciones(const QCoreApplication& pAplicacion)
     }
 
     TOpcionesDemo opciones;
-    bool ok[3] = {};
+    bool ok[4] = {};
     opciones.InMovimientos = parser.value(movimientos).toLongLong(&ok[0]);
     opciones.InAnio = parser.value(anio).toInt(&ok[1]);
     opciones.InSemilla = parser.value(semilla).toULongLong(&ok[2]);
-    const char* nombres[3] = {"--movements", "--year", "--seed"};
-    for (int i = 0; i < 3; ++i) {
+    opciones.InDesconocidos = parser.value(desconocidos).toLongLong(&ok[3]);
+    ok[3] = ok[3] && opciones.InDesconocidos >= 0;
+    const char* nombres[4] = {"--movements", "--year", "--seed", "--unknown-type"};
+    for (int i = 0; i < 4; ++i) {
         if (!ok[i]) {
             std::fprintf(stderr, "zelmor-demo-db: %s espera un número entero.\n", nombres[i]);
             return std::nullopt;

@@ -20,7 +20,9 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
     if (!object_.HasProvider(providerName))
         throw EDatabaseError(QStringLiteral("%1: unknown provider '%2'")
                                  .arg(object_.ProgramId, providerName));
-    const QString sql = SqlText::ApplyConditionalEscapes(commandText, database_->DriverName());
+    const QString* fixed = object_.FindStatement(providerName);
+    const QString sql =
+        SqlText::ApplyConditionalEscapes(fixed ? *fixed : commandText, database_->DriverName());
     if (!SqlText::IsQuery(sql))
         throw EDatabaseError(QStringLiteral("%1: the provider '%2' only runs queries "
                                             "(SELECT or WITH); the command was refused")

@@ -22,7 +22,29 @@ const TServerMethod* TServerObject::FindMethod(const QString& name) const
     return nullptr;
 }
 
+const QString* TServerObject::FindStatement(const QString& provider) const
+{
+    for (const auto& s : ProviderStatements)
+        if (s.first.compare(provider, Qt::CaseInsensitive) == 0)
+            return &s.second;
+    return nullptr;
+}
+
 namespace {
+
+// The log rows of one log session of a company for the error report, optionally of one
+// program; the parameter typed by a cast so that PostgreSQL can tell an unset one.
+const char* const SqlGnDloge =
+    "SELECT COD_EMPR, RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, TXT_ERRO "
+    "FROM GN_DLOGE "
+    "WHERE COD_EMPR = :PSM_COD_EMPR AND RMT_LOGP = :PIN_RMT_LOGP "
+    "AND (CAST(:PST_COD_PROG AS VARCHAR(8)) IS NULL "
+    "OR UPPER(RTRIM(COD_PROG)) = UPPER(RTRIM(CAST(:PST_COD_PROG AS VARCHAR(8))))) "
+    "ORDER BY RMT_THRD, RMT_ERRO";
+// The company's row for report headers: name, tax identification, country and logo.
+const char* const SqlGnEmpre =
+    "SELECT COD_EMPR, NOM_EMPR, NIT_EMPR, PAI_EMPR, BMP_REPO FROM GN_EMPRE "
+    "WHERE COD_EMPR = :PSM_COD_EMPR";
 
 QHash<QString, TServerObject> BuiltIn()
 {
@@ -32,10 +54,13 @@ QHash<QString, TServerObject> BuiltIn()
         {QStringLiteral("DtsPNmIbrax"), QStringLiteral("DtsPNmIbraxAgru"),
          QStringLiteral("DtsPNmConce"), QStringLiteral("DtsPNmNcipr"),
          QStringLiteral("DtsPGnCcost"), QStringLiteral("DtsPNmTnomi"),
-         QStringLiteral("DtsPGnDloge"), QStringLiteral("DtsPTemporal")},
+         QStringLiteral("DtsPGnDloge"), QStringLiteral("DtsPTemporal"),
+         QStringLiteral("DtsPGnEmpre")},
         {{QStringLiteral("EjecutarSQL"), &ServerMethods::EjecutarSQL},
          {QStringLiteral("DiviPol"), &ServerMethods::DiviPol}},
-        {QStringLiteral("DtsPTemporal")}};
+        {QStringLiteral("DtsPTemporal")},
+        {{QStringLiteral("DtsPGnDloge"), QString::fromLatin1(SqlGnDloge)},
+         {QStringLiteral("DtsPGnEmpre"), QString::fromLatin1(SqlGnEmpre)}}};
     objects.insert(nmIbrax.ProgramId.toLower(), nmIbrax);
     return objects;
 }

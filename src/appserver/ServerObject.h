@@ -25,10 +25,14 @@ struct TServerObject {
     // Providers (also listed above) that run any query text the client sends: one statement,
     // on a connection that cannot write.
     QStringList ReadOnlyProviders;
+    // Providers whose statement is the server's: the client's command text is not run, only
+    // its parameter values are bound (by name) to this statement.
+    QList<QPair<QString, QString>> ProviderStatements;
 
     bool HasProvider(const QString& name) const;
     bool IsReadOnlyProvider(const QString& name) const;
     const TServerMethod* FindMethod(const QString& name) const;
+    const QString* FindStatement(const QString& provider) const;
 };
 
 class TServerObjects {

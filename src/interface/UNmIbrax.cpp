@@ -2,7 +2,10 @@
 
 #include "DNmIbrax.h"
 #include "FiltroFecha.h"
+#include "ErroresCorrida.h"
 #include "GeneradorInterfaz.h"
+#include "library/UGnLibre.h"
+#include "suite/data/RemoteDataSet.h"
 #include "platform/SysUtils.h"
 #include "progress/InfoProcesoPrestado.h"
 #include "progress/UINFOP50.h"
@@ -41,7 +44,8 @@ const QString SMsgTerminado = QStringLiteral("Proceso Terminado Exitosamente..."
 const QString SMsgDetenido =
     QStringLiteral("Proceso detenido por el usuario. Se escribieron %1 de %2 líneas en el archivo.");
 const QString SMsgOmitidas = QStringLiteral(
-    "Proceso terminado con %1 registro(s) omitido(s) por tipo de documento desconocido.");
+    "Proceso terminado con %1 registro(s) omitido(s) por tipo de documento desconocido o "
+    "datos no válidos.");
 const QString SMsgConsultando = QStringLiteral("Consultando movimientos...");
 const QString SMsgConsultaDetenida = QStringLiteral("Consulta detenida: no se escribió archivo");
 const QString SMsgSinMovimientos =
@@ -50,6 +54,7 @@ const QString SMsgInicial = QStringLiteral("Escriba el rango de fechas y pulse C
 const QString SMsgRevisar =
     QStringLiteral("Revise los movimientos y pulse Aceptar para generar el archivo de interfaz.");
 const QString SFormatoValor = QStringLiteral("#,##0.00");
+const QString SMsgVerReporte = QStringLiteral("¿Desea ver el reporte de errores?");
 
 namespace {
 
@@ -332,6 +337,11 @@ void TFrmNmIbrax::GenerarInterfaz()
 
     TResultadoInterfaz r;
     int filas = 0;
+    QString errorCorrida;
+    // The run's errors go to the library's list, for the error report (with the plug-in's
+    // library module; a form without one only says how many rows were left out).
+    TDtmGnLibre* libre = TDtmGnLibre::Instancia();
+    if (libre) IniciarErroresCorrida(*libre);
     // The window outlives the run, so that its final state stays on screen under the end
     // message (a short run only flashed it); it goes when this function returns.
     std::unique_ptr<TFrmInfoP50> ventana;
@@ -345,21 +355,33 @@ void TFrmNmIbrax::GenerarInterfaz()
         }
         MostrarEstado(SMsgGenerandoInterfaz);
         try {
-            r = generador.Generar(SaveDialog->FileName, CodePage, [this, &ventana] {
+            r = generador.Generar(SaveDialog->FileName, CodePage, [this, &ventana, libre] {
                 ventana = std::make_unique<TFrmInfoP50>(this);
                 ventana->SetIntervaloRefresco(40);
-                return std::unique_ptr<IInfoProceso>(new TInfoProcesoPrestado(*ventana));
+                std::unique_ptr<IInfoProceso> info(new TInfoProcesoPrestado(*ventana));
+                if (libre) info = std::make_unique<TInfoConErrores>(std::move(info), *libre);
+                return info;
             });
+        } catch (const Exception& e) {
+            MostrarEstado(QString());
+            if (!libre || dynamic_cast<const EAbort*>(&e)) throw;
+            RegistrarErrorCorrida(*libre, e.Message());
+            errorCorrida = e.Message();
         } catch (...) {
             MostrarEstado(QString());
             throw;
         }
     }
     // The form is live again under the end message.
-    MostrarFin(r, filas);
+    if (!errorCorrida.isEmpty()) {
+        if (MessageBoxes().Confirm(this, errorCorrida + QStringLiteral("\n\n") + SMsgVerReporte))
+            MostrarReporteErrores(*libre);
+        return;
+    }
+    MostrarFin(r, filas, libre);
 }
 
-void TFrmNmIbrax::MostrarFin(const TResultadoInterfaz& r, int filas)
+void TFrmNmIbrax::MostrarFin(const TResultadoInterfaz& r, int filas, TDtmGnLibre* libre)
 {
     const QString archivo = QDir::toNativeSeparators(SaveDialog->FileName);
     if (r.Detenido) {
@@ -375,6 +397,15 @@ void TFrmNmIbrax::MostrarFin(const TResultadoInterfaz& r, int filas)
     MostrarEstado(QStringLiteral("Interfaz generada: %1 líneas en %2").arg(Cantidad(r.Lineas), archivo));
     if (r.Omitidas == 0)
         MessageBoxes().Information(this, SMsgTerminado);
-    else
+    else if (!libre)
         MessageBoxes().Warning(this, SMsgOmitidas.arg(r.Omitidas));
+    else if (MessageBoxes().Confirm(this, SMsgOmitidas.arg(r.Omitidas) + QLatin1Char('\n') +
+                                              SMsgVerReporte))
+        MostrarReporteErrores(*libre);
+}
+
+void TFrmNmIbrax::MostrarReporteErrores(TDtmGnLibre& libre)
+{
+    AbrirEmpresaReporte(*CdsGnEmpre, DCOMCnction, Application.Tag());
+    libre.GenerarRptError(0, CdsGnEmpre, true);
 }

@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class TDBGrid;
+class TDtmGnLibre;
 class TDtmNmIbrax;
 class TGeneradorInterfaz;
 class TRemoteConnection;
@@ -34,6 +35,7 @@ extern const QString SMsgSinMovimientos;    // "Sin movimientos en el rango: no 
 extern const QString SMsgInicial;           // the status band's hint before the first query
 extern const QString SMsgRevisar;           // the hint once the grid holds movements
 extern const QString SFormatoValor;         // the grid's amounts: "#,##0.00"
+extern const QString SMsgVerReporte;        // "¿Desea ver el reporte de errores?"
 
 class TFrmNmIbrax : public TFrmFormaProcesos {
     Q_OBJECT
@@ -79,7 +81,9 @@ private:
     void ConectarConsultaLarga();
     void GenerarInterfaz();
     int AbrirAgrupado(TGeneradorInterfaz& generador);
-    void MostrarFin(const TResultadoInterfaz& r, int filas);
+    void MostrarFin(const TResultadoInterfaz& r, int filas, TDtmGnLibre* libre);
+    // The error report of the last run (the library's list) in its preview window.
+    void MostrarReporteErrores(TDtmGnLibre& libre);
     static void FechaAlCalendario(QLineEdit* edit, TZrFecha* boton);
     static void CalendarioAFecha(TZrFecha* boton, QLineEdit* edit);
 

@@ -272,8 +272,47 @@ public:
     // Rows pending from which a write is started.
     static constexpr int LimiteLogCache = 50;
 
-    // --- Log cleanup and error report (log/) -------------------------------------------------
-    // LimpiarLogErrores, LimpiarRegistroProc, GenerarRptError, CopiarErrores, RptErroresGetValue.
+    // --- Log cleanup and error report (log/, report/) ----------------------------------------
+
+    // Removes the log rows of a log session (all its threads) through the application server's
+    // "EjecutarSQL": the detail GN_DLOGE first, then the header GN_LOGPR; codes are matched
+    // trimmed and without case. A removal the server reports as failed raises "Error al Borrar
+    // el Detalle del Log de Errores: " or "Error al Borrar el Log de Errores: " with the server's
+    // message; after a failed detail the header is left alone. A failed call itself (no server,
+    // no method) reaches the caller with the data layer's message.
+    static void LimpiarLogErrores(TRemoteConnection* pDcomCnction, int16_t pSmCodEmpr,
+                                  int32_t pInSessionID, const QString& pStCodUsua,
+                                  const QString& pStCodProg);
+    // Removes the process record GN_RGPRO of run pInSessionID; codes compared upper-cased, not
+    // trimmed. Raises "Error al Borrar el Registro del Proceso: " with the server's message.
+    static void LimpiarRegistroProc(TRemoteConnection* pDcomCnction, int16_t pSmCodEmpr,
+                                    int32_t pInSessionID, const QString& pStCodUsua,
+                                    const QString& pStCodProg);
+
+    // Opens QryGnDloge for the module's company and log session pInSessionID on the connection
+    // of pQryGnEmpre (open, on the company's row) and shows the error report in a modal preview
+    // window: the in-memory list first, then the log rows. pBoCliente is not used. Needs a
+    // QApplication; defined in the preview target (zlibrary_preview). Errors of the remote
+    // dataset reach the caller.
+    void GenerarRptError(int32_t pInSessionID, TRemoteDataSet* pQryGnEmpre, bool pBoCliente);
+    // The same report written to a PDF file without a screen (needs a QGuiApplication; defined
+    // in zlibrary_report). The file is written beside the target and renamed over it when
+    // complete; a failure raises EInOutError and leaves the old file in place.
+    void GenerarRptErrorPdf(int32_t pInSessionID, TRemoteDataSet* pQryGnEmpre,
+                            const QString& pStArchivo);
+    // The report's variables: gStCodUsua, gStNomProg, gStTituloReporte ("Reporte Errores" when
+    // the title is blank) and gStRptDefinicion, compared with case; any other name leaves
+    // Value untouched.
+    void RptErroresGetValue(const QString& VarName, Variant& Value) const;
+
+    // Takes over an error list handed over as an XML data packet (one memo field TEX_EROR):
+    // the packet replaces CdsRptErrorAux, then each of its rows is appended to CdsRptErrores,
+    // cut to 1024 characters. A packet that is not well formed, lacks TEX_EROR, declares a DTD
+    // or entities or is larger than TPaqueteDatos's bound raises EDatabaseError before any row
+    // is appended; entities are never expanded. CdsRptErrores must be open (InicLog).
+    void CopiarErrores(const QString& pStErrores);
+    // The writing side: the rows of CdsRptErrores as a packet that CopiarErrores reads back.
+    QString ErroresComoPaquete() const;
 
     // --- Flags and sequence numbers (log/Banderas.cpp, log/SecuenciaRMT.cpp) -----------------
     // The flags carry the company, log session number and codes that InicLog set. Flag rows and
@@ -418,6 +457,10 @@ private:
     TDirectDatabase* ConexionLog() const;
 
     // --- Log cleanup and error report: private -----------------------------------------------
+
+    // Steps 1 to 3 of the report: QryGnDloge on pQryGnEmpre's connection, reopened for the
+    // module's company and pInSessionID.
+    void AbrirLogReporte(int32_t pInSessionID, TRemoteDataSet* pQryGnEmpre);
 
     // --- Flags, sequence numbers and sequenced file names: private ---------------------------
     friend struct TBanderasAcceso;   // the flags' tests

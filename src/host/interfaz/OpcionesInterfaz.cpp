@@ -49,6 +49,9 @@ struct TDefiniciones {
     QCommandLineOption pagina = Opcion({QStringLiteral("code-page")},
                                        "Página de códigos del archivo: windows-1252 (por "
                                        "omisión), ISO-8859-1 o UTF-8.", "nombre");
+    QCommandLineOption reporte = Opcion({QStringLiteral("error-report")},
+                                        "Escribe en este PDF el reporte de errores de la "
+                                        "corrida (registros omitidos y errores).", "archivo.pdf");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
                                          "Sin barra de progreso ni resumen.");
     QCommandLineOption ayuda = Opcion({QStringLiteral("h"), QStringLiteral("help")},
@@ -56,7 +59,8 @@ struct TDefiniciones {
 
     QList<const QCommandLineOption*> Todas() const
     {
-        return {&desde, &hasta, &salida, &empresa, &alias, &config, &base, &pagina, &silencio, &ayuda};
+        return {&desde, &hasta, &salida, &empresa, &alias, &config, &base, &pagina, &reporte,
+                &silencio, &ayuda};
     }
 
     void Agregar(QCommandLineParser& p) const
@@ -112,6 +116,9 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
     o.BaseDatos = p.value(d.base);
     o.CodePage = p.value(d.pagina);
     o.Silencioso = p.isSet(d.silencio);
+    o.ReporteErrores = p.value(d.reporte);
+    if (p.isSet(d.reporte) && o.ReporteErrores.trimmed().isEmpty())
+        return QStringLiteral("--error-report necesita el nombre de un archivo PDF.");
     return {};
 }
 

@@ -20,6 +20,7 @@ struct TOpcionesInterfaz {
     QString Config;         // empty: the configuration search order
     QString BaseDatos;      // a SQLite file instead of an alias
     QString CodePage;       // empty: the configuration's
+    QString ReporteErrores; // a PDF of the run's error report; empty: none
     bool Silencioso = false;
     bool Ayuda = false;
 };

@@ -8,21 +8,29 @@
 #include "appserver/LocalAppServer.h"
 #include "appserver/ZAppServer.h"
 #include "interface/DNmIbrax.h"
+#include "interface/ErroresCorrida.h"
 #include "interface/GeneradorInterfaz.h"
+#include "library/UGnLibre.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/Interrupcion.h"
 #include "suite/data/RemoteConnection.h"
+#include "suite/data/RemoteDataSet.h"
+#include "suite/session/SessionGlobals.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -181,6 +189,18 @@ void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
 const QString SMsgDetenidoAntes = QStringLiteral("Proceso detenido antes de escribir líneas: "
                                                  "no se tocó el archivo.");
 
+// The run's error report as a PDF, when asked for: the rows left out and the error, if any.
+void EscribirReporte(const TOpcionesInterfaz& o, TDtmGnLibre& libre, TRemoteConnection& conexion)
+{
+    if (o.ReporteErrores.isEmpty()) return;
+    TRemoteDataSet empresa;
+    AbrirEmpresaReporte(empresa, &conexion, o.Empresa);
+    libre.GenerarRptErrorPdf(0, &empresa, o.ReporteErrores);
+    Imprimir(stderr, QStringLiteral("Reporte de errores: %1 (%2 error(es))")
+                         .arg(o.ReporteErrores)
+                         .arg(ErroresCorrida(libre)));
+}
+
 int Ejecutar(const TOpcionesInterfaz& o)
 {
     if (o.Hasta < o.Desde) {
@@ -227,9 +247,26 @@ int Ejecutar(const TOpcionesInterfaz& o)
         return ExitNoRows;
     }
     const bool barra = !o.Silencioso && isatty(STDERR_FILENO);
-    const TResultadoInterfaz r = generador.Generar(o.Archivo, codePage, [barra] {
-        return std::make_unique<TProgresoTerminal>(stderr, barra);
-    });
+    TDtmGnLibre libre;
+    IniciarErroresCorrida(libre);
+    // The report's footer names the program and the user who ran it.
+    gStNombProg = QStringLiteral("ZNmIbrax");
+    if (gStParUsu.isEmpty()) gStParUsu = qEnvironmentVariable("USER");
+    if (gStParUsu.isEmpty())
+        if (const passwd* cuenta = getpwuid(geteuid()))
+            gStParUsu = QString::fromLocal8Bit(cuenta->pw_name);
+    TResultadoInterfaz r;
+    try {
+        r = generador.Generar(o.Archivo, codePage, [barra, &libre] {
+            return std::make_unique<TInfoConErrores>(
+                std::make_unique<TProgresoTerminal>(stderr, barra), libre);
+        });
+    } catch (const Exception& e) {
+        RegistrarErrorCorrida(libre, e.Message());
+        EscribirReporte(o, libre, conexion);
+        throw;
+    }
+    EscribirReporte(o, libre, conexion);
     if (!o.Silencioso)
         ImprimirResumen(o, r);
     const bool resumenEscrito = SalidaEstandarEscrita();
@@ -258,7 +295,17 @@ int main(int argc, char** argv)
 {
     // A write limit (ulimit -f) then fails the write with EFBIG, and the error path reports it.
     std::signal(SIGXFSZ, SIG_IGN);
-    QCoreApplication app(argc, argv);
+    // Fonts for the PDF report need a GUI application (it never shows a window); without the
+    // report the command stays a plain console application.
+    const bool conReporte = std::any_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strncmp(arg, "--error-report", 14) == 0;
+    });
+    if (conReporte && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> aplicacion =
+        conReporte ? std::make_unique<QGuiApplication>(argc, argv)
+                   : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *aplicacion;
     QCoreApplication::setApplicationName(QStringLiteral("zelmor-interfaz"));
     QTranslator traductor;
     CargarTraduccionQt(app, traductor);

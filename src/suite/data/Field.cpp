@@ -98,6 +98,12 @@ void TField::SetAsString(const QString& value)
     dataSet_->records_.SetValue(rec, column_, clears ? Variant::Null() : Variant(value));
 }
 
+QByteArray TField::AsBytes() const
+{
+    const int rec = CurrentRecord();
+    return NullAt(rec) ? QByteArray() : dataSet_->records_.AsBytes(rec, column_);
+}
+
 QString TField::AsStringAt(int row) const { return TextOf(RecordIndex(row)); }
 Variant TField::AsVariantAt(int row) const { return ValueOf(RecordIndex(row)); }
 

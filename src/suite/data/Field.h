@@ -53,6 +53,8 @@ public:
     TDateTime AsDateTime() const;
     bool AsBoolean() const;
     Variant AsVariant() const;
+    // The value's bytes as stored (a BLOB field's picture); empty when Null.
+    QByteArray AsBytes() const;
 
     // Writes the text into the current row (the row the caller is editing or has just
     // appended), converted to the field's type (an empty text clears a field that is not a

@@ -28,6 +28,7 @@ TFieldType TypeOfField(const QSqlField& field)
     case QMetaType::QDate: return ftDate;
     case QMetaType::QTime: return ftTime;
     case QMetaType::Bool: return ftBoolean;
+    case QMetaType::QByteArray: return ftBlob;
     default: return field.typeID() == PgBpcharOid ? ftFixedChar : ftString;
     }
 }
@@ -162,6 +163,11 @@ private:
             rs.AppendInteger(c, value.toLongLong());
             break;
         case QMetaType::Bool: rs.AppendInteger(c, value.toBool()); break;
+        case QMetaType::QByteArray: {   // BLOB: kept byte for byte
+            const QByteArray bytes = value.toByteArray();
+            rs.AppendUtf8(c, bytes.constData(), static_cast<int>(bytes.size()));
+            break;
+        }
         default: rs.AppendText(c, value.toString());
         }
     }

@@ -274,6 +274,16 @@ QString TRecordSet::AsString(int row, int col) const
     return QString::fromUtf8(c.Arena.constData() + begin, static_cast<qsizetype>(end - begin));
 }
 
+QByteArray TRecordSet::AsBytes(int row, int col) const
+{
+    const ColumnData& c = Data(row, col);
+    if (IsNull(row, col)) return {};
+    if (c.Kind != TStorageKind::Text) return AsString(row, col).toUtf8();
+    const uint32_t begin = row == 0 ? 0 : c.Ends[static_cast<size_t>(row) - 1];
+    const uint32_t end = c.Ends[static_cast<size_t>(row)];
+    return QByteArray(c.Arena.constData() + begin, static_cast<qsizetype>(end - begin));
+}
+
 void TRecordSet::ReadString(int row, int col, QString& out) const
 {
     const ColumnData& c = Data(row, col);

@@ -62,6 +62,9 @@ public:
     // AsString into `out`, reusing its buffer: for readers that walk many rows.
     void ReadString(int row, int col, QString& out) const;
     Variant AsVariant(int row, int col) const;
+    // The stored bytes of a text-kind value as they came (BLOB columns: pictures), empty when
+    // Null; other kinds give their text in UTF-8.
+    QByteArray AsBytes(int row, int col) const;
 
     // Bytes held by the values (without the column descriptions), for measurements.
     size_t MemoryUsage() const;

@@ -69,6 +69,7 @@ TFieldType TypeOfDeclared(const char* declared, int storage, int& size)
         return ftString;
     if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"))) return ftDateTime;
     if (d.contains(QLatin1String("BOOL"))) return ftBoolean;
+    if (d.contains(QLatin1String("BLOB"))) return ftBlob;
     if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA"))
         || d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("NUM"))
         || d.contains(QLatin1String("DEC")))
@@ -198,6 +199,11 @@ private:
         case SQLITE_NULL: rs.AppendNull(c); break;
         case SQLITE_INTEGER: rs.AppendInteger(c, sqlite3_column_int64(stmt, c)); break;
         case SQLITE_FLOAT: rs.AppendFloat(c, sqlite3_column_double(stmt, c)); break;
+        case SQLITE_BLOB: {   // kept byte for byte
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+            rs.AppendUtf8(c, bytes, sqlite3_column_bytes(stmt, c));
+            break;
+        }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
             rs.AppendUtf8(c, text, sqlite3_column_bytes(stmt, c));

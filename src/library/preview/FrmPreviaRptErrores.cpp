@@ -1,0 +1,263 @@
+#include "FrmPreviaRptErrores.h"
+
+#include "suite/ui/EventGuard.h"
+#include "suite/ui/SaveDialog.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using R = TRenderRptErrores;
+
+const double ZoomMinimo = 0.25;
+const double ZoomMaximo = 4;
+const double PasoZoom = 1.25;
+
+// A tool button with its text, and the theme's icon beside it where the desktop has one.
+QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto, const QString& ayuda,
+                   const char* icono = nullptr)
+{
+    auto* b = new QToolButton(barra);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setText(texto);
+    b->setToolTip(ayuda);
+    if (icono && QIcon::hasThemeIcon(QString::fromLatin1(icono))) {
+        b->setIcon(QIcon::fromTheme(QString::fromLatin1(icono)));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    barra->addWidget(b);
+    return b;
+}
+
+}  // namespace
+
+TFrmPreviaRptErrores::TFrmPreviaRptErrores(TDatosRptErrores pDatos, QWidget* pOwner)
+    : QDialog(pOwner), reporte_(std::make_unique<TRenderRptErrores>(std::move(pDatos)))
+{
+    setObjectName(QStringLiteral("FrmPreviaRptErrores"));
+    setWindowTitle(QStringLiteral("Vista previa: ") + reporte_->Titulo());
+    reporte_->Paginar();
+    CrearControles();
+    resize(900, 760);
+    Mostrar();
+}
+
+TFrmPreviaRptErrores::~TFrmPreviaRptErrores() = default;
+
+void TFrmPreviaRptErrores::CrearControles()
+{
+    auto* barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("BarPrevia"));
+    const auto guardado = [this](auto f) {
+        return [this, f] { Guard(this, [&] { (this->*f)(); }); };
+    };
+    connect(Boton(barra, "BtnImprimir", QStringLiteral("Imprimir"),
+                  QStringLiteral("Imprimir en la impresora predeterminada"), "document-print"),
+            &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Imprimir));
+    connect(Boton(barra, "BtnConfigurar", QStringLiteral("Configurar página"),
+                  QStringLiteral("Papel, orientación y márgenes de la impresión"),
+                  "document-page-setup"),
+            &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::ConfigurarPagina));
+    connect(Boton(barra, "BtnExportarPdf", QStringLiteral("Exportar PDF"),
+                  QStringLiteral("Exportar a PDF"), "document-save-as"),
+            &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Exportar));
+    barra->addSeparator();
+
+    connect(Boton(barra, "BtnPrimera", QStringLiteral("|<"), QStringLiteral("Primera página")),
+            &QToolButton::clicked, this, [this] { IrAPagina(0); });
+    connect(Boton(barra, "BtnAnterior", QStringLiteral("<"), QStringLiteral("Página anterior")),
+            &QToolButton::clicked, this, [this] { IrAPagina(pagina_ - 1); });
+    numero_ = new QSpinBox(barra);
+    numero_->setObjectName(QStringLiteral("SpnPagina"));
+    numero_->setRange(1, std::max(1, Paginas()));
+    barra->addWidget(numero_);
+    connect(numero_, &QSpinBox::valueChanged, this, [this](int n) { IrAPagina(n - 1); });
+    total_ = new QLabel(QStringLiteral(" de %1 ").arg(Paginas()), barra);
+    total_->setObjectName(QStringLiteral("LblPaginas"));
+    barra->addWidget(total_);
+    connect(Boton(barra, "BtnSiguiente", QStringLiteral(">"), QStringLiteral("Página siguiente")),
+            &QToolButton::clicked, this, [this] { IrAPagina(pagina_ + 1); });
+    connect(Boton(barra, "BtnUltima", QStringLiteral(">|"), QStringLiteral("Última página")),
+            &QToolButton::clicked, this, [this] { IrAPagina(Paginas() - 1); });
+    barra->addSeparator();
+
+    connect(Boton(barra, "BtnAlejar", QStringLiteral("-"), QStringLiteral("Alejar")),
+            &QToolButton::clicked, this, [this] { AsignarZoom(zoom_ / PasoZoom); });
+    zoomCombo_ = new QComboBox(barra);
+    zoomCombo_->setObjectName(QStringLiteral("CmbZoom"));
+    for (int porcentaje : {50, 75, 100, 125, 150, 200, 300})
+        zoomCombo_->addItem(QStringLiteral("%1%").arg(porcentaje), porcentaje / 100.0);
+    barra->addWidget(zoomCombo_);
+    connect(zoomCombo_, &QComboBox::activated, this,
+            [this](int i) { AsignarZoom(zoomCombo_->itemData(i).toDouble()); });
+    connect(Boton(barra, "BtnAcercar", QStringLiteral("+"), QStringLiteral("Acercar")),
+            &QToolButton::clicked, this, [this] { AsignarZoom(zoom_ * PasoZoom); });
+    barra->addSeparator();
+
+    buscar_ = new QLineEdit(barra);
+    buscar_->setObjectName(QStringLiteral("EdtBuscar"));
+    buscar_->setPlaceholderText(QStringLiteral("Buscar texto"));
+    buscar_->setClearButtonEnabled(true);
+    buscar_->setMaximumWidth(180);
+    barra->addWidget(buscar_);
+    connect(buscar_, &QLineEdit::returnPressed, this, [this] { BuscarSiguiente(); });
+    connect(Boton(barra, "BtnBuscar", QStringLiteral("Buscar"), QStringLiteral("Buscar siguiente")),
+            &QToolButton::clicked, this, [this] { BuscarSiguiente(); });
+    barra->addSeparator();
+    connect(Boton(barra, "BtnCerrar", QStringLiteral("Cerrar"),
+                  QStringLiteral("Cerrar la vista previa"), "window-close"),
+            &QToolButton::clicked, this, &QDialog::accept);
+
+    area_ = new QScrollArea(this);
+    area_->setObjectName(QStringLiteral("ScrPagina"));
+    area_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    area_->setBackgroundRole(QPalette::Dark);
+    hoja_ = new QLabel;
+    hoja_->setObjectName(QStringLiteral("LblHoja"));
+    area_->setWidget(hoja_);
+
+    estado_ = new QLabel(this);
+    estado_->setObjectName(QStringLiteral("LblEstado"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(barra);
+    layout->addWidget(area_, 1);
+    layout->addWidget(estado_);
+}
+
+QImage TFrmPreviaRptErrores::ImagenPagina(int pPagina, double pZoom) const
+{
+    const double escala = pZoom * 96 / R::UnidadesPorPulgada;
+    const qreal ratio = devicePixelRatioF();
+    QImage imagen(QSize(qRound(R::Mm(R::AnchoPaginaMm) * escala * ratio),
+                        qRound(R::Mm(R::AltoPaginaMm) * escala * ratio)),
+                  QImage::Format_RGB32);
+    imagen.setDevicePixelRatio(ratio);
+    imagen.fill(Qt::white);
+    QPainter p(&imagen);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(escala, escala);
+    reporte_->DibujarPagina(p, pPagina);
+    return imagen;
+}
+
+void TFrmPreviaRptErrores::Mostrar()
+{
+    hoja_->setPixmap(QPixmap::fromImage(ImagenPagina(pagina_, zoom_)));
+    hoja_->adjustSize();
+    const QSignalBlocker bloqueo(numero_);
+    numero_->setValue(pagina_ + 1);
+    const int i = zoomCombo_->findData(zoom_);
+    zoomCombo_->setCurrentIndex(i);
+    if (i < 0) zoomCombo_->setEditText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
+    estado_->setText(QStringLiteral("Página %1 de %2 · Zoom %3%")
+                         .arg(pagina_ + 1)
+                         .arg(Paginas())
+                         .arg(qRound(zoom_ * 100)));
+}
+
+void TFrmPreviaRptErrores::IrAPagina(int pPagina)
+{
+    const int nueva = std::clamp(pPagina, 0, Paginas() - 1);
+    if (nueva == pagina_ && hoja_->pixmap().width() > 0) return;
+    pagina_ = nueva;
+    Mostrar();
+}
+
+void TFrmPreviaRptErrores::AsignarZoom(double pZoom)
+{
+    zoom_ = std::clamp(pZoom, ZoomMinimo, ZoomMaximo);
+    Mostrar();
+}
+
+bool TFrmPreviaRptErrores::Buscar(const QString& pStTexto)
+{
+    reporte_->Resaltar(pStTexto);
+    if (pStTexto.isEmpty()) return false;
+    for (int i = 1; i <= Paginas(); ++i) {
+        const int pagina = (pagina_ + i) % Paginas();
+        if (reporte_->TextoPagina(pagina).contains(pStTexto, Qt::CaseInsensitive)) {
+            pagina_ = pagina;
+            Mostrar();
+            return true;
+        }
+    }
+    Mostrar();
+    return false;
+}
+
+void TFrmPreviaRptErrores::BuscarSiguiente()
+{
+    const QString texto = buscar_->text();
+    if (texto.isEmpty()) {
+        reporte_->Resaltar({});
+        Mostrar();
+        return;
+    }
+    if (Buscar(texto))
+        estado_->setText(QStringLiteral("«%1» en la página %2").arg(texto).arg(pagina_ + 1));
+    else
+        estado_->setText(QStringLiteral("No se encontró «%1».").arg(texto));
+}
+
+void TFrmPreviaRptErrores::ExportarPdf(const QString& pStArchivo)
+{
+    EscribirPdfRptErrores(*reporte_, pStArchivo);
+}
+
+void TFrmPreviaRptErrores::Exportar()
+{
+    const std::optional<QString> archivo = FileDialogs().GetSaveFileName(
+        this, QStringLiteral("Exportar a PDF"), QStringLiteral("ReporteErrores.pdf"),
+        QStringLiteral("Archivos PDF (*.pdf)"));
+    if (!archivo) return;
+    ExportarPdf(archivo->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                    ? *archivo
+                    : *archivo + QStringLiteral(".pdf"));
+    estado_->setText(QStringLiteral("Exportado a %1").arg(*archivo));
+}
+
+void TFrmPreviaRptErrores::ImprimirEn(QPrinter& pImpresora) { reporte_->Imprimir(pImpresora); }
+
+// The printer starts as the system's default printer, on Letter paper.
+static std::unique_ptr<QPrinter> NuevaImpresora()
+{
+    auto impresora = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    impresora->setPageSize(QPageSize(QPageSize::Letter));
+    impresora->setFullPage(true);
+    return impresora;
+}
+
+void TFrmPreviaRptErrores::Imprimir()
+{
+    if (!impresora_) impresora_ = NuevaImpresora();
+    QPrintDialog dialogo(impresora_.get(), this);
+    dialogo.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialogo.exec() != QDialog::Accepted) return;
+    ImprimirEn(*impresora_);
+}
+
+void TFrmPreviaRptErrores::ConfigurarPagina()
+{
+    if (!impresora_) impresora_ = NuevaImpresora();
+    QPageSetupDialog dialogo(impresora_.get(), this);
+    dialogo.exec();
+}

@@ -1,0 +1,63 @@
+// TFrmPreviaRptErrores: the preview window of the error report. It shows the prepared report
+// page by page (each page drawn when shown; nothing can be edited), opens at zoom 1 and offers
+// printing (the default printer, through the print dialog), page set-up, export to PDF, zoom,
+// page navigation and a search for a text. Owns its renderer; the datasets the renderer reads
+// must stay open while the window lives. Its buttons run through the suite's event guard, so a
+// failure shows as a message box. Named widgets let tests drive it. UI thread only.
+#pragma once
+
+#include "library/report/RenderRptErrores.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QComboBox;
+
+class TFrmPreviaRptErrores : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmPreviaRptErrores(TDatosRptErrores pDatos, QWidget* pOwner = nullptr);
+    ~TFrmPreviaRptErrores() override;
+
+    int Paginas() const { return reporte_->Paginas(); }
+    int PaginaActual() const { return pagina_; }  // 0-based
+    double Zoom() const { return zoom_; }
+
+    void IrAPagina(int pPagina);
+    void AsignarZoom(double pZoom);  // 1 = the paper's size on a 96-dpi screen
+    // Shows the next page, from the one after the current, whose text holds pStTexto (without
+    // case), going round to the first, and marks the text on screen; false when no page holds
+    // it.
+    bool Buscar(const QString& pStTexto);
+    void ExportarPdf(const QString& pStArchivo);
+    void ImprimirEn(QPrinter& pImpresora);
+
+    // The page as it is on screen, for tests and screenshots.
+    QImage ImagenPagina(int pPagina, double pZoom) const;
+
+private:
+    void CrearControles();
+    void Mostrar();
+    void Imprimir();
+    void ConfigurarPagina();
+    void Exportar();
+    void BuscarSiguiente();
+
+    std::unique_ptr<TRenderRptErrores> reporte_;
+    std::unique_ptr<QPrinter> impresora_;
+    int pagina_ = 0;
+    double zoom_ = 1;
+    QScrollArea* area_ = nullptr;
+    QLabel* hoja_ = nullptr;
+    QSpinBox* numero_ = nullptr;
+    QLabel* total_ = nullptr;
+    QComboBox* zoomCombo_ = nullptr;
+    QLineEdit* buscar_ = nullptr;
+    QLabel* estado_ = nullptr;
+};

@@ -1,0 +1,180 @@
+#include "DataPacket.h"
+
+#include "Exceptions.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+
+[[noreturn]] void Refuse(const QString& why)
+{
+    throw EDatabaseError(QStringLiteral("Paquete de datos no válido: %1").arg(why));
+}
+
+QString Where(const QXmlStreamReader& xml)
+{
+    return QStringLiteral("%1 (línea %2, columna %3)")
+        .arg(xml.errorString())
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber());
+}
+
+// Reads the next start element inside the current one; false at its end.
+bool NextChild(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                return true;
+            case QXmlStreamReader::EndElement:
+                return false;
+            case QXmlStreamReader::DTD:
+                Refuse(QStringLiteral("declara un DTD o entidades"));
+            case QXmlStreamReader::EntityReference:
+                Refuse(QStringLiteral("usa la entidad '%1'").arg(xml.name()));
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+void ReadFields(QXmlStreamReader& xml, TDataPacket& packet)
+{
+    while (NextChild(xml)) {  // children of METADATA
+        if (xml.name() != QLatin1String("FIELDS")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        while (NextChild(xml)) {
+            if (xml.name() != QLatin1String("FIELD")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            const QXmlStreamAttributes a = xml.attributes();
+            TDataPacketField f;
+            f.Name = a.value(QLatin1String("attrname")).toString();
+            if (f.Name.isEmpty()) Refuse(QStringLiteral("un campo sin attrname"));
+            if (packet.FieldIndex(f.Name) >= 0)
+                Refuse(QStringLiteral("el campo %1 está repetido").arg(f.Name));
+            f.FieldType = a.value(QLatin1String("fieldtype")).toString();
+            f.SubType = a.value(QLatin1String("SUBTYPE")).toString();
+            f.Width = a.value(QLatin1String("WIDTH")).toInt();
+            packet.Fields.push_back(f);
+            xml.skipCurrentElement();  // nested field definitions are not used here
+        }
+    }
+}
+
+void ReadRows(QXmlStreamReader& xml, TDataPacket& packet)
+{
+    while (NextChild(xml)) {  // children of ROWDATA
+        if (xml.name() != QLatin1String("ROW")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes a = xml.attributes();
+        QVector<std::optional<QString>> row(packet.Fields.size());
+        for (int i = 0; i < packet.Fields.size(); ++i)
+            if (a.hasAttribute(packet.Fields[i].Name))
+                row[i] = a.value(packet.Fields[i].Name).toString();
+        packet.Rows.push_back(std::move(row));
+        xml.skipCurrentElement();
+    }
+}
+
+}  // namespace
+
+int TDataPacket::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < Fields.size(); ++i)
+        if (Fields[i].Name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+namespace {
+
+void CheckSize(qsizetype size)
+{
+    if (size > MaxDataPacketBytes)
+        Refuse(QStringLiteral("ocupa %1 bytes, más que el máximo de %2")
+                   .arg(size)
+                   .arg(MaxDataPacketBytes));
+}
+
+TDataPacket Read(QXmlStreamReader& xml)
+{
+    TDataPacket packet;
+    bool root = false, metadata = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD) Refuse(QStringLiteral("declara un DTD o entidades"));
+        if (token == QXmlStreamReader::EntityReference)
+            Refuse(QStringLiteral("usa la entidad '%1'").arg(xml.name()));
+        if (token != QXmlStreamReader::StartElement) continue;
+        if (xml.name() != QLatin1String("DATAPACKET"))
+            Refuse(QStringLiteral("el elemento raíz es %1, no DATAPACKET").arg(xml.name()));
+        root = true;
+        while (NextChild(xml)) {
+            if (xml.name() == QLatin1String("METADATA")) {
+                ReadFields(xml, packet);
+                metadata = true;
+            } else if (xml.name() == QLatin1String("ROWDATA")) {
+                if (!metadata) Refuse(QStringLiteral("ROWDATA llega antes de METADATA"));
+                ReadRows(xml, packet);
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+    }
+    if (xml.hasError()) Refuse(Where(xml));
+    if (!root) Refuse(QStringLiteral("no contiene DATAPACKET"));
+    if (!metadata) Refuse(QStringLiteral("no contiene METADATA"));
+    return packet;
+}
+
+}  // namespace
+
+TDataPacket ReadDataPacket(QByteArrayView bytes)
+{
+    CheckSize(bytes.size());
+    QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    return Read(xml);
+}
+
+TDataPacket ReadDataPacket(const QString& text)
+{
+    CheckSize(text.size() * qsizetype(sizeof(QChar)));
+    QXmlStreamReader xml(text);
+    return Read(xml);
+}
+
+QByteArray WriteDataPacket(const TDataPacket& packet)
+{
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.writeStartDocument(QStringLiteral("1.0"), true);
+    xml.writeStartElement(QStringLiteral("DATAPACKET"));
+    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    xml.writeStartElement(QStringLiteral("METADATA"));
+    xml.writeStartElement(QStringLiteral("FIELDS"));
+    for (const TDataPacketField& f : packet.Fields) {
+        xml.writeEmptyElement(QStringLiteral("FIELD"));
+        xml.writeAttribute(QStringLiteral("attrname"), f.Name);
+        xml.writeAttribute(QStringLiteral("fieldtype"), f.FieldType);
+        if (!f.SubType.isEmpty()) xml.writeAttribute(QStringLiteral("SUBTYPE"), f.SubType);
+        if (f.Width > 0) xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.Width));
+    }
+    xml.writeEndElement();
+    xml.writeEmptyElement(QStringLiteral("PARAMS"));
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("ROWDATA"));
+    for (const auto& row : packet.Rows) {
+        xml.writeEmptyElement(QStringLiteral("ROW"));
+        for (int i = 0; i < packet.Fields.size() && i < row.size(); ++i)
+            if (row[i]) xml.writeAttribute(packet.Fields[i].Name, *row[i]);
+    }
+    xml.writeEndDocument();
+    return out;
+}

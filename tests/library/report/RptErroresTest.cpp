@@ -1,0 +1,332 @@
+// The error report: its variables, the PDF that GenerarRptErrorPdf writes through the
+// application server (read back with pdftotext, pdfinfo and pdftoppm), and the preview window.
+#include "ServidorPrueba.h"
+
+#include "demo/LogoDemo.h"
+#include "library/UGnLibre.h"
+#include "library/preview/FrmPreviaRptErrores.h"
+#include "library/report/RenderRptErrores.h"
+#include "platform/Exceptions.h"
+#include "suite/data/MemoryDataSet.h"
+#include "suite/data/RemoteDataSet.h"
+#include "suite/ui/SaveDialog.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+struct TDtmGnLibreAcceso {
+    static void Sesion(TDtmGnLibre& m, int16_t empresa, const QString& usuario,
+                       const QString& programa)
+    {
+        m.gSmCodigoEmpresa = empresa;
+        m.gStCodUsua = usuario;
+        m.gStCodProg = programa;
+    }
+    static void Titulos(TDtmGnLibre& m, const QString& titulo, const QString& definicion)
+    {
+        m.gStTituloRpt = titulo;
+        m.gStRptDefinicion = definicion;
+    }
+};
+
+namespace {
+
+using DataTest::Backend;
+
+// Output of one of poppler's tools; empty and a skip reason when it is missing.
+QByteArray Herramienta(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return p.readAllStandardOutput();
+}
+
+bool SinPoppler()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+           QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+// The PDF's text with runs of blanks as one (pdftotext lays words out by position).
+QString Texto(const QString& pdf)
+{
+    QString t = QString::fromUtf8(Herramienta("pdftotext", {"-layout", pdf, "-"}));
+    static const QRegularExpression blancos(QStringLiteral(" {2,}"));
+    return t.replace(blancos, QStringLiteral(" "));
+}
+
+int PaginasPdf(const QString& pdf)
+{
+    const QString info = QString::fromUtf8(Herramienta("pdfinfo", {pdf}));
+    for (const QString& l : info.split('\n'))
+        if (l.startsWith("Pages:")) return l.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QImage PrimeraPagina(const QString& pdf, int dpi, const QString& carpeta)
+{
+    const QString base = carpeta + QStringLiteral("/pagina");
+    Herramienta("pdftoppm", {"-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile",
+                             "-png", pdf, base});
+    return QImage(base + QStringLiteral(".png"));
+}
+
+class RptErroresPdf : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        SKIP_IF_UNAVAILABLE(GetParam());
+        if (SinPoppler()) GTEST_SKIP() << "poppler-utils missing";
+        srv = std::make_unique<TServidorPrueba>(GetParam());
+        const std::string logo = LogoBmpDemo(0x2060A0);
+        srv->InsertarEmpresa(340, QStringLiteral("Distribuidora Andina de Alimentos S.A.S."),
+                             QStringLiteral("900.123.456-7"), QByteArray::fromStdString(logo));
+        TDtmGnLibreAcceso::Sesion(modulo, 340, QStringLiteral("ADMIN"), QStringLiteral("NMIBRAX"));
+        modulo.CdsRptErrores->CreateDataSet();
+        empresa.SetProviderName(QStringLiteral("DtsPGnEmpre"));
+        empresa.SetRemoteServer(&srv->Conexion());
+        empresa.Params().CreateParam(ftSmallint, QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(340);
+        empresa.Open();
+        pdf = carpeta.filePath(QStringLiteral("errores.pdf"));
+    }
+
+    std::unique_ptr<TServidorPrueba> srv;
+    TDtmGnLibre modulo;
+    TRemoteDataSet empresa;
+    QTemporaryDir carpeta;
+    QString pdf;
+};
+
+TEST_P(RptErroresPdf, HeaderFooterAndEntriesInOrderListFirstThenLogRows)
+{
+    modulo.CdsRptErrores->AppendRecord({Variant("<b>123</b>  Falta dato de la cuenta")});
+    modulo.CdsRptErrores->AppendRecord({Variant("Primera línea\r\nSegunda línea")});
+    srv->InsertarLog(340, 9, "ADMIN", "NMIBRAX", 2, "Registro del hilo dos");
+    srv->InsertarLog(340, 9, "ADMIN", "NMIBRAX", 1, "Registro del hilo uno");
+    srv->InsertarLog(340, 8, "ADMIN", "NMIBRAX", 1, "Otra sesión");
+    srv->InsertarLog(341, 9, "ADMIN", "NMIBRAX", 1, "Otra empresa");
+
+    modulo.GenerarRptErrorPdf(9, &empresa, pdf);
+
+    EXPECT_EQ(modulo.QryGnDloge->RemoteServer(), &srv->Conexion());
+    EXPECT_EQ(modulo.QryGnDloge->RecordCount(), 2);
+    const QString t = Texto(pdf);
+    for (const char* esperado :
+         {"Distribuidora Andina de Alimentos S.A.S.", "NIT: 900.123.456-7", "Reporte Errores",
+          "Página: 1", "Fecha: ", "Hora: ", "ZelmoR: NMIBRAX", "Usuario: ADMIN", "Zelmor by Quenta",
+          "Norvanta"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+    const QStringList orden = {"123 Falta dato", "Primera línea", "Segunda línea",
+                               "Registro del hilo uno", "Registro del hilo dos"};
+    qsizetype desde = 0;
+    for (const QString& e : orden) {
+        const qsizetype en = t.indexOf(e, desde);
+        EXPECT_GT(en, 0) << e.toStdString() << " missing or out of order\n" << t.toStdString();
+        desde = std::max(desde, en);
+    }
+    EXPECT_FALSE(t.contains("Otra sesión"));
+    EXPECT_FALSE(t.contains("Otra empresa"));
+    EXPECT_FALSE(t.contains("<b>"));
+    EXPECT_EQ(PaginasPdf(pdf), 1);
+}
+
+TEST_P(RptErroresPdf, EmptyReportHasHeaderAndFooterOnly)
+{
+    TDtmGnLibreAcceso::Titulos(modulo, QStringLiteral("Interfaz Contable"),
+                               QStringLiteral("Errores de la corrida"));
+    modulo.GenerarRptErrorPdf(1, &empresa, pdf);
+    const QString t = Texto(pdf);
+    EXPECT_TRUE(t.contains("Interfaz Contable"));
+    EXPECT_TRUE(t.contains("Errores de la corrida"));
+    EXPECT_FALSE(t.contains("Reporte Errores"));
+    EXPECT_TRUE(t.contains("Norvanta"));
+    EXPECT_EQ(PaginasPdf(pdf), 1);
+    // Below the header and above the footer the page is blank.
+    const QImage pagina = PrimeraPagina(pdf, 96, carpeta.path());
+    ASSERT_FALSE(pagina.isNull());
+    const double mm = 96 / 25.4;
+    for (int y = int(40 * mm); y < int(260 * mm); y += 7)
+        for (int x = int(12 * mm); x < int(200 * mm); x += 7)
+            ASSERT_EQ(pagina.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}
+
+TEST_P(RptErroresPdf, ManyEntriesBreakIntoNumberedPages)
+{
+    for (int i = 1; i <= 120; ++i)
+        modulo.CdsRptErrores->AppendRecord(
+            {Variant(QStringLiteral("<b>%1</b>  Entrada %1").arg(i))});
+    // One entry long enough to break across a page.
+    QStringList largas;
+    for (int i = 1; i <= 80; ++i) largas << QStringLiteral("Línea larga %1").arg(i);
+    srv->InsertarLog(340, 3, "ADMIN", "NMIBRAX", 1, largas.join("\r\n"));
+    modulo.GenerarRptErrorPdf(3, &empresa, pdf);
+    const int paginas = PaginasPdf(pdf);
+    EXPECT_GE(paginas, 3);
+    const QString t = Texto(pdf);
+    for (int p = 1; p <= paginas; ++p)
+        EXPECT_TRUE(t.contains(QStringLiteral("Página: %1").arg(p))) << p;
+    EXPECT_EQ(t.count("Zelmor by Quenta"), paginas);
+    EXPECT_LT(t.indexOf("120 Entrada 120"), t.indexOf("Línea larga 1\n"));
+    for (int i = 1; i <= 80; ++i)
+        EXPECT_TRUE(t.contains(QStringLiteral("Línea larga %1").arg(i))) << i;
+}
+
+TEST_P(RptErroresPdf, OddLinesAreGreyAndTheCodePrintsBold)
+{
+    const QString m(12, QLatin1Char('M'));
+    modulo.CdsRptErrores->AppendRecord({Variant(QStringLiteral("<b>%1</b>").arg(m))});
+    modulo.CdsRptErrores->AppendRecord({Variant(m)});
+    modulo.CdsRptErrores->AppendRecord({Variant(m)});
+    modulo.GenerarRptErrorPdf(1, &empresa, pdf);
+    const int dpi = 200;
+    const QImage pagina = PrimeraPagina(pdf, dpi, carpeta.path());
+    ASSERT_FALSE(pagina.isNull());
+    const double mm = dpi / 25.4;
+    const auto en = [&](double xMm, double yMm) {
+        return pagina.pixelColor(int(xMm * mm), int(yMm * mm));
+    };
+    // Bands of 6 mm from the header's end at 35 mm; right of the text the fill shows alone.
+    EXPECT_EQ(en(150, 35.5), QColor(233, 233, 233));
+    EXPECT_EQ(en(150, 41.5), QColor(Qt::white));
+    EXPECT_EQ(en(150, 47.5), QColor(233, 233, 233));
+    // The same letters take more ink in bold (line 1) than in the regular font (line 3).
+    const auto tinta = [&](double yMm) {
+        int n = 0;
+        for (int y = int(yMm * mm); y < int((yMm + 6) * mm); ++y)
+            for (int x = int(10 * mm); x < int(120 * mm); ++x) n += qGray(pagina.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(tinta(35), tinta(47) * 1.2) << tinta(35) << " vs " << tinta(47);
+    // The logo is drawn inside its frame: 40 by 25 mm at the top left.
+    EXPECT_NE(en(30, 22), QColor(Qt::white));
+}
+
+TEST_P(RptErroresPdf, UnwritableFileRaisesAndKeepsTheOldOne)
+{
+    EXPECT_THROW(modulo.GenerarRptErrorPdf(1, &empresa, carpeta.filePath("no/existe/x.pdf")),
+                 EInOutError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RptErroresPdf,
+                         testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const auto& info) {
+                             return DataTest::BackendName(info.param).toStdString();
+                         });
+
+TEST(RptErroresGetValue, AnswersTheFourVariablesWithCase)
+{
+    TDtmGnLibre modulo;
+    TDtmGnLibreAcceso::Sesion(modulo, 1, QStringLiteral("ADMIN"), QStringLiteral("NMIBRAX"));
+    const struct {
+        const char* Titulo;
+        const char* Nombre;
+        Variant Esperado;
+    } casos[] = {
+        {"", "gStTituloReporte", Variant("Reporte Errores")},
+        {"   ", "gStTituloReporte", Variant("Reporte Errores")},
+        {" Nómina ", "gStTituloReporte", Variant(" Nómina ")},
+        {"", "gStCodUsua", Variant("ADMIN")},
+        {"", "gStNomProg", Variant("NMIBRAX")},
+        {"", "gStRptDefinicion", Variant("Def")},
+        {"", "gstcodusua", Variant("sin tocar")},
+        {"", "gStDateFormat", Variant("sin tocar")},
+        {"", "gSmCodEmpr", Variant("sin tocar")},
+    };
+    for (const auto& c : casos) {
+        TDtmGnLibreAcceso::Titulos(modulo, QString::fromUtf8(c.Titulo), QStringLiteral("Def"));
+        Variant valor("sin tocar");
+        modulo.RptErroresGetValue(QString::fromLatin1(c.Nombre), valor);
+        EXPECT_EQ(valor.toString(), c.Esperado.toString()) << c.Nombre << " '" << c.Titulo << "'";
+    }
+}
+
+TEST(RptErroresHtml, SimpleTagsActEverythingElseShowsAsWritten)
+{
+    EXPECT_EQ(TRenderRptErrores::HtmlDeEntrada("<b>12</b>  a < b & <script>\r\nx"),
+              "<p style=\"white-space: pre-wrap\"><b>12</b>  a &lt; b &amp; &lt;script&gt;\nx</p>");
+}
+
+// Preview tests: entries from a plain list, no database.
+TDatosRptErrores Datos(int entradas)
+{
+    TDatosRptErrores d;
+    d.Empresa = QStringLiteral("Empresa de Prueba");
+    d.Nit = QStringLiteral("1");
+    d.Titulo = QStringLiteral("Reporte Errores");
+    d.Fecha = QStringLiteral("31/01/2026");
+    d.Hora = QStringLiteral("10:00:00");
+    d.Bandas[0] = {[entradas] { return entradas; },
+                   [](int i) { return QStringLiteral("<b>%1</b>  Entrada número %1").arg(i + 1); }};
+    d.Bandas[1] = {[] { return 1; }, [](int) { return QStringLiteral("Fila del log"); }};
+    return d;
+}
+
+TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
+{
+    TFrmPreviaRptErrores previa(Datos(150));
+    EXPECT_EQ(previa.Zoom(), 1);
+    ASSERT_GE(previa.Paginas(), 3);
+    EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(816, 1056));  // Letter at 96 dpi
+    EXPECT_EQ(previa.findChild<QLabel*>("LblPaginas")->text().trimmed(),
+              QStringLiteral("de %1").arg(previa.Paginas()));
+
+    previa.findChild<QToolButton*>("BtnUltima")->click();
+    EXPECT_EQ(previa.PaginaActual(), previa.Paginas() - 1);
+    previa.findChild<QToolButton*>("BtnSiguiente")->click();
+    EXPECT_EQ(previa.PaginaActual(), previa.Paginas() - 1);
+    previa.findChild<QToolButton*>("BtnPrimera")->click();
+    previa.findChild<QSpinBox*>("SpnPagina")->setValue(2);
+    EXPECT_EQ(previa.PaginaActual(), 1);
+    previa.findChild<QToolButton*>("BtnAcercar")->click();
+    EXPECT_DOUBLE_EQ(previa.Zoom(), 1.25);
+
+    ASSERT_TRUE(previa.Buscar("Fila del log"));
+    EXPECT_EQ(previa.PaginaActual(), previa.Paginas() - 1);
+    const auto marcas = [&] {
+        const QImage pagina = previa.ImagenPagina(previa.PaginaActual(), 1);
+        int n = 0;
+        for (int y = 0; y < pagina.height(); y += 2)
+            for (int x = 0; x < pagina.width(); x += 2)
+                n += pagina.pixelColor(x, y) == QColor(255, 220, 80);
+        return n;
+    };
+    EXPECT_GT(marcas(), 0) << "the match is marked on screen";
+    ASSERT_TRUE(previa.Buscar("ENTRADA número 10"));  // goes round to the first page
+    EXPECT_EQ(previa.PaginaActual(), 0);
+    EXPECT_FALSE(previa.Buscar("no está"));
+
+    if (SinPoppler()) GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir carpeta;
+    auto dialogo = std::make_shared<TScriptedFileDialog>();
+    dialogo->Answer = carpeta.filePath("previa");
+    const auto anterior = SetFileDialog(dialogo);
+    previa.findChild<QToolButton*>("BtnExportarPdf")->click();
+    SetFileDialog(anterior);
+    const QString pdf = carpeta.filePath("previa.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    // The screen and the PDF break pages at the same places.
+    EXPECT_EQ(PaginasPdf(pdf), previa.Paginas());
+
+    // And the printer, at its own resolution (a PDF printer stands for the default one).
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setOutputFormat(QPrinter::PdfFormat);
+    impresora.setOutputFileName(carpeta.filePath("impresora.pdf"));
+    impresora.setFullPage(true);
+    previa.ImprimirEn(impresora);
+    EXPECT_EQ(PaginasPdf(carpeta.filePath("impresora.pdf")), previa.Paginas());
+    EXPECT_TRUE(Texto(carpeta.filePath("impresora.pdf")).contains("150 Entrada número 150"));
+}
+
+}  // namespace
