@@ -1,0 +1,36 @@
+// Dates typed by users through StrToDate, under three regional settings: the Try form and the
+// raising form agree, a rejection is EConvertError and nothing else, an accepted text is a whole
+// day within the platform's range, and the short-date text of that day parses to the same day.
+#include "FuzzInput.h"
+#include "Settings.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+void Comprobar(const QString& texto)
+{
+    for (const TFormatSettings& ajustes : fuzz::AllSettings()) {
+        TDateTime probado = 0;
+        const bool valido = TryStrToDate(texto, probado, ajustes);
+        TDateTime fecha = 0;
+        const bool error = fuzz::Raises<EConvertError>([&] { fecha = StrToDate(texto, ajustes); }, texto);
+        FUZZ_CHECK(error != valido, texto);
+        if (!valido)
+            continue;
+        FUZZ_CHECK(fecha == probado, texto);
+        FUZZ_CHECK(fecha >= MinDateTime && fecha <= MaxDateTime && fecha == DateOf(fecha), texto);
+        const QString escrito = DateToStr(fecha, ajustes);
+        TDateTime otra = 0;
+        FUZZ_CHECK(TryStrToDate(escrito, otra, ajustes), texto + QStringLiteral(" -> ") + escrito);
+        FUZZ_CHECK(otra == fecha, texto + QStringLiteral(" -> ") + escrito);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::ForEachText(data, size, Comprobar);
+    return 0;
+}

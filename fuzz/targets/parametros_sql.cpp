@@ -1,0 +1,48 @@
+// Parameter markers found in command texts: SqlText's scanner and TParams::ParseSQL. Every
+// marker is a name within the text; the positional text has one "?" per marker and no marker
+// left, and it is shorter by the names only; the names are the markers without
+// repeats (case-blind), which ParseSQL turns into parameters found by name; the conditional
+// escapes never grow the text.
+#include "FuzzInput.h"
+#include "platform/Exceptions.h"
+#include "suite/data/Params.h"
+#include "suite/data/SqlText.h"
+
+namespace {
+
+void Comprobar(const QString& sql)
+{
+    const QStringList marcas = SqlText::ParameterOccurrences(sql);
+    for (const QString& m : marcas)
+        FUZZ_CHECK(!m.isEmpty() && sql.contains(QLatin1Char(':') + m), sql);
+
+    QStringList orden;
+    const QString posicional = SqlText::ToPositional(sql, orden);
+    FUZZ_CHECK(orden == marcas, sql);
+    FUZZ_CHECK(SqlText::ParameterOccurrences(posicional).isEmpty(), posicional);
+    FUZZ_CHECK(posicional.size() == sql.size() - [&] {
+        qsizetype quitado = 0;
+        for (const QString& m : marcas)
+            quitado += m.size();
+        return quitado;
+    }(), sql);
+
+    const QStringList nombres = SqlText::ParameterNames(sql);
+    TParams params;
+    FUZZ_CHECK(!fuzz::Raises<Exception>([&] { params.ParseSQL(sql); }, sql), sql);
+    FUZZ_CHECK(params.Count() == nombres.size(), sql);
+    for (const QString& m : marcas)
+        FUZZ_CHECK(params.FindParam(m) != nullptr && nombres.contains(m, Qt::CaseInsensitive), sql);
+
+    for (const QString& driver : {QStringLiteral("MSSQL"), QStringLiteral("ORA"), QStringLiteral("PG")})
+        FUZZ_CHECK(SqlText::ApplyConditionalEscapes(sql, driver).size() <= sql.size(), sql);
+    SqlText::IsQuery(sql);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::ForEachText(data, size, Comprobar);
+    return 0;
+}
