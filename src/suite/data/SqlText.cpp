@@ -1,6 +1,7 @@
 #include "SqlText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace SqlText {
 
@@ -56,13 +57,16 @@ QStringList ParameterOccurrences(const QString& sql)
 
 QStringList ParameterNames(const QString& sql)
 {
+    // A set of folded names: comparing each name with every earlier one made a long text with
+    // many parameters take seconds.
     QStringList unique;
+    QSet<QString> seen;
     for (const QString& name : ParameterOccurrences(sql)) {
-        bool seen = false;
-        for (const QString& known : unique)
-            seen = seen || known.compare(name, Qt::CaseInsensitive) == 0;
-        if (!seen)
+        const QString folded = name.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             unique << name;
+        }
     }
     return unique;
 }
