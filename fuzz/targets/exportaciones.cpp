@@ -80,12 +80,12 @@ void CargarW(const QStringList& a, const QString& texto)
         hasta << HastaNul(a[i]);
         z[i] = hasta[i].toStdU16String();
     }
+    // An empty text goes as a null pointer, which reads as empty.
+    const char16_t* p[kArgumentos];
+    for (int i = 0; i < kArgumentos; ++i)
+        p[i] = z[i].empty() ? nullptr : z[i].c_str();
     const bool fallo = fuzz::Raises<Exception>(
-        [&] {
-            ZOpLoadDllW(0, z[0].c_str(), z[1].c_str(), z[2].c_str(), z[3].c_str(), z[4].c_str(),
-                        z[5].c_str(), z[6].c_str(), z[7].c_str());
-        },
-        texto);
+        [&] { ZOpLoadDllW(0, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]); }, texto);
     FUZZ_CHECK(fallo, texto);
     ComprobarSesion(hasta, texto);
 }
