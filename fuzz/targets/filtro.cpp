@@ -2,6 +2,7 @@
 // nothing else; an accepted filter has well-formed conditions, writes back to a text that parses
 // to the same conditions, and matching never raises: a row holding each condition's own literal
 // passes exactly when every operator admits equality, and a row of texts is decided quietly.
+// Any text quoted as a literal is accepted and reads back as itself.
 #include "FuzzInput.h"
 #include "platform/Exceptions.h"
 #include "suite/data/FilterExpression.h"
@@ -42,8 +43,22 @@ bool MismoLiteral(const Variant& a, const Variant& b)
     return a.isFloat() == b.isFloat() && Variant::Compare(a, b) == vrEqual;
 }
 
+// Any text, quoted with its quotes doubled, is a literal that reads back as that text.
+void ComprobarLiteral(const QString& texto)
+{
+    if (QString::fromUtf8(texto.toUtf8()) != texto)
+        return;   // lone surrogates: not a text a row can hold
+    const QString filtro = QStringLiteral("CAMPO = '") + QString(texto).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+    std::unique_ptr<TFilterExpression> f;
+    FUZZ_CHECK(!fuzz::Raises<EDatabaseError>([&] { f = std::make_unique<TFilterExpression>(filtro); }, filtro), filtro);
+    FUZZ_CHECK(f->Conditions().size() == 1 && f->Conditions()[0].Literal.isString(), filtro);
+    FUZZ_CHECK(f->Conditions()[0].Literal.toString() == texto, filtro);
+}
+
 void Comprobar(const QString& texto)
 {
+    ComprobarLiteral(texto);
     std::unique_ptr<TFilterExpression> filtro;
     if (fuzz::Raises<EDatabaseError>([&] { filtro = std::make_unique<TFilterExpression>(texto); }, texto))
         return;
