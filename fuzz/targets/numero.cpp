@@ -2,7 +2,7 @@
 // and raising forms agree, a rejection is EConvertError and nothing else; an accepted float is
 // finite, and its general-format text parses to a value whose text is the same (and within 15
 // digits of it); an integer is accepted exactly when it is a strict decimal 32-bit value and
-// writes back to a text that parses to it.
+// writes back to a text that parses to it. Any finite double's text reads back the same way.
 #include "Decimal.h"
 #include "FuzzInput.h"
 #include "Settings.h"
@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -52,10 +53,26 @@ void Comprobar(const QString& texto)
     ComprobarEntero(texto);
 }
 
+// Any finite double, in the general format, reads back to a value written the same.
+void ComprobarDoble(const uint8_t* data, size_t size)
+{
+    double valor = 0;
+    std::memcpy(&valor, data, size < 8 ? size : 8);
+    if (!std::isfinite(valor))
+        return;
+    for (const TFormatSettings& ajustes : fuzz::AllSettings()) {
+        const QString escrito = FloatToStr(valor, ajustes);
+        long double leido = 0;
+        FUZZ_CHECK(TryStrToFloat(escrito, leido, ajustes), escrito);
+        FUZZ_CHECK(FloatToStr(leido, ajustes) == escrito, escrito);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ComprobarDoble(data, size);
     fuzz::ForEachText(data, size, Comprobar);
     return 0;
 }

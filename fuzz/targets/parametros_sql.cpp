@@ -2,7 +2,7 @@
 // marker is a name within the text; the positional text has one "?" per marker and no marker
 // left, and it is shorter by the names only; the names are the markers without
 // repeats (case-blind), which ParseSQL turns into parameters found by name; the conditional
-// escapes never grow the text.
+// escapes never grow the text, and a block of any text is kept or dropped by its driver.
 #include "FuzzInput.h"
 #include "platform/Exceptions.h"
 #include "suite/data/Params.h"
@@ -10,8 +10,25 @@
 
 namespace {
 
+// A block of any text (without an end escape of its own) is kept for its driver and dropped
+// for the others, whatever its length.
+void ComprobarEscapes(const QString& texto)
+{
+    QString cuerpo = texto;
+    cuerpo.replace(QStringLiteral("{fi}"), QString(), Qt::CaseInsensitive);
+    if (cuerpo.contains(QStringLiteral("{fi}"), Qt::CaseInsensitive))
+        return;   // the removal joined the halves of another one
+    const QString sql = QStringLiteral("SELECT 1 {IF ORA}") + cuerpo + QStringLiteral("{fi} FROM T");
+    const QString conOra = SqlText::ApplyConditionalEscapes(sql, QStringLiteral("ORA"));
+    const QString conMssql = SqlText::ApplyConditionalEscapes(sql, QStringLiteral("MSSQL"));
+    // Blocks do not nest: a start escape inside is text of the block.
+    FUZZ_CHECK(conOra == QStringLiteral("SELECT 1 ") + cuerpo + QStringLiteral(" FROM T"), sql);
+    FUZZ_CHECK(conMssql == QStringLiteral("SELECT 1  FROM T"), sql);
+}
+
 void Comprobar(const QString& sql)
 {
+    ComprobarEscapes(sql);
     const QStringList marcas = SqlText::ParameterOccurrences(sql);
     for (const QString& m : marcas)
         FUZZ_CHECK(!m.isEmpty(), sql);
