@@ -4,10 +4,11 @@
 // Every reading keeps its promises: names trimmed and unique without case, every listed key
 // found with the value its section lists; the marked UTF-8 and UTF-16 files read like the same
 // text parsed in memory. The configuration reader raises only EInOutError (a clear password)
-// and finds every alias it lists.
+// and finds every alias it lists. A file made of any section, key and value reads them back.
 #include "FuzzInput.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
+#include "platform/SysUtils.h"
 #include "suite/data/Configuration.h"
 
 #include <QDir>
@@ -97,10 +98,42 @@ void ComprobarConfiguracion(const QString& path, const QString& detalle)
     FUZZ_CHECK(cfg.TextsFile().isEmpty() || QDir::isAbsolutePath(cfg.TextsFile()), detalle);
 }
 
+QString Limpio(QString text, const char* quitar)
+{
+    for (const char* c = quitar; *c; ++c)
+        text.remove(QLatin1Char(*c));
+    return Trim(text);
+}
+
+// Any section, key and value the file can hold read back: the value trimmed, one pair of
+// quotes around the whole of it removed.
+void ComprobarEntrada(const QString& texto)
+{
+    const QStringList partes = texto.split(QLatin1Char('\n'));
+    if (partes.size() < 3)
+        return;
+    const QString seccion = Limpio(partes[0], "\r\n]"), clave = Limpio(partes[1], "\r\n=");
+    const QString escrito = Limpio(partes[2], "\r\n");
+    if (clave.isEmpty() || clave.startsWith(QLatin1Char(';')) || clave.startsWith(QLatin1Char('[')))
+        return;
+    QString esperado = escrito;
+    if (esperado.size() >= 2 && (esperado.front() == QLatin1Char('"') || esperado.front() == QLatin1Char('\''))
+        && esperado.back() == esperado.front())
+        esperado = esperado.mid(1, esperado.size() - 2);
+    const QString ini = QLatin1Char('[') + seccion + QStringLiteral("]\r\n") + clave + QStringLiteral(" = ")
+        + escrito + QStringLiteral("\r\n");
+    const QByteArray utf16(reinterpret_cast<const char*>(ini.utf16()), ini.size() * 2);
+    for (const QByteArray& bytes : {QByteArray("\xEF\xBB\xBF") + ini.toUtf8(), QByteArray("\xFF\xFE", 2) + utf16}) {
+        const TIniFile leido(Escribir(bytes));
+        FUZZ_CHECK(leido.ReadString(seccion, clave, QStringLiteral("\x01")) == esperado, ini);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ComprobarEntrada(fuzz::Utf8(data, size));
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString detalle = fuzz::Utf8(data, size);
 
