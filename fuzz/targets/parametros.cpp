@@ -1,9 +1,12 @@
 // The host's extra-parameter string through SepararParametros: the split ends, every entry is
 // trimmed, holds no double quote and stands in the input; no "AND" entry stays in the list, and
-// the condition left in the string is one of them (or empty).
+// the condition left in the string is one of them (or empty). A list of words and quoted
+// values joined by spaces splits back into that list.
 #include "FuzzInput.h"
 #include "platform/SysUtils.h"
 #include "plugin/SepararParametros.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -37,10 +40,38 @@ void Comprobar(const QString& texto)
     FUZZ_CHECK(!S.contains(QLatin1Char('"')), texto);
 }
 
+// Any list of words and quoted values, joined by spaces, splits back into that list: a word is
+// the item's visible characters, a value the item's text between quotes; AND items leave it.
+void ComprobarLista(const QString& texto)
+{
+    QString S;
+    QStringList esperada;
+    QString condicion;
+    for (QString item : texto.split(QLatin1Char('\n'))) {
+        item.remove(QLatin1Char('"'));
+        const bool palabra = !item.isEmpty()
+            && std::all_of(item.begin(), item.end(), [](QChar c) { return c.unicode() > 0x20; });
+        S += (S.isEmpty() ? QString() : QStringLiteral(" "))
+            + (palabra ? item : QLatin1Char('"') + item + QLatin1Char('"'));
+        const QString entrada = Trim(item);
+        if (!EsCondicion(entrada))
+            esperada << entrada;
+        else if (condicion.isEmpty())
+            condicion = entrada;
+    }
+    const QString original = S;
+    TStringList lista;
+    SepararParametros(S, lista);
+    FUZZ_CHECK(lista.Count() == esperada.size() && S == condicion, original);
+    for (int i = 0; i < lista.Count(); ++i)
+        FUZZ_CHECK(lista[i] == esperada[i], original);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    ComprobarLista(fuzz::Utf8(data, size));
     fuzz::ForEachText(data, size, Comprobar);
     return 0;
 }
