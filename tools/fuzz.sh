@@ -59,7 +59,8 @@ for t in "${targets[@]}"; do
   printf '%-16s %14s %8s %8s  %s\n' "$t" "${execs:-?}" "${edges:-?}" "${features:-?}" "${#found[@]}"
   for f in "${found[@]}"; do
     status=1
-    echo "    finding: $f"
+    kind=${f##*/}; kind=${kind%-*}   # crash, leak, timeout, oom or slow-unit
+    echo "    finding ($kind): $f"
     echo "      replay:  $BUILD/bin/fuzz_$t $f"
     echo "      g++:     build/bin/fuzz_replay_$t $f"
     grep -m1 -E 'FUZZ CHECK FAILED|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | sed 's/^/      /' || true
