@@ -98,6 +98,13 @@ void ComprobarConfiguracion(const QString& path, const QString& detalle)
     FUZZ_CHECK(cfg.TextsFile().isEmpty() || QDir::isAbsolutePath(cfg.TextsFile()), detalle);
 }
 
+// A file read drops a second byte-order mark as well (a file saved twice with one); the text
+// in memory keeps it.
+QString SinMarca(const QString& text)
+{
+    return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+}
+
 QString Limpio(QString text, const char* quitar)
 {
     for (const char* c = quitar; *c; ++c)
@@ -148,10 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TIniFile ini16(Escribir(utf16));
     ComprobarLectura(ini16, detalle);
     if (QString::fromUtf8(unidades.toUtf8()) == unidades)
-        FUZZ_CHECK(Contenido(ini16) == Contenido(TIniFile::FromText(unidades)), unidades);
+        FUZZ_CHECK(Contenido(ini16) == Contenido(TIniFile::FromText(SinMarca(unidades))), unidades);
 
     const QString texto = fuzz::Utf8(data, size);
     const TIniFile ini8(Escribir(QByteArray("\xEF\xBB\xBF") + texto.toUtf8()));
-    FUZZ_CHECK(Contenido(ini8) == Contenido(TIniFile::FromText(texto)), texto);
+    FUZZ_CHECK(Contenido(ini8) == Contenido(TIniFile::FromText(SinMarca(texto))), texto);
     return 0;
 }
