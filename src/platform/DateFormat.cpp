@@ -75,7 +75,7 @@ public:
 
 private:
     qsizetype element(const QString& format, qsizetype i, QChar token, QString& out,
-                      int depth) const;
+                      int depth, bool twelveHour) const;
     qsizetype amPm(const QString& format, qsizetype i, QString& out) const;
     void nested(const QString& format, QString& out, int depth) const;
 
@@ -103,7 +103,7 @@ qsizetype DateTimeWriter::amPm(const QString& format, qsizetype i, QString& out)
 
 // Writes the element of letter `token` that starts at `i`; returns the index past it.
 qsizetype DateTimeWriter::element(const QString& format, qsizetype i, QChar token, QString& out,
-                                  int depth) const
+                                  int depth, bool twelveHour) const
 {
     const int count = runLength(format, i);
     switch (token.unicode()) {
@@ -128,7 +128,7 @@ qsizetype DateTimeWriter::element(const QString& format, qsizetype i, QChar toke
         break;
     case 'H': {
         int hour = hour_;
-        if (twelveHourClock(format))
+        if (twelveHour)
             hour = hour % 12 == 0 ? 12 : hour % 12;
         out += padded(hour, qMin(count, 2));
         break;
@@ -153,6 +153,8 @@ qsizetype DateTimeWriter::element(const QString& format, qsizetype i, QChar toke
 
 void DateTimeWriter::write(const QString& format, QString& out, int depth) const
 {
+    // Once per pattern, not per hour element: it scans the whole pattern.
+    const bool twelveHour = twelveHourClock(format);
     QChar lastToken;
     for (qsizetype i = 0; i < format.size();) {
         const QChar c = format[i];
@@ -174,7 +176,7 @@ void DateTimeWriter::write(const QString& format, QString& out, int depth) const
                 token = QLatin1Char('N');
             lastToken = token;
             i = token == QLatin1Char('A') ? amPm(format, i, out)
-                                          : element(format, i, token, out, depth);
+                                          : element(format, i, token, out, depth, twelveHour);
         }
     }
 }

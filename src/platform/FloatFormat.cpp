@@ -382,6 +382,10 @@ QString FormatFloat(const QString& format, long double value, const TFormatSetti
     }
     if (!zero && value < 0 && sections.size() > 1 && !sections[1].isEmpty()) {
         const NumberSection s(sections[1]);   // the section writes its own sign, if any
+        // The limit holds for the section in use: a fixed negative section after a scientific
+        // first one would write every digit of a huge value.
+        if (!s.scientific && magnitude >= GeneralFormatLimit)
+            return generalFormat(value, settings);
         return SectionWriter(s, sectionDigits(s, magnitude), settings).write(false);
     }
     return SectionWriter(first, sectionDigits(first, magnitude), settings)

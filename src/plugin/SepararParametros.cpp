@@ -36,11 +36,17 @@ void TomarPalabra(QString& S, const QString& token, TStringList& lista)
 void TomarElemento(QString& S, TStringList& lista)
 {
     QString token;
-    const QString resto = Trim(S);
+    // The trimmed token equals the trimmed S exactly when the character in hand is no quote and
+    // only blanks follow it; comparing the two at every character was quadratic in the token.
+    qsizetype ultimo = S.size() - 1;
+    while (ultimo >= 0 && S[ultimo].unicode() <= 0x20)
+        --ultimo;
+    qsizetype i = -1;
     for (const QChar c : QString(S)) {
+        ++i;
         if (c != kEspacio && c != kComilla)
             token += c;
-        if (c == kEspacio || Trim(token) == resto) {
+        if (c == kEspacio || (c != kComilla && i >= ultimo)) {
             TomarPalabra(S, token, lista);
             return;
         }

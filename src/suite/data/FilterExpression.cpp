@@ -33,7 +33,7 @@ TFilterExpression::TFilterExpression(const QString& text)
 {
     static const QRegularExpression condition(QStringLiteral(
         "^\\s*\\(?\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*(<>|<=|>=|=|<|>)\\s*"
-        "('(?:[^']|'')*'|[-+]?[0-9]+(?:\\.[0-9]+)?|NULL)\\s*\\)?\\s*"),
+        "('(?:[^']++|'')*+'|[-+]?[0-9]+(?:\\.[0-9]+)?|NULL)\\s*\\)?\\s*"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression andWord(QStringLiteral("^AND\\b"),
                                             QRegularExpression::CaseInsensitiveOption);

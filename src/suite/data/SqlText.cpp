@@ -1,6 +1,7 @@
 #include "SqlText.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace SqlText {
 
@@ -56,13 +57,16 @@ QStringList ParameterOccurrences(const QString& sql)
 
 QStringList ParameterNames(const QString& sql)
 {
+    // A set of folded names: comparing each name with every earlier one made a long text with
+    // many parameters take seconds.
     QStringList unique;
+    QSet<QString> seen;
     for (const QString& name : ParameterOccurrences(sql)) {
-        bool seen = false;
-        for (const QString& known : unique)
-            seen = seen || known.compare(name, Qt::CaseInsensitive) == 0;
-        if (!seen)
+        const QString folded = name.toCaseFolded();
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             unique << name;
+        }
     }
     return unique;
 }
@@ -90,14 +94,20 @@ QString ApplyConditionalEscapes(const QString& sql, const QString& driverId)
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     if (!sql.contains(QLatin1Char('{')))
         return sql;
+    // PCRE matches nothing in ill-formed UTF-16, which kept every block for every driver: match
+    // a copy with each surrogate as U+FFFD (same positions; the escapes are ASCII), copy from sql.
+    QString subject = sql;
+    for (QChar& c : subject)
+        if (c.isSurrogate())
+            c = QChar::ReplacementCharacter;
     QString out;
     qsizetype copied = 0;
-    auto it = block.globalMatch(sql);
+    auto it = block.globalMatch(subject);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         out += QStringView(sql).mid(copied, m.capturedStart() - copied);
         if (m.captured(1).compare(driverId, Qt::CaseInsensitive) == 0)
-            out += m.capturedView(2);
+            out += QStringView(sql).mid(m.capturedStart(2), m.capturedLength(2));
         copied = m.capturedEnd();
     }
     out += QStringView(sql).mid(copied);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -57,7 +58,11 @@ WideString QStringToWideString(const QString& text)
 
 QString WideCharToQString(const char16_t* text)
 {
-    return text ? QString::fromUtf16(text) : QString();
+    // Unit for unit: QString::fromUtf16 would drop a leading U+FEFF and byte-swap the whole
+    // text after a leading U+FFFE, taking them for byte-order marks.
+    return text ? QString(reinterpret_cast<const QChar*>(text),
+                          qsizetype(std::char_traits<char16_t>::length(text)))
+                : QString();
 }
 
 void AssignWideString(WideString* target, const QString& text)
