@@ -37,7 +37,7 @@ void AbrirEmpresaReporte(TRemoteDataSet& pQryGnEmpre, TRemoteConnection* pConexi
 }
 
 TInfoConErrores::TInfoConErrores(std::unique_ptr<IInfoProceso> pInfo, TDtmGnLibre& pLibre)
-    : info_(std::move(pInfo)), libre_(pLibre)
+    : TInfoProcesoPrestado(*pInfo), info_(std::move(pInfo)), libre_(pLibre)
 {
 }
 
@@ -51,7 +51,7 @@ void TInfoConErrores::UltimoError(const QString& Value)
             ++sinRegistrar_;
         }
     }
-    info_->UltimoError(Value);
+    TInfoProcesoPrestado::UltimoError(Value);
 }
 
 void TInfoConErrores::Finalizar()
@@ -61,33 +61,5 @@ void TInfoConErrores::Finalizar()
             libre_,
             QStringLiteral("... y %1 error(es) más que no se muestran.").arg(sinRegistrar_));
     sinRegistrar_ = 0;
-    info_->Finalizar();
+    TInfoProcesoPrestado::Finalizar();
 }
-
-void TInfoConErrores::Inicializar(std::int32_t pCantidad, bool pResetAll)
-{
-    info_->Inicializar(pCantidad, pResetAll);
-}
-void TInfoConErrores::MensajeDelProceso(const QString& Value) { info_->MensajeDelProceso(Value); }
-void TInfoConErrores::NombreItemActual(const QString& Value) { info_->NombreItemActual(Value); }
-void TInfoConErrores::NombreItemActual(const QString& Value, std::int32_t pInRegActu)
-{
-    info_->NombreItemActual(Value, pInRegActu);
-}
-void TInfoConErrores::EmpleadoActual(long double pIdentificacion, const QString& pNombre)
-{
-    info_->EmpleadoActual(pIdentificacion, pNombre);
-}
-void TInfoConErrores::EmpleadoActual(long double pIdentificacion, const QString& pNombre,
-                                     std::int32_t pInRegActu)
-{
-    info_->EmpleadoActual(pIdentificacion, pNombre, pInRegActu);
-}
-void TInfoConErrores::ItemActualTerminado() { info_->ItemActualTerminado(); }
-void TInfoConErrores::EmpleadoActualTerminado() { info_->EmpleadoActualTerminado(); }
-void TInfoConErrores::EmpleadoActualTerminado(std::int32_t pInRegActu)
-{
-    info_->EmpleadoActualTerminado(pInRegActu);
-}
-bool TInfoConErrores::ContinuarProceso() const { return info_->ContinuarProceso(); }
-void TInfoConErrores::SetContinuarProceso(bool Value) { info_->SetContinuarProceso(Value); }

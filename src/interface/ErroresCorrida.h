@@ -6,7 +6,7 @@
 // module. One thread.
 #pragma once
 
-#include "progress/InfoProceso.h"
+#include "progress/InfoProcesoPrestado.h"
 
 #include <QString>
 
@@ -30,24 +30,12 @@ int ErroresCorrida(const TDtmGnLibre& pLibre);
 void AbrirEmpresaReporte(TRemoteDataSet& pQryGnEmpre, TRemoteConnection* pConexion,
                          std::int32_t pInEmpresa);
 
-class TInfoConErrores final : public IInfoProceso {
+class TInfoConErrores final : public TInfoProcesoPrestado {
 public:
     TInfoConErrores(std::unique_ptr<IInfoProceso> pInfo, TDtmGnLibre& pLibre);
 
-    void Inicializar(std::int32_t pCantidad, bool pResetAll) override;
-    void MensajeDelProceso(const QString& Value) override;
     void UltimoError(const QString& Value) override;
-    void NombreItemActual(const QString& Value) override;
-    void NombreItemActual(const QString& Value, std::int32_t pInRegActu) override;
-    void EmpleadoActual(long double pIdentificacion, const QString& pNombre) override;
-    void EmpleadoActual(long double pIdentificacion, const QString& pNombre,
-                        std::int32_t pInRegActu) override;
-    void ItemActualTerminado() override;
-    void EmpleadoActualTerminado() override;
-    void EmpleadoActualTerminado(std::int32_t pInRegActu) override;
     void Finalizar() override;
-    bool ContinuarProceso() const override;
-    void SetContinuarProceso(bool Value) override;
 
 private:
     std::unique_ptr<IInfoProceso> info_;

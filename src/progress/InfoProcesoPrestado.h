@@ -1,12 +1,13 @@
 // TInfoProcesoPrestado: an IInfoProceso that passes every call on to another one it does not
 // own. A caller that hands a process a receiver to free at the end, but wants the receiver
 // itself to outlive the run (the progress window kept on screen under the end message), hands
-// over this instead. The receiver must outlive it. One thread, as the receiver.
+// over this instead. The receiver must outlive it. Decorators that change a few calls derive
+// from it and override those. One thread, as the receiver.
 #pragma once
 
 #include "progress/InfoProceso.h"
 
-class TInfoProcesoPrestado final : public IInfoProceso {
+class TInfoProcesoPrestado : public IInfoProceso {
 public:
     explicit TInfoProcesoPrestado(IInfoProceso& pDestino) : FDestino(pDestino) {}
 
