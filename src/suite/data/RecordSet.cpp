@@ -3,6 +3,8 @@
 #include "WallClock.h"
 #include "platform/Exceptions.h"
 
+#include <cstring>
+
 
 namespace {
 
@@ -168,6 +170,55 @@ void TRecordSet::EndRow()
     for (const ColumnData& c : columns_)
         if (c.Count != rowCount_)
             throw EDatabaseError(QStringLiteral("Record set row %1 is incomplete").arg(rowCount_));
+}
+
+void TRecordSet::AppendRow(const TRecordSet& other, int row)
+{
+    for (int col = 0; col < ColumnCount(); ++col) {
+        const ColumnData& c = other.Data(row, col);
+        const auto r = static_cast<size_t>(row);
+        if (BitAt(c.Nulls, row)) {
+            AppendNull(col);
+            continue;
+        }
+        switch (c.Kind) {
+        case TStorageKind::Integer: case TStorageKind::Boolean: AppendInteger(col, c.Ints[r]); break;
+        case TStorageKind::Float: case TStorageKind::DateTime: AppendFloat(col, c.Floats[r]); break;
+        case TStorageKind::Text: {
+            const uint32_t begin = row == 0 ? 0 : c.Ends[r - 1];
+            AppendUtf8(col, c.Arena.constData() + begin, static_cast<int>(c.Ends[r] - begin));
+            break;
+        }
+        }
+    }
+    EndRow();
+}
+
+int TRecordSet::CompareValues(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int col)
+{
+    const ColumnData& ca = a.Data(rowA, col);
+    const ColumnData& cb = b.Data(rowB, col);
+    // The class of a value: 0 NULL, 1 number, 2 text.
+    const auto clase = [](const ColumnData& c, int row) {
+        return BitAt(c.Nulls, row) ? 0 : c.Kind == TStorageKind::Text ? 2 : 1;
+    };
+    const int ka = clase(ca, rowA), kb = clase(cb, rowB);
+    if (ka != kb || ka == 0)
+        return ka - kb;
+    const auto ra = static_cast<size_t>(rowA), rb = static_cast<size_t>(rowB);
+    if (ka == 2) {
+        const uint32_t ba = rowA == 0 ? 0 : ca.Ends[ra - 1], bb = rowB == 0 ? 0 : cb.Ends[rb - 1];
+        const uint32_t la = ca.Ends[ra] - ba, lb = cb.Ends[rb] - bb;
+        const int c = std::memcmp(ca.Arena.constData() + ba, cb.Arena.constData() + bb, std::min(la, lb));
+        return c != 0 ? c : (la < lb ? -1 : la > lb ? 1 : 0);
+    }
+    const bool enteroA = ca.Kind == TStorageKind::Integer || ca.Kind == TStorageKind::Boolean;
+    const bool enteroB = cb.Kind == TStorageKind::Integer || cb.Kind == TStorageKind::Boolean;
+    if (enteroA && enteroB)
+        return ca.Ints[ra] < cb.Ints[rb] ? -1 : ca.Ints[ra] > cb.Ints[rb] ? 1 : 0;
+    const double va = enteroA ? static_cast<double>(ca.Ints[ra]) : ca.Floats[ra];
+    const double vb = enteroB ? static_cast<double>(cb.Ints[rb]) : cb.Floats[rb];
+    return va < vb ? -1 : va > vb ? 1 : 0;
 }
 
 void TRecordSet::Reserve(int rows)

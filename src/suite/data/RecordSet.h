@@ -45,6 +45,9 @@ public:
     void AppendVariant(int col, const Variant& value);
     void EndRow();
     void Reserve(int rows);
+    // Appends row `row` of `other`, which has the same columns, value by value as the Append
+    // functions would take them (an integer into a float column widens it as ever).
+    void AppendRow(const TRecordSet& other, int row);
     void Clear();
     // Converts the values of one column to another type (a persistent field's), in place.
     // Raises EConvertError for a value that does not convert.
@@ -62,6 +65,10 @@ public:
     // AsString into `out`, reusing its buffer: for readers that walk many rows.
     void ReadString(int row, int col, QString& out) const;
     Variant AsVariant(int row, int col) const;
+
+    // Orders two values of column `col` as SQLite's BINARY collation does: NULL first, then
+    // numbers by value, then texts by their UTF-8 bytes. Negative, zero or positive.
+    static int CompareValues(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int col);
 
     // Bytes held by the values (without the column descriptions), for measurements.
     size_t MemoryUsage() const;
