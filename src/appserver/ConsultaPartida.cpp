@@ -5,6 +5,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -134,60 +135,46 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
                    int columnasOrden)
 {
     const int n = static_cast<int>(pieces.size());
-    // A row of a piece at the bound it shares with the next one is that one's.
-    const auto deOtro = [&](int p, int f) {
-        return p + 1 < n && !pieces[p].IsNull(f, colFecha)
-               && MismoInstante(pieces[p].AsDateTime(f, colFecha), tramos[p].Hasta);
-    };
-    std::vector<int> fila(n, 0);
-    int total = 0;
-    for (int p = 0; p < n; ++p)
-        for (int f = 0; f < pieces[p].RowCount(); ++f)
-            total += deOtro(p, f) ? 0 : 1;
-    const auto avanzar = [&](int p) {
-        while (fila[p] < pieces[p].RowCount() && deOtro(p, fila[p]))
-            ++fila[p];
-    };
-    for (int p = 0; p < n; ++p)
-        avanzar(p);
-    // The columns as the single query types them: by its first row's values.
-    TRecordSet rs;
-    const auto columnasDe = [&rs](const TRecordSet& pieza) {
-        for (int c = 0; c < pieza.ColumnCount(); ++c)
-            rs.AddColumn(pieza.Column(c));
-    };
-    for (;;) {
-        int menor = -1;
-        for (int p = 0; p < n; ++p) {
-            if (fila[p] >= pieces[p].RowCount())
-                continue;
-            if (menor < 0) {
-                menor = p;
-                continue;
-            }
-            for (int c = 0; c < columnasOrden; ++c) {
-                const int cmp = TRecordSet::CompareValues(pieces[p], fila[p], pieces[menor],
-                                                          fila[menor], c);
-                if (cmp != 0) {
-                    if (cmp < 0)
-                        menor = p;
-                    break;
-                }
-            }
-        }
-        if (menor < 0)
-            break;
-        if (rs.ColumnCount() == 0) {
-            columnasDe(pieces[menor]);
-            rs.Reserve(total);
-        }
-        rs.AppendRow(pieces[menor], fila[menor]++);
-        avanzar(menor);
+    // The rows each piece gives: not those at the bound it shares with the next piece, which
+    // are that one's.
+    std::vector<std::vector<int>> filas(static_cast<size_t>(n));
+    size_t total = 0;
+    for (int p = 0; p < n; ++p) {
+        const TRecordSet& pieza = pieces[static_cast<size_t>(p)];
+        std::vector<int>& propias = filas[static_cast<size_t>(p)];
+        propias.reserve(static_cast<size_t>(pieza.RowCount()));
+        for (int f = 0; f < pieza.RowCount(); ++f)
+            if (p + 1 == n || pieza.IsNull(f, colFecha)
+                || !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
+                propias.push_back(f);
+        total += propias.size();
     }
-    if (rs.ColumnCount() == 0 && n > 0)
-        columnasDe(pieces[0]);
-    pieces.clear();
-    return rs;
+    // A k-way merge on a heap of the pieces' next rows; equal rows go to the earlier piece.
+    std::vector<size_t> siguiente(static_cast<size_t>(n), 0);
+    const auto fila = [&](int p) { return filas[size_t(p)][siguiente[size_t(p)]]; };
+    const auto despues = [&](int p, int q) {   // the heap's order: true when p comes after q
+        const int cmp = TRecordSet::CompareRows(pieces[size_t(p)], fila(p), pieces[size_t(q)],
+                                                fila(q), columnasOrden);
+        return cmp != 0 ? cmp > 0 : p > q;
+    };
+    std::vector<int> monton;
+    for (int p = 0; p < n; ++p)
+        if (!filas[size_t(p)].empty())
+            monton.push_back(p);
+    std::make_heap(monton.begin(), monton.end(), despues);
+    std::vector<TRecordSet::TRowOf> orden;
+    orden.reserve(total);
+    while (!monton.empty()) {
+        std::pop_heap(monton.begin(), monton.end(), despues);
+        const int p = monton.back();
+        orden.push_back({p, fila(p)});
+        if (++siguiente[size_t(p)] < filas[size_t(p)].size())
+            std::push_heap(monton.begin(), monton.end(), despues);
+        else
+            monton.pop_back();
+    }
+    filas.clear();
+    return TRecordSet::Gather(pieces, orden);
 }
 
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,

@@ -69,6 +69,17 @@ public:
     // Orders two values of column `col` as SQLite's BINARY collation does: NULL first, then
     // numbers by value, then texts by their UTF-8 bytes. Negative, zero or positive.
     static int CompareValues(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int col);
+    // CompareValues over the columns before `columns`: the first that differs decides.
+    static int CompareRows(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int columns);
+
+    // The rows `rows` (source and row) of `sources`, which have the same columns, in that order,
+    // as AppendRow would take them; built column by column, each source column freed once it is
+    // copied, so the values are held little more than once. Empties `sources`.
+    struct TRowOf {
+        int Source;
+        int Row;
+    };
+    static TRecordSet Gather(std::vector<TRecordSet>& sources, const std::vector<TRowOf>& rows);
 
     // Bytes held by the values (without the column descriptions), for measurements.
     size_t MemoryUsage() const;
@@ -88,6 +99,8 @@ private:
     void MarkNull(ColumnData& c, bool isNull);
     void AppendTextUtf8(ColumnData& c, const QByteArray& utf8);
     static void PromoteToFloat(ColumnData& c);
+    void AppendFrom(int col, const ColumnData& from, int row);
+    static int Compare(const ColumnData& a, int rowA, const ColumnData& b, int rowB);
 
     std::vector<ColumnData> columns_;
     int rowCount_ = 0;
