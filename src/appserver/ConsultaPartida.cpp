@@ -215,6 +215,8 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
                                           params.ParamByName(ParamHasta).AsDateTime(), maxTramos);
     if (tramos.size() < 2)
         return std::nullopt;
+    const int hilosSorter =
+        std::clamp(QThread::idealThreadCount() / int(tramos.size()) - 1, 0, 4);
     const QStringList conexion = db.Params();
     const QString nombre = db.Name();
     const auto pieza = [&](const TTramo& t) {
@@ -223,10 +225,15 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         TDirectDatabase propia;
         propia.setObjectName(nombre + QStringLiteral("Tramo"));
         propia.SetParams(conexion);
+        propia.Open();
+        // The pieces are the parallelism: sorter helper threads only for spare processors.
+        propia.ExecSQL(QStringLiteral("PRAGMA threads = %1").arg(hilosSorter));
         TParams p = params;
         p.ParamByName(ParamDesde).SetAsDateTime(t.Desde);
         p.ParamByName(ParamHasta).SetAsDateTime(t.Hasta);
-        return propia.Query(sql, p);
+        TRecordSet filas = propia.Query(sql, p);
+        filas.Squeeze();   // the pieces are all held at once until the merge
+        return filas;
     };
     return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden);
 }

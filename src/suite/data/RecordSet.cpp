@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 
 namespace {
 
@@ -205,10 +209,16 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
     const TRecordSet& model = rows.empty() ? sources[0] : sources[static_cast<size_t>(rows[0].Source)];
     for (int c = 0; c < model.ColumnCount(); ++c)
         rs.AddColumn(model.Column(c));
-    rs.Reserve(static_cast<int>(rows.size()));
     for (int c = 0; c < rs.ColumnCount(); ++c) {
         const auto col = static_cast<size_t>(c);
         ColumnData& into = rs.columns_[col];
+        // Room for this column only: the sources still hold the columns after it.
+        into.Nulls.reserve((rows.size() + 63) / 64);
+        switch (into.Kind) {
+        case TStorageKind::Integer: case TStorageKind::Boolean: into.Ints.reserve(rows.size()); break;
+        case TStorageKind::Float: case TStorageKind::DateTime: into.Floats.reserve(rows.size()); break;
+        case TStorageKind::Text: into.Ends.reserve(rows.size()); break;
+        }
         if (into.Kind == TStorageKind::Text) {
             qsizetype bytes = 0;
             for (const TRowOf& f : rows) {
@@ -226,6 +236,11 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
                 freed.Info = source.columns_[col].Info;
                 std::swap(source.columns_[col], freed);
             }
+#ifdef __GLIBC__
+        // The freed column goes back to the system now, not when the allocator sees fit (the
+        // sources' blocks sit in other threads' arenas).
+        malloc_trim(0);
+#endif
     }
     rs.rowCount_ = static_cast<int>(rows.size());
     sources.clear();
@@ -315,6 +330,17 @@ void TRecordSet::SetValue(int row, int col, const Variant& value)
         rebuilt.EndRow();
     }
     columns_[static_cast<size_t>(col)] = std::move(rebuilt.columns_.front());
+}
+
+void TRecordSet::Squeeze()
+{
+    for (ColumnData& c : columns_) {
+        c.Ints.shrink_to_fit();
+        c.Floats.shrink_to_fit();
+        c.Arena.squeeze();
+        c.Ends.shrink_to_fit();
+        c.Nulls.shrink_to_fit();
+    }
 }
 
 void TRecordSet::Clear()

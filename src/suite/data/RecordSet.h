@@ -49,6 +49,8 @@ public:
     // functions would take them (an integer into a float column widens it as ever).
     void AppendRow(const TRecordSet& other, int row);
     void Clear();
+    // Gives back the room that appending kept for further rows.
+    void Squeeze();
     // Converts the values of one column to another type (a persistent field's), in place.
     // Raises EConvertError for a value that does not convert.
     void ConvertColumn(int col, TFieldType type);
