@@ -12,6 +12,15 @@
 
 namespace {
 
+// Memory freed goes back to the system now, not when the allocator sees fit: what the sources
+// and their connections' work left sits in other threads' arenas.
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 bool BitAt(const std::vector<uint64_t>& bits, int index)
 {
     return (bits[static_cast<size_t>(index) >> 6] >> (index & 63)) & 1U;
@@ -209,6 +218,7 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
     const TRecordSet& model = rows.empty() ? sources[0] : sources[static_cast<size_t>(rows[0].Source)];
     for (int c = 0; c < model.ColumnCount(); ++c)
         rs.AddColumn(model.Column(c));
+    ReturnFreedMemory();
     for (int c = 0; c < rs.ColumnCount(); ++c) {
         const auto col = static_cast<size_t>(c);
         ColumnData& into = rs.columns_[col];
@@ -236,11 +246,7 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
                 freed.Info = source.columns_[col].Info;
                 std::swap(source.columns_[col], freed);
             }
-#ifdef __GLIBC__
-        // The freed column goes back to the system now, not when the allocator sees fit (the
-        // sources' blocks sit in other threads' arenas).
-        malloc_trim(0);
-#endif
+        ReturnFreedMemory();
     }
     rs.rowCount_ = static_cast<int>(rows.size());
     sources.clear();
