@@ -137,18 +137,24 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
     const int n = static_cast<int>(pieces.size());
     // The rows each piece gives: not those at the bound it shares with the next piece, which
     // are that one's.
+    // (A date stored as text is parsed for this, so each piece is looked at on a thread.)
     std::vector<std::vector<int>> filas(static_cast<size_t>(n));
-    size_t total = 0;
-    for (int p = 0; p < n; ++p) {
-        const TRecordSet& pieza = pieces[static_cast<size_t>(p)];
-        std::vector<int>& propias = filas[static_cast<size_t>(p)];
-        propias.reserve(static_cast<size_t>(pieza.RowCount()));
-        for (int f = 0; f < pieza.RowCount(); ++f)
-            if (p + 1 == n || pieza.IsNull(f, colFecha)
-                || !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
-                propias.push_back(f);
-        total += propias.size();
+    {
+        std::vector<std::jthread> hilos;
+        for (int p = 0; p < n; ++p)
+            hilos.emplace_back([&, p] {
+                const TRecordSet& pieza = pieces[static_cast<size_t>(p)];
+                std::vector<int>& propias = filas[static_cast<size_t>(p)];
+                propias.reserve(static_cast<size_t>(pieza.RowCount()));
+                for (int f = 0; f < pieza.RowCount(); ++f)
+                    if (p + 1 == n || pieza.IsNull(f, colFecha)
+                        || !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
+                        propias.push_back(f);
+            });
     }
+    size_t total = 0;
+    for (const std::vector<int>& propias : filas)
+        total += propias.size();
     // A k-way merge on a heap of the pieces' next rows; equal rows go to the earlier piece.
     std::vector<size_t> siguiente(static_cast<size_t>(n), 0);
     const auto fila = [&](int p) { return filas[size_t(p)][siguiente[size_t(p)]]; };
