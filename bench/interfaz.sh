@@ -92,6 +92,7 @@ if [ -z "${ZELMOR_PG_HOST:-}" ]; then
 fi
 [ -n "${ZELMOR_PG_HOST:-}" ] || { echo "pg     no PostgreSQL server: skipped"; exit 0; }
 PGH=$ZELMOR_PG_HOST PGP=${ZELMOR_PG_PORT:-5432} PGU=${ZELMOR_PG_USER:-postgres}
+export PGOPTIONS="-c client_min_messages=warning"
 PSQL=(psql -X -q -v ON_ERROR_STOP=1 -h "$PGH" -p "$PGP" -U "$PGU")
 "${PSQL[@]}" -d postgres -c "DROP DATABASE IF EXISTS zelmor_bench" -c "CREATE DATABASE zelmor_bench" >/dev/null
 "${PSQL[@]}" -d zelmor_bench -f "$ROOT/db/schema-postgresql.sql" >/dev/null
