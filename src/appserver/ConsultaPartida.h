@@ -31,11 +31,11 @@ class TDirectDatabase;
 namespace ConsultaPartida {
 
 struct TTramo {
-    TDateTime Desde = 0;   // both bounds inclusive, as the query's >= and <=
+    TDateTime Desde = 0;  // both bounds inclusive, as the query's >= and <=
     TDateTime Hasta = 0;
 };
 
-inline constexpr int DiasPorTramo = 7;   // a shorter piece does not pay for its connection
+inline constexpr int DiasPorTramo = 7;  // a shorter piece does not pay for its connection
 
 // The pieces of [desde, hasta], at most maxTramos, meeting at a millisecond before midnight;
 // fewer than two means: do not split.

@@ -47,8 +47,8 @@ TEST(Tramos, SplitsLongRangesAtTheMillisecondBeforeADayAndLeavesShortOnesWhole)
         EXPECT_TRUE(WallClock::Format(t[i].Hasta).endsWith(QLatin1String(" 23:59:59.999")))
             << WallClock::Format(t[i].Hasta).toStdString();
     }
-    EXPECT_TRUE(Tramos(desde, desde + 13, 12).isEmpty());   // under two pieces of a week
-    EXPECT_TRUE(Tramos(desde, hasta, 1).isEmpty());         // one connection only
+    EXPECT_TRUE(Tramos(desde, desde + 13, 12).isEmpty());  // under two pieces of a week
+    EXPECT_TRUE(Tramos(desde, hasta, 1).isEmpty());        // one connection only
     EXPECT_TRUE(Tramos(hasta, desde, 12).isEmpty());
     EXPECT_EQ(Tramos(desde, desde + 30, 12).size(), 4);
 }
@@ -88,19 +88,21 @@ QString Orden(const TRecordSet& rs)
 {
     QStringList orden;
     for (int r = 0; r < rs.RowCount(); ++r)
-        orden << (rs.IsNull(r, 0) ? QStringLiteral("NULL") : rs.AsString(r, 0)) + QLatin1Char('@')
-                     + QString::number(rs.AsFloat(r, 1), 'g', 4);
+        orden << (rs.IsNull(r, 0) ? QStringLiteral("NULL") : rs.AsString(r, 0)) + QLatin1Char('@') +
+                     QString::number(rs.AsFloat(r, 1), 'g', 4);
     return orden.join(QLatin1Char(' '));
 }
 
-const TDateTime Limite = 10 - 1e-8;   // the bound the two pieces share
+const TDateTime Limite = 10 - 1e-8;  // the bound the two pieces share
 const QVector<TTramo> DosTramos{{1, Limite}, {Limite, 20}};
 
 TEST(Mezclar, NullThenTextsByBytesTiesToTheEarlierPieceBoundRowsFromTheLaterOne)
 {
     std::vector<TRecordSet> piezas;
-    piezas.push_back(Pieza({{Variant(), 2}, {Variant(QStringLiteral("10")), 3},
-                            {Variant(QStringLiteral("B")), Limite}, {Variant(QStringLiteral("a")), 4}}));
+    piezas.push_back(Pieza({{Variant(), 2},
+                            {Variant(QStringLiteral("10")), 3},
+                            {Variant(QStringLiteral("B")), Limite},
+                            {Variant(QStringLiteral("a")), 4}}));
     piezas.push_back(Pieza({{Variant(), 12},
                             {Variant(QStringLiteral("9")), 11},
                             {Variant(QStringLiteral("B")), Limite},
@@ -148,10 +150,8 @@ TEST_F(EjecutarTramosTest, AnErrorOfOnePieceIsRaisedOnTheCallersThreadWithItsKin
     const auto llamador = std::this_thread::get_id();
     std::atomic<bool> otroHilo = true;
     const auto pieza = [&](const TTramo& t) {
-        if (std::this_thread::get_id() == llamador)
-            otroHilo = false;
-        if (t.Desde == 2)
-            throw EDatabaseError(QStringLiteral("no such column: XYZ"));
+        if (std::this_thread::get_id() == llamador) otroHilo = false;
+        if (t.Desde == 2) throw EDatabaseError(QStringLiteral("no such column: XYZ"));
         return Pieza({{Variant(QStringLiteral("A")), t.Desde}});
     };
     try {
@@ -162,8 +162,7 @@ TEST_F(EjecutarTramosTest, AnErrorOfOnePieceIsRaisedOnTheCallersThreadWithItsKin
     }
     EXPECT_TRUE(otroHilo);
     const auto conversion = [](const TTramo& t) -> TRecordSet {
-        if (t.Desde == 3)
-            throw EConvertError(QStringLiteral("'x' no es un número"));
+        if (t.Desde == 3) throw EConvertError(QStringLiteral("'x' no es un número"));
         return Pieza({});
     };
     EXPECT_THROW(EjecutarTramos(tramos, conversion, 1, 1), EConvertError);
@@ -177,8 +176,7 @@ TEST_F(EjecutarTramosTest, AStopEndsEveryPieceAndIsReportedAsAStop)
             Interrupcion::Solicitar();
             throw EDatabaseError(QStringLiteral("interrupted"));
         }
-        while (!Interrupcion::Solicitada())
-            std::this_thread::yield();
+        while (!Interrupcion::Solicitada()) std::this_thread::yield();
         throw EAbort(Interrupcion::SMsgInterrumpida);
     };
     try {
@@ -219,9 +217,10 @@ protected:
 
     void Movimiento(const QString& ccoRela, const QString& fecha, const QString& valor)
     {
-        base->Exec(QStringLiteral("INSERT INTO NM_NCMOV VALUES ('N', %1, '5105', '01', %2, '', '%3', "
-                                  "1, 2, 'o', 'D-1', 3, '1', 'D')")
-                       .arg(ccoRela, valor, fecha));
+        base->Exec(
+            QStringLiteral("INSERT INTO NM_NCMOV VALUES ('N', %1, '5105', '01', %2, '', '%3', "
+                           "1, 2, 'o', 'D-1', 3, '1', 'D')")
+                .arg(ccoRela, valor, fecha));
     }
 
     std::unique_ptr<DataTest::TestDatabase> base;
@@ -231,19 +230,20 @@ protected:
 
 TEST_F(ConsultaPartidaSqlite, GivesTheSingleQuerysRowsInItsOrderAroundEveryBound)
 {
-    const QVector<TTramo> tramos = Tramos(desde, hasta, std::clamp(QThread::idealThreadCount(), 1, 12));
-    if (tramos.size() < 2)
-        GTEST_SKIP() << "one processor: nothing is split";
-    const QStringList claves{QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("'A'"),
-                             QStringLiteral("'a'"), QStringLiteral("'10'"), QStringLiteral("'9'")};
+    const QVector<TTramo> tramos =
+        Tramos(desde, hasta, std::clamp(QThread::idealThreadCount(), 1, 12));
+    if (tramos.size() < 2) GTEST_SKIP() << "one processor: nothing is split";
+    const QStringList claves{QStringLiteral("NULL"), QStringLiteral("''"),   QStringLiteral("'A'"),
+                             QStringLiteral("'a'"),  QStringLiteral("'10'"), QStringLiteral("'9'")};
     int valor = 1;
     for (const TTramo& t : tramos) {
         const QString dia = WallClock::Format(std::floor(t.Hasta)).left(10);
         const QString siguiente = WallClock::Format(std::floor(t.Hasta) + 1).left(10);
         for (const QString& clave : claves)
             for (const QString& fecha :
-                 {dia + QStringLiteral(" 23:59:59"), dia + QStringLiteral(" 23:59:59.999"), siguiente,
-                  siguiente + QStringLiteral(" 00:00:00"), siguiente + QStringLiteral(" 00:00:00.000"),
+                 {dia + QStringLiteral(" 23:59:59"), dia + QStringLiteral(" 23:59:59.999"),
+                  siguiente, siguiente + QStringLiteral(" 00:00:00"),
+                  siguiente + QStringLiteral(" 00:00:00.000"),
                   siguiente + QStringLiteral("T00:00:00"), dia + QStringLiteral(" 12:00:00")})
                 Movimiento(clave, fecha, QString::number(valor++ % 7 == 0 ? 2.5 : valor));
     }
@@ -255,21 +255,23 @@ TEST_F(ConsultaPartidaSqlite, GivesTheSingleQuerysRowsInItsOrderAroundEveryBound
     ASSERT_EQ(partida->ColumnCount(), unica.ColumnCount());
     for (int r = 0; r < unica.RowCount(); ++r)
         for (int c = 0; c < unica.ColumnCount(); ++c)
-            ASSERT_EQ(partida->AsVariant(r, c), unica.AsVariant(r, c)) << "row " << r << " col " << c;
+            ASSERT_EQ(partida->AsVariant(r, c), unica.AsVariant(r, c))
+                << "row " << r << " col " << c;
 }
 
 TEST_F(ConsultaPartidaSqlite, FallsBackWhereSplittingGivesNoGain)
 {
     EXPECT_FALSE(Ejecutar(origen, TextoAgrupado, Fechas(desde, desde + 10)));
-    EXPECT_FALSE(Ejecutar(origen, QStringLiteral("SELECT * FROM NM_NCMOV WHERE FEC_PROC >= "
-                                                 ":P_FEC_INIC AND FEC_PROC <= :P_FEC_FINA"),
+    EXPECT_FALSE(Ejecutar(origen,
+                          QStringLiteral("SELECT * FROM NM_NCMOV WHERE FEC_PROC >= "
+                                         ":P_FEC_INIC AND FEC_PROC <= :P_FEC_FINA"),
                           Fechas(desde, hasta)));
     qputenv("ZELMOR_AGRUPADO_UNICO", "1");
     EXPECT_FALSE(Ejecutar(origen, TextoAgrupado, Fechas(desde, hasta)));
     qunsetenv("ZELMOR_AGRUPADO_UNICO");
     TDirectDatabase pg;
     pg.SetParams({QStringLiteral("DriverID=PG"), QStringLiteral("SERVER=nowhere")});
-    EXPECT_FALSE(Ejecutar(pg, TextoAgrupado, Fechas(desde, hasta)));   // never connects
+    EXPECT_FALSE(Ejecutar(pg, TextoAgrupado, Fechas(desde, hasta)));  // never connects
 }
 
 TEST_F(ConsultaPartidaSqlite, AnErrorOfThePiecesReachesTheCaller)
