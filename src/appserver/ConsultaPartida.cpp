@@ -89,7 +89,9 @@ QString Normalizado(const QString& sql)
 QVector<TTramo> Tramos(TDateTime desde, TDateTime hasta, int maxTramos)
 {
     QVector<TTramo> tramos;
-    if (!(hasta > desde) || !std::isfinite(desde) || !std::isfinite(hasta)) return tramos;
+    // Before 30 December 1899 a day's time counts the other way on the number line: such a
+    // range is left whole.
+    if (!(hasta > desde) || !(desde >= 0) || !std::isfinite(hasta)) return tramos;
     const double primerDia = std::floor(desde), ultimoDia = std::floor(hasta);
     const int dias = static_cast<int>(ultimoDia - primerDia);
     const int n = std::min(maxTramos, dias / DiasPorTramo);

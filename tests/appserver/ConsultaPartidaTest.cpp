@@ -50,6 +50,7 @@ TEST(Tramos, SplitsLongRangesAtTheMillisecondBeforeADayAndLeavesShortOnesWhole)
     EXPECT_TRUE(Tramos(desde, desde + 13, 12).isEmpty());  // under two pieces of a week
     EXPECT_TRUE(Tramos(desde, hasta, 1).isEmpty());        // one connection only
     EXPECT_TRUE(Tramos(hasta, desde, 12).isEmpty());
+    EXPECT_TRUE(Tramos(EncodeDate(1899, 1, 1), EncodeDate(1899, 12, 1), 12).isEmpty());
     EXPECT_EQ(Tramos(desde, desde + 30, 12).size(), 4);
 }
 
