@@ -1,5 +1,6 @@
 #include "ConsultaPartida.h"
 
+#include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
 #include "suite/data/DirectDatabase.h"
 
@@ -26,56 +27,6 @@ bool MismoInstante(TDateTime a, TDateTime b)
 {
     return std::llround((a - b) * MilisegundosPorDia) == 0;
 }
-
-// An error of a worker thread as a value: exception objects stay on the thread that threw them.
-struct TFallo {
-    enum class Tipo { Ninguno, Abort, BaseDatos, Conversion, EntradaSalida, Rango, Otro };
-    Tipo Clase = Tipo::Ninguno;
-    QString Mensaje;
-
-    void Capturar()
-    {
-        try {
-            throw;
-        } catch (const EAbort& e) {
-            *this = {Tipo::Abort, e.Message()};
-        } catch (const EDatabaseError& e) {
-            *this = {Tipo::BaseDatos, e.Message()};
-        } catch (const EConvertError& e) {
-            *this = {Tipo::Conversion, e.Message()};
-        } catch (const EInOutError& e) {
-            *this = {Tipo::EntradaSalida, e.Message()};
-        } catch (const ERangeError& e) {
-            *this = {Tipo::Rango, e.Message()};
-        } catch (const Exception& e) {
-            *this = {Tipo::Otro, e.Message()};
-        } catch (const std::exception& e) {
-            *this = {Tipo::Otro, QString::fromLocal8Bit(e.what())};
-        } catch (...) {
-            *this = {Tipo::Otro, QStringLiteral("Error desconocido en una parte de la consulta")};
-        }
-    }
-
-    void Relanzar() const
-    {
-        switch (Clase) {
-            case Tipo::Ninguno:
-                return;
-            case Tipo::Abort:
-                throw EAbort(Mensaje);
-            case Tipo::BaseDatos:
-                throw EDatabaseError(Mensaje);
-            case Tipo::Conversion:
-                throw EConvertError(Mensaje);
-            case Tipo::EntradaSalida:
-                throw EInOutError(Mensaje);
-            case Tipo::Rango:
-                throw ERangeError(Mensaje);
-            case Tipo::Otro:
-                throw Exception(Mensaje);
-        }
-    }
-};
 
 QString Normalizado(const QString& sql)
 {
@@ -191,7 +142,7 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
                           int columnasOrden)
 {
     std::vector<TRecordSet> pieces(tramos.size());
-    std::vector<TFallo> fallos(tramos.size());
+    std::vector<TErrorCapturado> fallos(tramos.size());
     {
         std::vector<std::jthread> hilos;
         hilos.reserve(tramos.size());
@@ -205,9 +156,9 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
             });
     }
     // A stop ends every piece; it is reported as a stop even where another piece failed on it.
-    for (const TFallo& f : fallos)
-        if (f.Clase == TFallo::Tipo::Abort) f.Relanzar();
-    for (const TFallo& f : fallos) f.Relanzar();
+    for (const TErrorCapturado& f : fallos)
+        if (f.Tipo() == TErrorCapturado::TTipo::Abort) f.Relanzar();
+    for (const TErrorCapturado& f : fallos) f.Relanzar();
     return Mezclar(pieces, tramos, colFecha, columnasOrden);
 }
 
