@@ -42,13 +42,20 @@ public:
     void Relanzar() const
     {
         switch (tipo_) {
-        case TTipo::Ninguno: return;
-        case TTipo::Abort: throw EAbort(mensaje_);
-        case TTipo::BaseDatos: throw EDatabaseError(mensaje_);
-        case TTipo::Conversion: throw EConvertError(mensaje_);
-        case TTipo::EntradaSalida: throw EInOutError(mensaje_);
-        case TTipo::Rango: throw ERangeError(mensaje_);
-        case TTipo::Otro: throw Exception(mensaje_);
+            case TTipo::Ninguno:
+                return;
+            case TTipo::Abort:
+                throw EAbort(mensaje_);
+            case TTipo::BaseDatos:
+                throw EDatabaseError(mensaje_);
+            case TTipo::Conversion:
+                throw EConvertError(mensaje_);
+            case TTipo::EntradaSalida:
+                throw EInOutError(mensaje_);
+            case TTipo::Rango:
+                throw ERangeError(mensaje_);
+            case TTipo::Otro:
+                throw Exception(mensaje_);
         }
     }
 
