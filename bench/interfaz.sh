@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# The main job against two baselines measured in the same run, for one month and for the year
-# of a 1,000,000-movement demo database:
-#   (a) sqlite3 running the grouped query alone, rows to a file;
-#   (b) sqlite3 as a pure-SQL peer: the grouped query joined to the four lookup tables and
-#       formatted with printf into the line layout;
-#   zelmor-interfaz writing the interface file.
-# Prints seconds, ratios against (a) and (b), rows per second and peak memory (MB).
+# The main job against baselines measured in the same run, for one month and for the year of a
+# 1,000,000-movement demo database (company 340), on SQLite and on PostgreSQL:
+#   (a) the engine's own shell running the grouped query alone: sqlite3 with the four sorter
+#       threads the job allows, rows to a file; psql, rows to /dev/null;
+#   (b) on SQLite, sqlite3 as a pure-SQL peer: the grouped query joined to the four lookup
+#       tables and formatted with printf into the line layout;
+#   zelmor-interfaz writing the interface file, with its peak memory.
+# Every file is compared byte for byte with the one the single grouped query gives
+# (ZELMOR_AGRUPADO_UNICO=1). PostgreSQL uses the server of ZELMOR_PG_HOST, else a throw-away one
+# started here; the demo database is copied into it.
+# Usage: bench/interfaz.sh <build-dir> [sqlite|pg]
 set -euo pipefail
-BUILD_DIR=$1
+BUILD_DIR=$(cd "${1:?usage: interfaz.sh <build-dir> [sqlite|pg]}" && pwd)
+ONLY=${2:-}
 BIN=$BUILD_DIR/bin
 DB=$BUILD_DIR/bench/demo-1m.sqlite
 OUT=$(mktemp -d)
-trap 'rm -rf "$OUT"' EXIT
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+cleanup() { rm -rf "$OUT"; [ -n "${PG_TMP:-}" ] && pg_stop; return 0; }
+trap cleanup EXIT
 mkdir -p "$(dirname "$DB")"
-[ -f "$DB" ] || "$BIN/zelmor-demo-db" --output "$DB" --movements 1000000 >/dev/null
+[ -s "$DB" ] || "$BIN/zelmor-demo-db" --output "$DB" --movements 1000000 >/dev/null
 
 GROUPED="SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO,
  OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN, SUM(VAL_TRAN) AS VAL_TRAN FROM NM_NCMOV
@@ -39,19 +47,71 @@ measure() {
   awk '{ printf "%.2f %.1f\n", $1, $2 / 1024 }' "$log"
 }
 
-run_range() {
-  local label=$1 from=$2 to=$3
-  local grouped=${GROUPED//%FROM%/$from}; grouped=${grouped//%TO%/$to}
-  local peer=${PEER//%FROM%/$from}; peer=${peer//%TO%/$to}
-  read -r ta ma < <(measure sh -c "sqlite3 '$DB' \"$grouped\" > '$OUT/a.txt'")
-  read -r tb mb < <(measure sh -c "sqlite3 '$DB' \"$peer\" > '$OUT/b.txt'")
-  read -r tz mz < <(measure "$BIN/zelmor-interfaz" --database "$DB" --from "$from" --to "$to" \
-                      --company 340 --output "$OUT/z.txt" --quiet)
-  local rows; rows=$(wc -l < "$OUT/z.txt")
-  printf '%-6s groups %8d | (a) grouped query %6.2fs | (b) SQL peer %6.2fs | zelmor-interfaz %6.2fs %7.0f rows/s %6.1f MB | vs (a) %.2fx, vs (b) %.2fx\n' \
-    "$label" "$rows" "$ta" "$tb" "$tz" "$(echo "$rows / ($tz + 0.001)" | bc -l)" "$mz" \
-    "$(echo "$tz / ($ta + 0.001)" | bc -l)" "$(echo "$tz / ($tb + 0.001)" | bc -l)"
+ratio() { echo "$1 / ($2 + 0.001)" | bc -l; }
+
+# The job's file against the single grouped query's file of the same range.
+identical() {
+  local from=$1 to=$2; shift 2
+  ZELMOR_AGRUPADO_UNICO=1 "$BIN/zelmor-interfaz" "$@" --from "$from" --to "$to" --company 340 \
+    --output "$OUT/unico.txt" --quiet >/dev/null 2>&1
+  if cmp -s "$OUT/z.txt" "$OUT/unico.txt"; then echo "identical"; else echo "DIFFERENT"; fi
 }
 
-run_range month 2026-01-01 2026-01-31
-run_range year 2026-01-01 2026-12-31
+# run_range <engine> <label> <from> <to> <job options...>
+run_range() {
+  local engine=$1 label=$2 from=$3 to=$4; shift 4
+  local grouped=${GROUPED//%FROM%/$from}; grouped=${grouped//%TO%/$to}
+  local ta ma tb mb tz mz peer_text=""
+  if [ "$engine" = sqlite ]; then
+    read -r ta ma < <(measure sh -c "sqlite3 -cmd 'PRAGMA threads=4' '$DB' \"$grouped\" > '$OUT/a.txt'")
+    local peer=${PEER//%FROM%/$from}; peer=${peer//%TO%/$to}
+    read -r tb mb < <(measure sh -c "sqlite3 '$DB' \"$peer\" > '$OUT/b.txt'")
+
+  else
+    read -r ta ma < <(measure psql -X -q -h "$PGH" -p "$PGP" -U "$PGU" -d zelmor_bench -c "$grouped" -o /dev/null)
+  fi
+  read -r tz mz < <(measure "$BIN/zelmor-interfaz" "$@" --from "$from" --to "$to" \
+                      --company 340 --output "$OUT/z.txt" --quiet)
+  [ "$engine" = sqlite ] && peer_text=$(printf ' | (b) SQL peer %6.2fs, job %.2fx of it' "$tb" "$(ratio "$tz" "$tb")")
+  local rows; rows=$(wc -l < "$OUT/z.txt")
+  printf '%-6s %-5s groups %7d | (a) %6.2fs %6.1f MB | zelmor-interfaz %6.2fs %6.1f MB | %.2fx of (a)%s | %s\n' \
+    "$engine" "$label" "$rows" "$ta" "$ma" "$tz" "$mz" "$(ratio "$tz" "$ta")" "$peer_text" \
+    "$(identical "$from" "$to" "$@")"
+}
+
+if [ "$ONLY" != pg ]; then
+  run_range sqlite month 2026-01-01 2026-01-31 --database "$DB"
+  run_range sqlite year 2026-01-01 2026-12-31 --database "$DB"
+fi
+[ "$ONLY" = sqlite ] && exit 0
+
+if [ -z "${ZELMOR_PG_HOST:-}" ]; then
+  # shellcheck source=tests/pg.sh
+  source tests/pg.sh
+  pg_start
+fi
+[ -n "${ZELMOR_PG_HOST:-}" ] || { echo "pg     no PostgreSQL server: skipped"; exit 0; }
+PGH=$ZELMOR_PG_HOST PGP=${ZELMOR_PG_PORT:-5432} PGU=${ZELMOR_PG_USER:-postgres}
+export PGOPTIONS="-c client_min_messages=warning"
+PSQL=(psql -X -q -v ON_ERROR_STOP=1 -h "$PGH" -p "$PGP" -U "$PGU")
+"${PSQL[@]}" -d postgres -c "DROP DATABASE IF EXISTS zelmor_bench" -c "CREATE DATABASE zelmor_bench" >/dev/null
+"${PSQL[@]}" -d zelmor_bench -f "$ROOT/db/schema-postgresql.sql" >/dev/null
+# Every table of the demo, column by column as the server's schema names them (binary columns,
+# the company logo, stay empty).
+for table in GN_EMPRE NM_CONCE NM_NCIPR GN_CCOST NM_TNOMI NM_NCMOV gn_paise gn_divip; do
+  cols=$("${PSQL[@]}" -d zelmor_bench -At -c "SELECT string_agg(column_name, ',' ORDER BY ordinal_position)
+    FROM information_schema.columns WHERE table_name = lower('$table') AND data_type <> 'bytea'")
+  sqlite3 -csv "$DB" "SELECT $cols FROM $table" \
+    | "${PSQL[@]}" -d zelmor_bench -c "\\copy $table ($cols) FROM STDIN WITH (FORMAT csv)" >/dev/null
+done
+"${PSQL[@]}" -d zelmor_bench -c "ANALYZE" >/dev/null
+cat > "$OUT/zelmor.ini" <<INI
+[Alias:BENCH]
+DriverID=PG
+SERVER=$PGH
+PORT=$PGP
+DATABASE=zelmor_bench
+USER_NAME=$PGU
+INI
+run_range pg month 2026-01-01 2026-01-31 --config "$OUT/zelmor.ini" --alias BENCH
+run_range pg year 2026-01-01 2026-12-31 --config "$OUT/zelmor.ini" --alias BENCH

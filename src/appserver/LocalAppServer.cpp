@@ -1,5 +1,6 @@
 #include "LocalAppServer.h"
 
+#include "ConsultaPartida.h"
 #include "ReadOnlyQuery.h"
 
 #include "platform/Exceptions.h"
@@ -30,6 +31,8 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
     try {
         if (object_.IsReadOnlyProvider(providerName))
             return readOnly_->Query(sql, params);
+        if (std::optional<TRecordSet> rows = ConsultaPartida::Ejecutar(*database_, sql, params))
+            return std::move(*rows);
         return database_->Query(sql, params);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(QStringLiteral("%1.%2: %3").arg(object_.ProgramId, providerName, e.Message()));

@@ -1,5 +1,7 @@
 #include "GeneradorInterfaz.h"
 
+#include "GeneradorInterfazEscritor.h"
+
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
@@ -229,31 +231,51 @@ QString Revisar(const TCamposAgrupados& c, const interfaz::TFilaAgrupada& f,
 void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salida,
                                       TResultadoInterfaz& r)
 {
+    // Lines are built and written on a second thread; the lines of the rows handled before an
+    // error still reach the file.
+    TEscritorDiferido escritor(salida, codigoEmpresa_, settings_);
+    try {
+        RecorrerFilas(info, escritor, salida.Page(), r);
+    } catch (...) {
+        try {
+            escritor.Terminar();
+        } catch (const Exception&) {
+            // the error of the rows is the one to report
+        }
+        throw;
+    }
+    escritor.Terminar();
+}
+
+void TGeneradorInterfaz::RecorrerFilas(IInfoProceso& info, TEscritorDiferido& escritor,
+                                       TTextFileWriter::CodePage pagina, TResultadoInterfaz& r)
+{
     TDataSet& q = *dtm_.QryNmIbraxAgru;
     const TCamposAgrupados campos(q);
     interfaz::TContadorLineas contador;
-    interfaz::TLimpieza limpieza(salida.Page());
+    interfaz::TLimpieza limpieza(pagina);
     QHash<int, QString> conceptos, procesos, centros, nominas;
-    interfaz::TConstructorLinea constructor(codigoEmpresa_, settings_);
-    interfaz::TFilaAgrupada f;
     TCodigosFila k;
 
     q.First();
     while (!q.Eof() && info.ContinuarProceso()) {
+        // Read straight into the writer's next slot, whose texts keep their buffers.
+        TLineaPendiente& l = escritor.Siguiente();
+        interfaz::TFilaAgrupada& f = l.Fila;
         campos.Leer(f);
         limpieza.Fila(f);
         info.EmpleadoActual(0, f.COD_CUEN);
         const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
                                                       campos.COD_IPRO->AsInteger(), f.OBS_ERVA);
-        const QString valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
-        const QString motivo = codigo ? Revisar(campos, f, valor, k) : QString();
+        l.Valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
+        const QString motivo = codigo ? Revisar(campos, f, l.Valor, k) : QString();
         if (!codigo || !motivo.isEmpty()) {
             // Such a row would otherwise carry the code of the row before it, or another
             // code's names, or a wrong amount.
             ++r.Omitidas;
             info.UltimoError(codigo ? MensajeDatoErroneo(f, motivo) : MensajeOmitida(f));
         } else {
-            interfaz::TNombresLinea n;
+            interfaz::TNombresLinea& n = l.Nombres;
             try {
                 n.NOM_CONC = Nombre(dtm_.QryNmConce, "P_COD_CONC", k.Conc, "NOM_CONC", conceptos);
                 n.NOM_IPRO = Nombre(dtm_.QryNmNcipr, "P_COD_IPRO", k.Ipro, "NOM_IPRO", procesos);
@@ -263,12 +285,13 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
                 break;   // a stop request that reached a lookup: the row is not written
             }
             limpieza.Nombres(n);
-            const std::int32_t numero = contador.Siguiente(*codigo);
-            salida.WriteLine(constructor.Linea(f, *codigo, numero, n, valor));
+            l.Codigo = *codigo;
+            l.Numero = contador.Siguiente(*codigo);
             TTotalesCodigo& t = r.PorCodigo[*codigo];
             ++t.Lineas;
             (f.NAT_TRAN == QLatin1String("D") ? t.Debitos : t.Creditos) += f.VAL_TRAN;
             ++r.Lineas;
+            escritor.Agregar();
         }
         q.Next();
         info.EmpleadoActualTerminado();

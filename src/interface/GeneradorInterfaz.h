@@ -8,7 +8,8 @@
 // the error's message; a write failure leaves the old file in place. Rows with data that cannot
 // be written right (unknown document type, codes beyond 16 bits, an amount that is not a finite
 // number or does not fit its field) are left out and counted. Errors are the platform's
-// exceptions. Does not own the data module. One thread.
+// exceptions. Does not own the data module. Called from one thread; the lines are built and
+// written on a second one of its own (TEscritorDiferido) while the rows are read.
 #pragma once
 
 #include "DNmIbrax.h"
@@ -73,6 +74,8 @@ private:
     QString Nombre(TRemoteDataSet* qry, const char* parametro, int codigo, const char* campo,
                    QHash<int, QString>& cache);
     void GenerarFilas(IInfoProceso& info, TTextFileWriter& salida, TResultadoInterfaz& r);
+    void RecorrerFilas(IInfoProceso& info, class TEscritorDiferido& escritor,
+                       TTextFileWriter::CodePage pagina, TResultadoInterfaz& r);
 
     TDtmNmIbrax& dtm_;
     std::int32_t codigoEmpresa_;

@@ -97,15 +97,27 @@ bool ValorCabe(const QString& textoValor)
     return textoValor.size() <= AnchoValor;
 }
 
+namespace {
+
+// Unicode's control characters (category Cc): C0, DEL and C1.
+bool EsControl(char16_t u)
+{
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+}
+
+}  // namespace
+
 bool LimpiarControl(QString& texto)
 {
-    bool cambiado = false;
-    for (QChar& c : texto)
-        if (c.category() == QChar::Other_Control) {
-            c = Blanco;
-            cambiado = true;
-        }
-    return cambiado;
+    // Looked at through the const view first: writing would copy a text shared with the
+    // names' cache on every row.
+    const QChar* c = texto.constData();
+    if (std::none_of(c, c + texto.size(), [](QChar x) { return EsControl(x.unicode()); }))
+        return false;
+    for (QChar& x : texto)
+        if (EsControl(x.unicode()))
+            x = Blanco;
+    return true;
 }
 
 TLimpieza::TLimpieza(std::optional<TTextFileWriter::CodePage> codePage) : codePage_(codePage) {}

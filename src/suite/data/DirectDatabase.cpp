@@ -90,6 +90,11 @@ void TDirectDatabase::SetParams(const QStringList& entries)
     }
 }
 
+QStringList TDirectDatabase::Params() const
+{
+    return d_->params;
+}
+
 void TDirectDatabase::ClearParams()
 {
     d_->params.clear();
@@ -170,6 +175,8 @@ void TDirectDatabase::Open()
                                  .arg(driverId, qtDriver));
     if (d_->added)
         QSqlDatabase::removeDatabase(d_->connectionName);
+    if (qtDriver == QLatin1String("QSQLITE"))
+        PrepararSqlite();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, d_->connectionName);
         d_->added = true;

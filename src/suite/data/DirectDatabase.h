@@ -37,6 +37,7 @@ public:
     QString ParamValue(const QString& key) const;
     void SetParamValue(const QString& key, const QString& value);
     void SetParams(const QStringList& entries);   // "KEY=value" lines
+    QStringList Params() const;                   // the same lines, password included
     void ClearParams();
     QString DriverName() const { return ParamValue(QStringLiteral("DriverID")); }
 

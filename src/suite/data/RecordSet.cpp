@@ -3,8 +3,23 @@
 #include "WallClock.h"
 #include "platform/Exceptions.h"
 
+#include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 
 namespace {
+
+// Memory freed goes back to the system now, not when the allocator sees fit: what the sources
+// and their connections' work left sits in other threads' arenas.
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 bool BitAt(const std::vector<uint64_t>& bits, int index)
 {
@@ -170,6 +185,118 @@ void TRecordSet::EndRow()
             throw EDatabaseError(QStringLiteral("Record set row %1 is incomplete").arg(rowCount_));
 }
 
+void TRecordSet::AppendFrom(int col, const ColumnData& c, int row)
+{
+    const auto r = static_cast<size_t>(row);
+    if (BitAt(c.Nulls, row)) {
+        AppendNull(col);
+        return;
+    }
+    switch (c.Kind) {
+    case TStorageKind::Integer: case TStorageKind::Boolean: AppendInteger(col, c.Ints[r]); break;
+    case TStorageKind::Float: case TStorageKind::DateTime: AppendFloat(col, c.Floats[r]); break;
+    case TStorageKind::Text: {
+        const uint32_t begin = row == 0 ? 0 : c.Ends[r - 1];
+        AppendUtf8(col, c.Arena.constData() + begin, static_cast<int>(c.Ends[r] - begin));
+        break;
+    }
+    }
+}
+
+void TRecordSet::AppendRow(const TRecordSet& other, int row)
+{
+    for (int col = 0; col < ColumnCount(); ++col)
+        AppendFrom(col, other.Data(row, col), row);
+    EndRow();
+}
+
+TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vector<TRowOf>& rows)
+{
+    TRecordSet rs;
+    if (sources.empty())
+        return rs;
+    const TRecordSet& model = rows.empty() ? sources[0] : sources[static_cast<size_t>(rows[0].Source)];
+    for (int c = 0; c < model.ColumnCount(); ++c)
+        rs.AddColumn(model.Column(c));
+    ReturnFreedMemory();
+    for (int c = 0; c < rs.ColumnCount(); ++c) {
+        const auto col = static_cast<size_t>(c);
+        ColumnData& into = rs.columns_[col];
+        // Room for this column only: the sources still hold the columns after it.
+        into.Nulls.reserve((rows.size() + 63) / 64);
+        switch (into.Kind) {
+        case TStorageKind::Integer: case TStorageKind::Boolean: into.Ints.reserve(rows.size()); break;
+        case TStorageKind::Float: case TStorageKind::DateTime: into.Floats.reserve(rows.size()); break;
+        case TStorageKind::Text: into.Ends.reserve(rows.size()); break;
+        }
+        if (into.Kind == TStorageKind::Text) {
+            qsizetype bytes = 0;
+            for (const TRowOf& f : rows) {
+                const ColumnData& from = sources[static_cast<size_t>(f.Source)].columns_[col];
+                const auto r = static_cast<size_t>(f.Row);
+                bytes += from.Kind == TStorageKind::Text ? from.Ends[r] - (r == 0 ? 0 : from.Ends[r - 1]) : 0;
+            }
+            into.Arena.reserve(bytes);
+        }
+        for (const TRowOf& f : rows)
+            rs.AppendFrom(c, sources[static_cast<size_t>(f.Source)].columns_[col], f.Row);
+        for (TRecordSet& source : sources)
+            if (col < source.columns_.size()) {
+                ColumnData freed;
+                freed.Info = source.columns_[col].Info;
+                std::swap(source.columns_[col], freed);
+            }
+        ReturnFreedMemory();
+    }
+    rs.rowCount_ = static_cast<int>(rows.size());
+    sources.clear();
+    return rs;
+}
+
+int TRecordSet::Compare(const ColumnData& ca, int rowA, const ColumnData& cb, int rowB)
+{
+    // The class of a value: 0 NULL, 1 number, 2 text.
+    const auto clase = [](const ColumnData& c, int row) {
+        return BitAt(c.Nulls, row) ? 0 : c.Kind == TStorageKind::Text ? 2 : 1;
+    };
+    const int ka = clase(ca, rowA), kb = clase(cb, rowB);
+    if (ka != kb || ka == 0)
+        return ka - kb;
+    const auto ra = static_cast<size_t>(rowA), rb = static_cast<size_t>(rowB);
+    if (ka == 2) {
+        const uint32_t ba = rowA == 0 ? 0 : ca.Ends[ra - 1], bb = rowB == 0 ? 0 : cb.Ends[rb - 1];
+        const uint32_t la = ca.Ends[ra] - ba, lb = cb.Ends[rb] - bb;
+        const int c = std::memcmp(ca.Arena.constData() + ba, cb.Arena.constData() + bb, std::min(la, lb));
+        return c != 0 ? c : (la < lb ? -1 : la > lb ? 1 : 0);
+    }
+    const bool enteroA = ca.Kind == TStorageKind::Integer || ca.Kind == TStorageKind::Boolean;
+    const bool enteroB = cb.Kind == TStorageKind::Integer || cb.Kind == TStorageKind::Boolean;
+    if (enteroA && enteroB)
+        return ca.Ints[ra] < cb.Ints[rb] ? -1 : ca.Ints[ra] > cb.Ints[rb] ? 1 : 0;
+    const double va = enteroA ? static_cast<double>(ca.Ints[ra]) : ca.Floats[ra];
+    const double vb = enteroB ? static_cast<double>(cb.Ints[rb]) : cb.Floats[rb];
+    return va < vb ? -1 : va > vb ? 1 : 0;
+}
+
+int TRecordSet::CompareValues(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int col)
+{
+    return Compare(a.Data(rowA, col), rowA, b.Data(rowB, col), rowB);
+}
+
+int TRecordSet::CompareRows(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int columns)
+{
+    if (columns > 0) {
+        a.Data(rowA, columns - 1);   // range checks, once
+        b.Data(rowB, columns - 1);
+    }
+    for (int c = 0; c < columns; ++c) {
+        const auto col = static_cast<size_t>(c);
+        if (const int cmp = Compare(a.columns_[col], rowA, b.columns_[col], rowB))
+            return cmp;
+    }
+    return 0;
+}
+
 void TRecordSet::Reserve(int rows)
 {
     for (ColumnData& c : columns_) {
@@ -209,6 +336,17 @@ void TRecordSet::SetValue(int row, int col, const Variant& value)
         rebuilt.EndRow();
     }
     columns_[static_cast<size_t>(col)] = std::move(rebuilt.columns_.front());
+}
+
+void TRecordSet::Squeeze()
+{
+    for (ColumnData& c : columns_) {
+        c.Ints.shrink_to_fit();
+        c.Floats.shrink_to_fit();
+        c.Arena.squeeze();
+        c.Ends.shrink_to_fit();
+        c.Nulls.shrink_to_fit();
+    }
 }
 
 void TRecordSet::Clear()

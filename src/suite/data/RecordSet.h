@@ -45,7 +45,12 @@ public:
     void AppendVariant(int col, const Variant& value);
     void EndRow();
     void Reserve(int rows);
+    // Appends row `row` of `other`, which has the same columns, value by value as the Append
+    // functions would take them (an integer into a float column widens it as ever).
+    void AppendRow(const TRecordSet& other, int row);
     void Clear();
+    // Gives back the room that appending kept for further rows.
+    void Squeeze();
     // Converts the values of one column to another type (a persistent field's), in place.
     // Raises EConvertError for a value that does not convert.
     void ConvertColumn(int col, TFieldType type);
@@ -66,6 +71,21 @@ public:
     // Null; other kinds give their text in UTF-8.
     QByteArray AsBytes(int row, int col) const;
 
+    // Orders two values of column `col` as SQLite's BINARY collation does: NULL first, then
+    // numbers by value, then texts by their UTF-8 bytes. Negative, zero or positive.
+    static int CompareValues(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int col);
+    // CompareValues over the columns before `columns`: the first that differs decides.
+    static int CompareRows(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int columns);
+
+    // The rows `rows` (source and row) of `sources`, which have the same columns, in that order,
+    // as AppendRow would take them; built column by column, each source column freed once it is
+    // copied, so the values are held little more than once. Empties `sources`.
+    struct TRowOf {
+        int Source;
+        int Row;
+    };
+    static TRecordSet Gather(std::vector<TRecordSet>& sources, const std::vector<TRowOf>& rows);
+
     // Bytes held by the values (without the column descriptions), for measurements.
     size_t MemoryUsage() const;
 
@@ -84,6 +104,8 @@ private:
     void MarkNull(ColumnData& c, bool isNull);
     void AppendTextUtf8(ColumnData& c, const QByteArray& utf8);
     static void PromoteToFloat(ColumnData& c);
+    void AppendFrom(int col, const ColumnData& from, int row);
+    static int Compare(const ColumnData& a, int rowA, const ColumnData& b, int rowB);
 
     std::vector<ColumnData> columns_;
     int rowCount_ = 0;

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -226,6 +227,13 @@ private:
 };
 
 }  // namespace
+
+void PrepararSqlite()
+{
+    static std::once_flag once;
+    // Refused (harmlessly) when SQLite is already in use.
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
 
 std::unique_ptr<IStatementRunner> MakeSqliteRunner(const QSqlDatabase& db)
 {

@@ -29,6 +29,9 @@ public:
     virtual void Reset() = 0;   // drops the prepared statements (before the connection closes)
 };
 
+// Before the first SQLite connection of the process: turns SQLite's memory statistics off, whose
+// one global mutex every allocation takes (connections on parallel threads queue on it).
+void PrepararSqlite();
 // Native SQLite statements on the connection's handle; also registers CHR and UPPER.
 std::unique_ptr<IStatementRunner> MakeSqliteRunner(const QSqlDatabase& db);
 // Qt Sql statements; dateTimesAsText binds date-times as "YYYY-MM-DD HH:MM:SS" text.

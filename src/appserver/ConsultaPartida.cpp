@@ -1,0 +1,198 @@
+#include "ConsultaPartida.h"
+
+#include "platform/ErrorCapturado.h"
+#include "platform/Exceptions.h"
+#include "suite/data/DirectDatabase.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+namespace ConsultaPartida {
+
+namespace {
+
+constexpr double MilisegundosPorDia = 86400000.0;
+constexpr int MaxTramos = 12;
+constexpr int ColumnasOrden = 5;  // the grouping columns before FEC_PROC
+constexpr int ColumnaFecha = 5;   // FEC_PROC
+
+const QString ParamDesde = QStringLiteral("P_FEC_INIC");
+const QString ParamHasta = QStringLiteral("P_FEC_FINA");
+
+bool MismoInstante(TDateTime a, TDateTime b)
+{
+    return std::llround((a - b) * MilisegundosPorDia) == 0;
+}
+
+QString Normalizado(const QString& sql)
+{
+    QString s = sql.simplified().toUpper();
+    s.replace(QStringLiteral("SUM ("), QStringLiteral("SUM("));
+    return s;
+}
+
+}  // namespace
+
+QVector<TTramo> Tramos(TDateTime desde, TDateTime hasta, int maxTramos)
+{
+    QVector<TTramo> tramos;
+    // Before 30 December 1899 a day's time counts the other way on the number line: such a
+    // range is left whole.
+    if (!(hasta > desde) || !(desde >= 0) || !std::isfinite(hasta)) return tramos;
+    const double primerDia = std::floor(desde), ultimoDia = std::floor(hasta);
+    const int dias = static_cast<int>(ultimoDia - primerDia);
+    const int n = std::min(maxTramos, dias / DiasPorTramo);
+    if (n < 2) return tramos;
+    TDateTime inicio = desde;
+    for (int k = 1; k < n; ++k) {
+        // The millisecond before the day begins: "... 23:59:59.999" as the bound text.
+        const double dia = primerDia + std::round(double(k) * dias / n);
+        const TDateTime limite = dia - 1.0 / MilisegundosPorDia;
+        if (!(limite > inicio) || !(limite < hasta)) continue;
+        tramos.push_back({inicio, limite});
+        inicio = limite;
+    }
+    tramos.push_back({inicio, hasta});
+    if (tramos.size() < 2) tramos.clear();
+    return tramos;
+}
+
+bool EsAgrupado(const QString& sql, const TParams& params)
+{
+    static const QString columnas = QStringLiteral(
+        "TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, "
+        "OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN");
+    static const QString inicio = QStringLiteral("SELECT ") + columnas +
+                                  QStringLiteral(
+                                      ", SUM(VAL_TRAN) AS VAL_TRAN FROM "
+                                      "NM_NCMOV WHERE (FEC_PROC >= "
+                                      ":P_FEC_INIC) AND (FEC_PROC <= "
+                                      ":P_FEC_FINA)");
+    static const QString fin = QStringLiteral(" GROUP BY ") + columnas;
+    const QString s = Normalizado(sql);
+    if (s != inicio + fin && s != inicio + QStringLiteral(" AND (COD_EMPR = :P_COD_EMPR)") + fin)
+        return false;
+    const TParams& p = params;
+    for (const QString& nombre : {ParamDesde, ParamHasta}) {
+        bool hallado = false;
+        for (int i = 0; i < p.Count(); ++i)
+            if (p[i].Name().compare(nombre, Qt::CaseInsensitive) == 0)
+                hallado =
+                    StorageKindOf(p[i].DataType()) == TStorageKind::DateTime && !p[i].IsNull();
+        if (!hallado) return false;
+    }
+    return true;
+}
+
+TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramos, int colFecha,
+                   int columnasOrden)
+{
+    const int n = static_cast<int>(pieces.size());
+    // The rows each piece gives: not those at the bound it shares with the next piece, which
+    // are that one's.
+    // (A date stored as text is parsed for this, so each piece is looked at on a thread.)
+    std::vector<std::vector<int>> filas(static_cast<size_t>(n));
+    {
+        std::vector<std::jthread> hilos;
+        for (int p = 0; p < n; ++p)
+            hilos.emplace_back([&, p] {
+                const TRecordSet& pieza = pieces[static_cast<size_t>(p)];
+                std::vector<int>& propias = filas[static_cast<size_t>(p)];
+                propias.reserve(static_cast<size_t>(pieza.RowCount()));
+                for (int f = 0; f < pieza.RowCount(); ++f)
+                    if (p + 1 == n || pieza.IsNull(f, colFecha) ||
+                        !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
+                        propias.push_back(f);
+            });
+    }
+    size_t total = 0;
+    for (const std::vector<int>& propias : filas) total += propias.size();
+    // A k-way merge on a heap of the pieces' next rows; equal rows go to the earlier piece.
+    std::vector<size_t> siguiente(static_cast<size_t>(n), 0);
+    const auto fila = [&](int p) { return filas[size_t(p)][siguiente[size_t(p)]]; };
+    const auto despues = [&](int p, int q) {  // the heap's order: true when p comes after q
+        const int cmp = TRecordSet::CompareRows(pieces[size_t(p)], fila(p), pieces[size_t(q)],
+                                                fila(q), columnasOrden);
+        return cmp != 0 ? cmp > 0 : p > q;
+    };
+    std::vector<int> monton;
+    for (int p = 0; p < n; ++p)
+        if (!filas[size_t(p)].empty()) monton.push_back(p);
+    std::make_heap(monton.begin(), monton.end(), despues);
+    std::vector<TRecordSet::TRowOf> orden;
+    orden.reserve(total);
+    while (!monton.empty()) {
+        std::pop_heap(monton.begin(), monton.end(), despues);
+        const int p = monton.back();
+        orden.push_back({p, fila(p)});
+        if (++siguiente[size_t(p)] < filas[size_t(p)].size())
+            std::push_heap(monton.begin(), monton.end(), despues);
+        else
+            monton.pop_back();
+    }
+    filas.clear();
+    return TRecordSet::Gather(pieces, orden);
+}
+
+TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
+                          int columnasOrden)
+{
+    std::vector<TRecordSet> pieces(tramos.size());
+    std::vector<TErrorCapturado> fallos(tramos.size());
+    {
+        std::vector<std::jthread> hilos;
+        hilos.reserve(tramos.size());
+        for (int i = 0; i < tramos.size(); ++i)
+            hilos.emplace_back([&, i] {
+                try {
+                    pieces[i] = pieza(tramos[i]);
+                } catch (...) {
+                    fallos[i].Capturar();
+                }
+            });
+    }
+    // A stop ends every piece; it is reported as a stop even where another piece failed on it.
+    for (const TErrorCapturado& f : fallos)
+        if (f.Tipo() == TErrorCapturado::TTipo::Abort) f.Relanzar();
+    for (const TErrorCapturado& f : fallos) f.Relanzar();
+    return Mezclar(pieces, tramos, colFecha, columnasOrden);
+}
+
+std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql,
+                                   const TParams& params)
+{
+    if (qEnvironmentVariable("ZELMOR_AGRUPADO_UNICO") == QLatin1String("1") ||
+        db.DriverName().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) != 0 ||
+        !EsAgrupado(sql, params))
+        return std::nullopt;
+    const int maxTramos = std::clamp(QThread::idealThreadCount(), 1, MaxTramos);
+    const QVector<TTramo> tramos = Tramos(params.ParamByName(ParamDesde).AsDateTime(),
+                                          params.ParamByName(ParamHasta).AsDateTime(), maxTramos);
+    if (tramos.size() < 2) return std::nullopt;
+    const int hilosSorter = std::clamp(QThread::idealThreadCount() / int(tramos.size()) - 1, 0, 4);
+    const QStringList conexion = db.Params();
+    const QString nombre = db.Name();
+    const auto pieza = [&](const TTramo& t) {
+        // A connection of this thread's own, closed here: Qt Sql connections keep to the thread
+        // that made them.
+        TDirectDatabase propia;
+        propia.setObjectName(nombre + QStringLiteral("Tramo"));
+        propia.SetParams(conexion);
+        propia.Open();
+        // The pieces are the parallelism: sorter helper threads only for spare processors.
+        propia.ExecSQL(QStringLiteral("PRAGMA threads = %1").arg(hilosSorter));
+        TParams p = params;
+        p.ParamByName(ParamDesde).SetAsDateTime(t.Desde);
+        p.ParamByName(ParamHasta).SetAsDateTime(t.Hasta);
+        TRecordSet filas = propia.Query(sql, p);
+        filas.Squeeze();  // the pieces are all held at once until the merge
+        return filas;
+    };
+    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden);
+}
+
+}  // namespace ConsultaPartida

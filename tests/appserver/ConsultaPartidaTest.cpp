@@ -1,0 +1,284 @@
+// The grouped query split by processing date and merged back: the pieces, the merge order, the
+// rows at the pieces' shared bounds, errors and stops of a piece, and the fallback.
+#include "DataTestSupport.h"
+
+#include "appserver/ConsultaPartida.h"
+#include "platform/Exceptions.h"
+#include "suite/data/DirectDatabase.h"
+#include "suite/data/Interrupcion.h"
+#include "suite/data/WallClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace ConsultaPartida;
+
+namespace {
+
+const QString TextoAgrupado = QStringLiteral(
+    " SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC,  COD_CONC, COD_IPRO, "
+    "OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN, SUM (VAL_TRAN) AS VAL_TRAN  FROM NM_NCMOV  "
+    "WHERE (FEC_PROC >= :P_FEC_INIC) AND (FEC_PROC <= :P_FEC_FINA) GROUP BY TIP_CONT, CCO_RELA, "
+    "COD_CUEN, SUB_CUE1,  COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, "
+    "CAM_RELA, NAT_TRAN ");
+
+TParams Fechas(TDateTime desde, TDateTime hasta)
+{
+    TParams p;
+    p.CreateParam(ftDateTime, QStringLiteral("P_FEC_INIC")).SetAsDateTime(desde);
+    p.CreateParam(ftDateTime, QStringLiteral("P_FEC_FINA")).SetAsDateTime(hasta);
+    return p;
+}
+
+TEST(Tramos, SplitsLongRangesAtTheMillisecondBeforeADayAndLeavesShortOnesWhole)
+{
+    const TDateTime desde = EncodeDate(2026, 1, 1), hasta = EncodeDate(2026, 12, 31);
+    const QVector<TTramo> t = Tramos(desde, hasta, 12);
+    ASSERT_EQ(t.size(), 12);
+    EXPECT_EQ(t.front().Desde, desde);
+    EXPECT_EQ(t.back().Hasta, hasta);
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        EXPECT_EQ(t[i].Hasta, t[i + 1].Desde);
+        EXPECT_TRUE(WallClock::Format(t[i].Hasta).endsWith(QLatin1String(" 23:59:59.999")))
+            << WallClock::Format(t[i].Hasta).toStdString();
+    }
+    EXPECT_TRUE(Tramos(desde, desde + 13, 12).isEmpty());  // under two pieces of a week
+    EXPECT_TRUE(Tramos(desde, hasta, 1).isEmpty());        // one connection only
+    EXPECT_TRUE(Tramos(hasta, desde, 12).isEmpty());
+    EXPECT_TRUE(Tramos(EncodeDate(1899, 1, 1), EncodeDate(1899, 12, 1), 12).isEmpty());
+    EXPECT_EQ(Tramos(desde, desde + 30, 12).size(), 4);
+}
+
+// A piece of two columns: the ordering key and the processing date.
+TRecordSet Pieza(const std::vector<std::pair<Variant, TDateTime>>& filas)
+{
+    TRecordSet rs;
+    rs.AddColumn({QStringLiteral("K"), ftString, 0});
+    rs.AddColumn({QStringLiteral("FEC_PROC"), ftDateTime, 0});
+    for (const auto& [k, f] : filas) {
+        if (k.isEmpty())
+            rs.AppendNull(0);
+        else
+            rs.AppendVariant(0, k);
+        rs.AppendFloat(1, f);
+        rs.EndRow();
+    }
+    return rs;
+}
+
+// A piece whose key column holds whole numbers (as SQLite types SUM on its first row's value).
+TRecordSet PiezaEntera(const std::vector<std::pair<Variant, TDateTime>>& filas)
+{
+    TRecordSet rs;
+    rs.AddColumn({QStringLiteral("K"), ftLargeint, 0});
+    rs.AddColumn({QStringLiteral("FEC_PROC"), ftDateTime, 0});
+    for (const auto& [k, f] : filas) {
+        k.isEmpty() ? rs.AppendNull(0) : rs.AppendInteger(0, k.toInt64());
+        rs.AppendFloat(1, f);
+        rs.EndRow();
+    }
+    return rs;
+}
+
+QString Orden(const TRecordSet& rs)
+{
+    QStringList orden;
+    for (int r = 0; r < rs.RowCount(); ++r)
+        orden << (rs.IsNull(r, 0) ? QStringLiteral("NULL") : rs.AsString(r, 0)) + QLatin1Char('@') +
+                     QString::number(rs.AsFloat(r, 1), 'g', 4);
+    return orden.join(QLatin1Char(' '));
+}
+
+const TDateTime Limite = 10 - 1e-8;  // the bound the two pieces share
+const QVector<TTramo> DosTramos{{1, Limite}, {Limite, 20}};
+
+TEST(Mezclar, NullThenTextsByBytesTiesToTheEarlierPieceBoundRowsFromTheLaterOne)
+{
+    std::vector<TRecordSet> piezas;
+    piezas.push_back(Pieza({{Variant(), 2},
+                            {Variant(QStringLiteral("10")), 3},
+                            {Variant(QStringLiteral("B")), Limite},
+                            {Variant(QStringLiteral("a")), 4}}));
+    piezas.push_back(Pieza({{Variant(), 12},
+                            {Variant(QStringLiteral("9")), 11},
+                            {Variant(QStringLiteral("B")), Limite},
+                            {Variant(QStringLiteral("a")), 15},
+                            {Variant(QStringLiteral("\xc3\xa1")), 11}}));
+    const TRecordSet rs = Mezclar(piezas, DosTramos, 1, 1);
+    // The "B" at the shared bound comes once, from the later piece.
+    EXPECT_EQ(Orden(rs), QStringLiteral("NULL@2 NULL@12 10@3 9@11 B@10 a@4 a@15 \xc3\xa1@11"));
+    EXPECT_TRUE(piezas.empty());
+}
+
+TEST(Mezclar, NumbersByValueWhereOnePieceHasWholeNumbersAndTheOtherFractions)
+{
+    std::vector<TRecordSet> piezas;
+    piezas.push_back(PiezaEntera({{Variant(), 2}, {Variant(-1), 3}, {Variant(3), 4}}));
+    TRecordSet fracciones;
+    fracciones.AddColumn({QStringLiteral("K"), ftFloat, 0});
+    fracciones.AddColumn({QStringLiteral("FEC_PROC"), ftDateTime, 0});
+    for (const double k : {-1.5, 2.5, 3.0}) {
+        fracciones.AppendFloat(0, k);
+        fracciones.AppendFloat(1, 12);
+        fracciones.EndRow();
+    }
+    piezas.push_back(std::move(fracciones));
+    const TRecordSet rs = Mezclar(piezas, DosTramos, 1, 1);
+    EXPECT_EQ(Orden(rs), QStringLiteral("NULL@2 -1.5@12 -1@3 2.5@12 3@4 3@12"));
+}
+
+TEST(Mezclar, EmptyPiecesGiveTheColumnsAndNoRows)
+{
+    std::vector<TRecordSet> piezas{Pieza({}), Pieza({})};
+    const TRecordSet rs = Mezclar(piezas, {{1, 2}, {2, 3}}, 1, 1);
+    EXPECT_EQ(rs.ColumnCount(), 2);
+    EXPECT_EQ(rs.RowCount(), 0);
+}
+
+class EjecutarTramosTest : public testing::Test {
+protected:
+    void TearDown() override { Interrupcion::Reiniciar(); }
+    const QVector<TTramo> tramos{{1, 2}, {2, 3}, {3, 4}};
+};
+
+TEST_F(EjecutarTramosTest, AnErrorOfOnePieceIsRaisedOnTheCallersThreadWithItsKindAndMessage)
+{
+    const auto llamador = std::this_thread::get_id();
+    std::atomic<bool> otroHilo = true;
+    const auto pieza = [&](const TTramo& t) {
+        if (std::this_thread::get_id() == llamador) otroHilo = false;
+        if (t.Desde == 2) throw EDatabaseError(QStringLiteral("no such column: XYZ"));
+        return Pieza({{Variant(QStringLiteral("A")), t.Desde}});
+    };
+    try {
+        EjecutarTramos(tramos, pieza, 1, 1);
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("no such column: XYZ"));
+    }
+    EXPECT_TRUE(otroHilo);
+    const auto conversion = [](const TTramo& t) -> TRecordSet {
+        if (t.Desde == 3) throw EConvertError(QStringLiteral("'x' no es un número"));
+        return Pieza({});
+    };
+    EXPECT_THROW(EjecutarTramos(tramos, conversion, 1, 1), EConvertError);
+}
+
+TEST_F(EjecutarTramosTest, AStopEndsEveryPieceAndIsReportedAsAStop)
+{
+    // The first piece asks for the stop; the others run until they see it, as a runner does.
+    const auto pieza = [](const TTramo& t) -> TRecordSet {
+        if (t.Desde == 1) {
+            Interrupcion::Solicitar();
+            throw EDatabaseError(QStringLiteral("interrupted"));
+        }
+        while (!Interrupcion::Solicitada()) std::this_thread::yield();
+        throw EAbort(Interrupcion::SMsgInterrumpida);
+    };
+    try {
+        EjecutarTramos(tramos, pieza, 1, 1);
+        FAIL() << "no stop";
+    } catch (const EAbort& e) {
+        EXPECT_EQ(e.Message(), Interrupcion::SMsgInterrumpida);
+    }
+}
+
+TEST(EsAgrupado, OnlyTheGroupedTextWithItsDates)
+{
+    const TParams p = Fechas(EncodeDate(2026, 1, 1), EncodeDate(2026, 12, 31));
+    EXPECT_TRUE(EsAgrupado(TextoAgrupado, p));
+    QString conEmpresa = TextoAgrupado;
+    conEmpresa.replace(QStringLiteral("(FEC_PROC <= :P_FEC_FINA)"),
+                       QStringLiteral("(FEC_PROC <= :P_FEC_FINA)  AND (COD_EMPR = :P_COD_EMPR)"));
+    EXPECT_TRUE(EsAgrupado(conEmpresa, p));
+    QString conOr = TextoAgrupado;
+    conOr.replace(QStringLiteral("(FEC_PROC <= :P_FEC_FINA)"),
+                  QStringLiteral("(FEC_PROC <= :P_FEC_FINA) OR (COD_EMPR = 1)"));
+    EXPECT_FALSE(EsAgrupado(conOr, p));
+    EXPECT_FALSE(EsAgrupado(QStringLiteral("SELECT * FROM NM_NCMOV"), p));
+    EXPECT_FALSE(EsAgrupado(TextoAgrupado, TParams()));
+}
+
+// The split against the single query on a SQLite database whose rows sit on and around every
+// shared bound, in the text forms a processing date may have.
+class ConsultaPartidaSqlite : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_IF_UNAVAILABLE(DataTest::Backend::SQLite);
+        base = std::make_unique<DataTest::TestDatabase>(DataTest::Backend::SQLite);
+        base->CreateMovementTables();
+        origen.SetParams(base->ConnectionParams());
+    }
+
+    void Movimiento(const QString& ccoRela, const QString& fecha, const QString& valor)
+    {
+        base->Exec(
+            QStringLiteral("INSERT INTO NM_NCMOV VALUES ('N', %1, '5105', '01', %2, '', '%3', "
+                           "1, 2, 'o', 'D-1', 3, '1', 'D')")
+                .arg(ccoRela, valor, fecha));
+    }
+
+    std::unique_ptr<DataTest::TestDatabase> base;
+    TDirectDatabase origen;
+    const TDateTime desde = EncodeDate(2026, 1, 1), hasta = EncodeDate(2026, 3, 31);
+};
+
+TEST_F(ConsultaPartidaSqlite, GivesTheSingleQuerysRowsInItsOrderAroundEveryBound)
+{
+    const QVector<TTramo> tramos =
+        Tramos(desde, hasta, std::clamp(QThread::idealThreadCount(), 1, 12));
+    if (tramos.size() < 2) GTEST_SKIP() << "one processor: nothing is split";
+    const QStringList claves{QStringLiteral("NULL"), QStringLiteral("''"),   QStringLiteral("'A'"),
+                             QStringLiteral("'a'"),  QStringLiteral("'10'"), QStringLiteral("'9'")};
+    int valor = 1;
+    for (const TTramo& t : tramos) {
+        const QString dia = WallClock::Format(std::floor(t.Hasta)).left(10);
+        const QString siguiente = WallClock::Format(std::floor(t.Hasta) + 1).left(10);
+        for (const QString& clave : claves)
+            for (const QString& fecha :
+                 {dia + QStringLiteral(" 23:59:59"), dia + QStringLiteral(" 23:59:59.999"),
+                  siguiente, siguiente + QStringLiteral(" 00:00:00"),
+                  siguiente + QStringLiteral(" 00:00:00.000"),
+                  siguiente + QStringLiteral("T00:00:00"), dia + QStringLiteral(" 12:00:00")})
+                Movimiento(clave, fecha, QString::number(valor++ % 7 == 0 ? 2.5 : valor));
+    }
+    const TParams p = Fechas(desde, hasta);
+    const std::optional<TRecordSet> partida = Ejecutar(origen, TextoAgrupado, p);
+    const TRecordSet unica = origen.Query(TextoAgrupado, p);
+    ASSERT_TRUE(partida);
+    ASSERT_EQ(partida->RowCount(), unica.RowCount());
+    ASSERT_EQ(partida->ColumnCount(), unica.ColumnCount());
+    for (int r = 0; r < unica.RowCount(); ++r)
+        for (int c = 0; c < unica.ColumnCount(); ++c)
+            ASSERT_EQ(partida->AsVariant(r, c), unica.AsVariant(r, c))
+                << "row " << r << " col " << c;
+}
+
+TEST_F(ConsultaPartidaSqlite, FallsBackWhereSplittingGivesNoGain)
+{
+    EXPECT_FALSE(Ejecutar(origen, TextoAgrupado, Fechas(desde, desde + 10)));
+    EXPECT_FALSE(Ejecutar(origen,
+                          QStringLiteral("SELECT * FROM NM_NCMOV WHERE FEC_PROC >= "
+                                         ":P_FEC_INIC AND FEC_PROC <= :P_FEC_FINA"),
+                          Fechas(desde, hasta)));
+    qputenv("ZELMOR_AGRUPADO_UNICO", "1");
+    EXPECT_FALSE(Ejecutar(origen, TextoAgrupado, Fechas(desde, hasta)));
+    qunsetenv("ZELMOR_AGRUPADO_UNICO");
+    TDirectDatabase pg;
+    pg.SetParams({QStringLiteral("DriverID=PG"), QStringLiteral("SERVER=nowhere")});
+    EXPECT_FALSE(Ejecutar(pg, TextoAgrupado, Fechas(desde, hasta)));  // never connects
+}
+
+TEST_F(ConsultaPartidaSqlite, AnErrorOfThePiecesReachesTheCaller)
+{
+    base->Exec(QStringLiteral("DROP TABLE NM_NCMOV"));
+    EXPECT_THROW(Ejecutar(origen, TextoAgrupado, Fechas(desde, hasta)), EDatabaseError);
+}
+
+}  // namespace
