@@ -164,7 +164,7 @@ QByteArray WriteDataPacket(const TDataPacket& packet)
         xml.writeAttribute(QStringLiteral("attrname"), f.Name);
         xml.writeAttribute(QStringLiteral("fieldtype"), f.FieldType);
         if (!f.SubType.isEmpty()) xml.writeAttribute(QStringLiteral("SUBTYPE"), f.SubType);
-        if (f.Width > 0) xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.Width));
+        if (f.Width != 0) xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.Width));
     }
     xml.writeEndElement();
     xml.writeEmptyElement(QStringLiteral("PARAMS"));
