@@ -105,6 +105,9 @@ void CheckSize(qsizetype size)
 
 TDataPacket Read(QXmlStreamReader& xml)
 {
+    // Packets use no namespaces: "p:A" or "xmlns" are attribute names like any other, read and
+    // written back as they stand.
+    xml.setNamespaceProcessing(false);
     TDataPacket packet;
     bool root = false, metadata = false;
     while (!xml.atEnd()) {
