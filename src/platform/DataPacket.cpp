@@ -153,6 +153,27 @@ TDataPacket ReadDataPacket(const QString& text)
     return Read(xml);
 }
 
+namespace {
+
+// XML carries tab, LF, CR, U+0020 to U+FFFD and surrogate pairs only; the writer drops other
+// controls, and a lone surrogate derails its encoder for the rest of the packet.
+QString Carriable(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || QChar::isSurrogate(c) || c > 0xFFFD)
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+}  // namespace
+
 QByteArray WriteDataPacket(const TDataPacket& packet)
 {
     QByteArray out;
@@ -164,9 +185,9 @@ QByteArray WriteDataPacket(const TDataPacket& packet)
     xml.writeStartElement(QStringLiteral("FIELDS"));
     for (const TDataPacketField& f : packet.Fields) {
         xml.writeEmptyElement(QStringLiteral("FIELD"));
-        xml.writeAttribute(QStringLiteral("attrname"), f.Name);
-        xml.writeAttribute(QStringLiteral("fieldtype"), f.FieldType);
-        if (!f.SubType.isEmpty()) xml.writeAttribute(QStringLiteral("SUBTYPE"), f.SubType);
+        xml.writeAttribute(QStringLiteral("attrname"), Carriable(f.Name));
+        xml.writeAttribute(QStringLiteral("fieldtype"), Carriable(f.FieldType));
+        if (!f.SubType.isEmpty()) xml.writeAttribute(QStringLiteral("SUBTYPE"), Carriable(f.SubType));
         if (f.Width != 0) xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.Width));
     }
     xml.writeEndElement();
@@ -176,7 +197,7 @@ QByteArray WriteDataPacket(const TDataPacket& packet)
     for (const auto& row : packet.Rows) {
         xml.writeEmptyElement(QStringLiteral("ROW"));
         for (int i = 0; i < packet.Fields.size() && i < row.size(); ++i)
-            if (row[i]) xml.writeAttribute(packet.Fields[i].Name, *row[i]);
+            if (row[i]) xml.writeAttribute(packet.Fields[i].Name, Carriable(*row[i]));
     }
     xml.writeEndDocument();
     return out;
