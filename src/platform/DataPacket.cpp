@@ -121,6 +121,8 @@ TDataPacket Read(QXmlStreamReader& xml)
         root = true;
         while (NextChild(xml)) {
             if (xml.name() == QLatin1String("METADATA")) {
+                // A second one would add fields that the rows read before lack.
+                if (metadata) Refuse(QStringLiteral("METADATA aparece más de una vez"));
                 ReadFields(xml, packet);
                 metadata = true;
             } else if (xml.name() == QLatin1String("ROWDATA")) {

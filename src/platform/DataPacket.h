@@ -4,8 +4,9 @@
 // with XML character references; an attribute missing from a row is a Null value.
 // ReadDataPacket is pure and reads only the bytes it is given: it refuses, with EDatabaseError
 // and nothing returned, a packet that is not well formed, declares a DTD or entities, refers to
-// an entity other than the predefined ones, or is larger than MaxDataPacketBytes; it never
-// expands entities nor reads outside files. WriteDataPacket writes what ReadDataPacket reads;
+// an entity other than the predefined ones, repeats METADATA or is larger than
+// MaxDataPacketBytes; it never expands entities nor reads outside files. Every row holds one
+// value per field. WriteDataPacket writes what ReadDataPacket reads;
 // characters XML cannot carry (controls other than tab, LF and CR, lone surrogates, U+FFFE,
 // U+FFFF) are written as U+FFFD.
 // Plain values; thread-safe as values are.
