@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -40,8 +42,13 @@ bool NextChild(QXmlStreamReader& xml)
     return false;
 }
 
-void ReadFields(QXmlStreamReader& xml, TDataPacket& packet)
+// Field names to their place: hashed, so a packet of many fields or wide rows reads in
+// linear time (a search per field was quadratic well inside the size bound).
+using FieldPlaces = QHash<QString, int>;
+
+void ReadFields(QXmlStreamReader& xml, TDataPacket& packet, FieldPlaces& places)
 {
+    QSet<QString> folded;  // FieldIndex's names without case
     while (NextChild(xml)) {  // children of METADATA
         if (xml.name() != QLatin1String("FIELDS")) {
             xml.skipCurrentElement();
@@ -56,29 +63,32 @@ void ReadFields(QXmlStreamReader& xml, TDataPacket& packet)
             TDataPacketField f;
             f.Name = a.value(QLatin1String("attrname")).toString();
             if (f.Name.isEmpty()) Refuse(QStringLiteral("un campo sin attrname"));
-            if (packet.FieldIndex(f.Name) >= 0)
+            const QString key = f.Name.toCaseFolded();
+            if (folded.contains(key))
                 Refuse(QStringLiteral("el campo %1 está repetido").arg(f.Name));
+            folded.insert(key);
             f.FieldType = a.value(QLatin1String("fieldtype")).toString();
             f.SubType = a.value(QLatin1String("SUBTYPE")).toString();
             f.Width = a.value(QLatin1String("WIDTH")).toInt();
+            places.insert(f.Name, int(packet.Fields.size()));
             packet.Fields.push_back(f);
             xml.skipCurrentElement();  // nested field definitions are not used here
         }
     }
 }
 
-void ReadRows(QXmlStreamReader& xml, TDataPacket& packet)
+void ReadRows(QXmlStreamReader& xml, TDataPacket& packet, const FieldPlaces& places)
 {
     while (NextChild(xml)) {  // children of ROWDATA
         if (xml.name() != QLatin1String("ROW")) {
             xml.skipCurrentElement();
             continue;
         }
-        const QXmlStreamAttributes a = xml.attributes();
         QVector<std::optional<QString>> row(packet.Fields.size());
-        for (int i = 0; i < packet.Fields.size(); ++i)
-            if (a.hasAttribute(packet.Fields[i].Name))
-                row[i] = a.value(packet.Fields[i].Name).toString();
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            const auto place = places.constFind(a.qualifiedName().toString());
+            if (place != places.cend()) row[*place] = a.value().toString();
+        }
         packet.Rows.push_back(std::move(row));
         xml.skipCurrentElement();
     }
@@ -109,6 +119,7 @@ TDataPacket Read(QXmlStreamReader& xml)
     // written back as they stand.
     xml.setNamespaceProcessing(false);
     TDataPacket packet;
+    FieldPlaces places;
     bool root = false, metadata = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -123,11 +134,11 @@ TDataPacket Read(QXmlStreamReader& xml)
             if (xml.name() == QLatin1String("METADATA")) {
                 // A second one would add fields that the rows read before lack.
                 if (metadata) Refuse(QStringLiteral("METADATA aparece más de una vez"));
-                ReadFields(xml, packet);
+                ReadFields(xml, packet, places);
                 metadata = true;
             } else if (xml.name() == QLatin1String("ROWDATA")) {
                 if (!metadata) Refuse(QStringLiteral("ROWDATA llega antes de METADATA"));
-                ReadRows(xml, packet);
+                ReadRows(xml, packet, places);
             } else {
                 xml.skipCurrentElement();
             }
