@@ -84,6 +84,8 @@ void ReadRows(QXmlStreamReader& xml, TDataPacket& packet, const FieldPlaces& pla
             xml.skipCurrentElement();
             continue;
         }
+        if ((packet.Rows.size() + 1) * packet.Fields.size() > MaxDataPacketCells)
+            Refuse(QStringLiteral("tiene más de %1 valores").arg(MaxDataPacketCells));
         QVector<std::optional<QString>> row(packet.Fields.size());
         for (const QXmlStreamAttribute& a : xml.attributes()) {
             const auto place = places.constFind(a.qualifiedName().toString());

@@ -4,11 +4,11 @@
 // with XML character references; an attribute missing from a row is a Null value.
 // ReadDataPacket is pure and reads only the bytes it is given: it refuses, with EDatabaseError
 // and nothing returned, a packet that is not well formed, declares a DTD or entities, refers to
-// an entity other than the predefined ones, repeats METADATA or is larger than
-// MaxDataPacketBytes; it never expands entities nor reads outside files. Every row holds one
-// value per field. WriteDataPacket writes what ReadDataPacket reads;
-// characters XML cannot carry (controls other than tab, LF and CR, lone surrogates, U+FFFE,
-// U+FFFF) are written as U+FFFD.
+// an entity other than the predefined ones, repeats METADATA, is larger than
+// MaxDataPacketBytes or holds more than MaxDataPacketCells values; it never expands entities
+// nor reads outside files. Every row holds one value per field. WriteDataPacket writes what
+// ReadDataPacket reads; characters XML cannot carry (controls other than tab, LF and CR, lone
+// surrogates, U+FFFE, U+FFFF) are written as U+FFFD.
 // Plain values; thread-safe as values are.
 #pragma once
 
@@ -35,6 +35,9 @@ struct TDataPacket {
 
 // 64 MB: far above any error list, small enough that a hostile caller cannot exhaust memory.
 inline constexpr qsizetype MaxDataPacketBytes = 64 * 1024 * 1024;
+// Rows times fields: as many values as a packet of that size can spell out (a value takes at
+// least 5 bytes, ' A=""'); empty rows of many fields would otherwise take gigabytes.
+inline constexpr qsizetype MaxDataPacketCells = MaxDataPacketBytes / 4;
 
 // From bytes (the encoding declared in the packet, UTF-8 by default), or from a text already
 // decoded (its encoding declaration is then not consulted).

@@ -71,6 +71,18 @@ TEST(DataPacket, RefusesAPacketAboveTheBoundBeforeParsing)
     }
 }
 
+TEST(DataPacket, RefusesEmptyRowsOfManyFieldsBeyondTheValueBound)
+{
+    // 130 KB that would have taken half a gigabyte of Null values.
+    const int campos = 4096;
+    QByteArray xml = "<DATAPACKET><METADATA><FIELDS>";
+    for (int i = 0; i < campos; ++i) xml += "<FIELD attrname=\"C" + QByteArray::number(i) + "\"/>";
+    xml += "</FIELDS></METADATA><ROWDATA>";
+    for (qsizetype i = 0; i <= MaxDataPacketCells / campos; ++i) xml += "<ROW/>";
+    xml += "</ROWDATA></DATAPACKET>";
+    EXPECT_THROW(ReadDataPacket(QByteArrayView(xml)), EDatabaseError);
+}
+
 TEST(DataPacket, WriterRoundTripKeepsLineEndsBlanksMarkupAndNonAscii)
 {
     TDataPacket p;
