@@ -115,6 +115,65 @@ void CheckSize(qsizetype size)
                    .arg(MaxDataPacketBytes));
 }
 
+// QXmlStreamReader compares each attribute of an element with every other one: an element of
+// a million attributes would take hours within the size bound. Counts, per stretch between
+// two '<' (which no attribute value holds), the '=' outside quoted values: at least the
+// attributes of the element that opens it.
+class AttributeCounter {
+public:
+    void Take(char32_t c)
+    {
+        if (quote_) {
+            if (c == quote_) quote_ = 0;
+            if (c != '<') return;
+        }
+        if (c == '<') {
+            count_ = 0;
+            quote_ = 0;
+            afterEquals_ = false;
+        } else if (afterEquals_ && (c == '"' || c == '\'')) {
+            quote_ = c;
+            afterEquals_ = false;
+        } else if (c == '=') {
+            afterEquals_ = true;
+            if (++count_ > MaxDataPacketAttributes)
+                Refuse(QStringLiteral("un elemento tiene más de %1 atributos")
+                           .arg(MaxDataPacketAttributes));
+        } else if (c > ' ') {
+            afterEquals_ = false;
+        }
+    }
+
+private:
+    qsizetype count_ = 0;
+    char32_t quote_ = 0;
+    bool afterEquals_ = false;
+};
+
+// The bytes in every encoding the reader may find in them: bytes (UTF-8, Latin-1), UTF-16 and
+// UTF-32 units of either order. A unit that is not ASCII in one reading counts in none.
+void CheckAttributes(QByteArrayView bytes)
+{
+    for (const int width : {1, 2, 4}) {
+        for (const bool big : {false, true}) {
+            if (width == 1 && big) continue;
+            AttributeCounter counter;
+            for (qsizetype i = 0; i + width <= bytes.size(); i += width) {
+                char32_t c = 0;
+                for (int b = 0; b < width; ++b)
+                    c |= char32_t(uchar(bytes[i + b])) << (8 * (big ? width - 1 - b : b));
+                counter.Take(c);
+            }
+        }
+    }
+}
+
+void CheckAttributes(const QString& text)
+{
+    AttributeCounter counter;
+    for (const QChar c : text) counter.Take(c.unicode());
+}
+
 TDataPacket Read(QXmlStreamReader& xml)
 {
     // Packets use no namespaces: "p:A" or "xmlns" are attribute names like any other, read and
@@ -157,6 +216,7 @@ TDataPacket Read(QXmlStreamReader& xml)
 TDataPacket ReadDataPacket(QByteArrayView bytes)
 {
     CheckSize(bytes.size());
+    CheckAttributes(bytes);
     QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
     return Read(xml);
 }
@@ -164,6 +224,7 @@ TDataPacket ReadDataPacket(QByteArrayView bytes)
 TDataPacket ReadDataPacket(const QString& text)
 {
     CheckSize(text.size() * qsizetype(sizeof(QChar)));
+    CheckAttributes(text);
     QXmlStreamReader xml(text);
     return Read(xml);
 }

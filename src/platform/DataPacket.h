@@ -5,8 +5,9 @@
 // ReadDataPacket is pure and reads only the bytes it is given: it refuses, with EDatabaseError
 // and nothing returned, a packet that is not well formed, declares a DTD or entities, refers to
 // an entity other than the predefined ones, repeats METADATA, is larger than
-// MaxDataPacketBytes or holds more than MaxDataPacketCells values; it never expands entities
-// nor reads outside files. Every row holds one value per field. WriteDataPacket writes what
+// MaxDataPacketBytes, holds more than MaxDataPacketCells values or more than
+// MaxDataPacketAttributes attributes in one element; it never expands entities nor reads
+// outside files. Every row holds one value per field. WriteDataPacket writes what
 // ReadDataPacket reads; characters XML cannot carry (controls other than tab, LF and CR, lone
 // surrogates, U+FFFE, U+FFFF) are written as U+FFFD.
 // Plain values; thread-safe as values are.
@@ -38,6 +39,9 @@ inline constexpr qsizetype MaxDataPacketBytes = 64 * 1024 * 1024;
 // Rows times fields: as many values as a packet of that size can spell out (a value takes at
 // least 5 bytes, ' A=""'); empty rows of many fields would otherwise take gigabytes.
 inline constexpr qsizetype MaxDataPacketCells = MaxDataPacketBytes / 4;
+// Attributes of one element: a row of the widest table SQL Server holds (1,024 columns) and
+// its row state fit; the XML reader's time grows with their square.
+inline constexpr qsizetype MaxDataPacketAttributes = 1200;
 
 // From bytes (the encoding declared in the packet, UTF-8 by default), or from a text already
 // decoded (its encoding declaration is then not consulted).

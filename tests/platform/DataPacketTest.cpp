@@ -83,6 +83,24 @@ TEST(DataPacket, RefusesEmptyRowsOfManyFieldsBeyondTheValueBound)
     EXPECT_THROW(ReadDataPacket(QByteArrayView(xml)), EDatabaseError);
 }
 
+// The reader's attribute check is quadratic: a million attributes took hours.
+TEST(DataPacket, RefusesAnElementOfTooManyAttributesInAnyEncoding)
+{
+    const auto paquete = [](qsizetype atributos) {
+        QString xml = QStringLiteral("<DATAPACKET><METADATA/><ROWDATA><ROW");
+        for (qsizetype i = 0; i < atributos; ++i) xml += QStringLiteral(" a%1 = 'x=\"'").arg(i);
+        return xml + QStringLiteral("/></ROWDATA></DATAPACKET>");
+    };
+    const QString ancho = paquete(MaxDataPacketAttributes);
+    EXPECT_NO_THROW(ReadDataPacket(ancho));
+    EXPECT_NO_THROW(ReadDataPacket(QByteArrayView(ancho.toUtf8())));
+    const QString demasiado = paquete(MaxDataPacketAttributes + 1);
+    const QByteArray utf16(reinterpret_cast<const char*>(demasiado.utf16()), demasiado.size() * 2);
+    EXPECT_THROW(ReadDataPacket(demasiado), EDatabaseError);
+    EXPECT_THROW(ReadDataPacket(QByteArrayView(demasiado.toUtf8())), EDatabaseError);
+    EXPECT_THROW(ReadDataPacket(QByteArrayView(utf16)), EDatabaseError);
+}
+
 TEST(DataPacket, WriterRoundTripKeepsLineEndsBlanksMarkupAndNonAscii)
 {
     TDataPacket p;
