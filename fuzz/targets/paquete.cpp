@@ -25,8 +25,8 @@ bool MismoPaquete(const TDataPacket& a, const TDataPacket& b)
     for (qsizetype i = 0; i < a.Fields.size(); ++i) {
         const TDataPacketField& x = a.Fields[i];
         const TDataPacketField& y = b.Fields[i];
-        if (x.Name != y.Name || x.FieldType != y.FieldType || x.SubType != y.SubType
-            || x.Width != y.Width)
+        if (x.Name != y.Name || x.FieldType != y.FieldType || x.SubType != y.SubType ||
+            x.Width != y.Width)
             return false;
     }
     return true;
@@ -42,8 +42,7 @@ void ComprobarForma(const TDataPacket& p, const QString& detalle)
         FUZZ_CHECK(!p.Fields[i].Name.isEmpty(), detalle);
         FUZZ_CHECK(p.FieldIndex(p.Fields[i].Name) == i, detalle);
     }
-    for (const auto& fila : p.Rows)
-        FUZZ_CHECK(fila.size() == p.Fields.size(), detalle);
+    for (const auto& fila : p.Rows) FUZZ_CHECK(fila.size() == p.Fields.size(), detalle);
 }
 
 TDataPacket Leer(QByteArrayView bytes, const QString& detalle)
@@ -103,8 +102,8 @@ void ComprobarCopia(const TDataPacket* p, const QString& texto)
     int i = 0;
     for (lista.First(); !lista.Eof(); lista.Next(), ++i) {
         const auto& valor = p->Rows[i][campo];
-        FUZZ_CHECK(lista.FieldByName(QStringLiteral("TXT_ERRO"))->AsString()
-                       == (valor ? valor->left(1024) : QString()),
+        FUZZ_CHECK(lista.FieldByName(QStringLiteral("TXT_ERRO"))->AsString() ==
+                       (valor ? valor->left(1024) : QString()),
                    texto);
     }
 }
@@ -137,8 +136,8 @@ QString Transportable(const QString& texto)
     QString limpio = texto;
     for (qsizetype i = 0; i < limpio.size(); ++i) {
         const char16_t c = limpio[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < limpio.size()
-            && QChar::isLowSurrogate(limpio[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(c) && i + 1 < limpio.size() &&
+            QChar::isLowSurrogate(limpio[i + 1].unicode())) {
             ++i;
             continue;
         }
@@ -162,7 +161,8 @@ void ComprobarGenerado(const uint8_t* data, size_t size)
             const QString tipo = i < lineas.size() ? lineas[i] : QString();
             const QString nombre = i == 0 ? CampoPaquete : QStringLiteral("C%1").arg(i);
             p.Fields.push_back({nombre, tipo, i == 0 ? QStringLiteral("Text") : QString(), ancho});
-            esperado.Fields.push_back({nombre, Transportable(tipo), p.Fields.back().SubType, ancho});
+            esperado.Fields.push_back(
+                {nombre, Transportable(tipo), p.Fields.back().SubType, ancho});
         }
         for (qsizetype i = campos; i < lineas.size(); i += campos) {
             QVector<std::optional<QString>> fila(campos), limpia(campos);

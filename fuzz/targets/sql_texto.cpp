@@ -36,7 +36,8 @@ auto SinExcepcion(F f, const QString& texto)
 
 void ComprobarWhere(const QString& texto)
 {
-    const QString clausula = SinExcepcion([&] { return TDtmGnLibre::SentenciaWhere(texto); }, texto);
+    const QString clausula =
+        SinExcepcion([&] { return TDtmGnLibre::SentenciaWhere(texto); }, texto);
     const qsizetype inicio = Buscar(texto, QLatin1String("WHERE"));
     qsizetype fin = Buscar(texto, QLatin1String("ORDER BY"));
     if (fin < 0) fin = Buscar(texto, QLatin1String("GROUP BY"));
@@ -93,8 +94,9 @@ void ComprobarPalabras(const QString& texto)
         for (QChar c : p) blanca = blanca && fuzz::IsBlank(c);
         FUZZ_CHECK(!blanca, texto);
         qsizetype en = texto.indexOf(p, desde);
-        while (en >= 0 && ((en > 0 && texto[en - 1] != QLatin1Char(' '))
-                           || (en + p.size() < texto.size() && texto[en + p.size()] != QLatin1Char(' '))))
+        while (en >= 0 &&
+               ((en > 0 && texto[en - 1] != QLatin1Char(' ')) ||
+                (en + p.size() < texto.size() && texto[en + p.size()] != QLatin1Char(' '))))
             en = texto.indexOf(p, en + 1);
         FUZZ_CHECK(en >= 0, texto);
         desde = en + p.size();

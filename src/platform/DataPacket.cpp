@@ -48,7 +48,7 @@ using FieldPlaces = QHash<QString, int>;
 
 void ReadFields(QXmlStreamReader& xml, TDataPacket& packet, FieldPlaces& places)
 {
-    QSet<QString> folded;  // FieldIndex's names without case
+    QSet<QString> folded;     // FieldIndex's names without case
     while (NextChild(xml)) {  // children of METADATA
         if (xml.name() != QLatin1String("FIELDS")) {
             xml.skipCurrentElement();
@@ -263,7 +263,8 @@ QByteArray WriteDataPacket(const TDataPacket& packet)
         xml.writeEmptyElement(QStringLiteral("FIELD"));
         xml.writeAttribute(QStringLiteral("attrname"), Carriable(f.Name));
         xml.writeAttribute(QStringLiteral("fieldtype"), Carriable(f.FieldType));
-        if (!f.SubType.isEmpty()) xml.writeAttribute(QStringLiteral("SUBTYPE"), Carriable(f.SubType));
+        if (!f.SubType.isEmpty())
+            xml.writeAttribute(QStringLiteral("SUBTYPE"), Carriable(f.SubType));
         if (f.Width != 0) xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.Width));
     }
     xml.writeEndElement();
