@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -40,8 +42,13 @@ bool NextChild(QXmlStreamReader& xml)
     return false;
 }
 
-void ReadFields(QXmlStreamReader& xml, TDataPacket& packet)
+// Field names to their place: hashed, so a packet of many fields or wide rows reads in
+// linear time (a search per field was quadratic well inside the size bound).
+using FieldPlaces = QHash<QString, int>;
+
+void ReadFields(QXmlStreamReader& xml, TDataPacket& packet, FieldPlaces& places)
 {
+    QSet<QString> folded;     // FieldIndex's names without case
     while (NextChild(xml)) {  // children of METADATA
         if (xml.name() != QLatin1String("FIELDS")) {
             xml.skipCurrentElement();
@@ -56,29 +63,34 @@ void ReadFields(QXmlStreamReader& xml, TDataPacket& packet)
             TDataPacketField f;
             f.Name = a.value(QLatin1String("attrname")).toString();
             if (f.Name.isEmpty()) Refuse(QStringLiteral("un campo sin attrname"));
-            if (packet.FieldIndex(f.Name) >= 0)
+            const QString key = f.Name.toCaseFolded();
+            if (folded.contains(key))
                 Refuse(QStringLiteral("el campo %1 está repetido").arg(f.Name));
+            folded.insert(key);
             f.FieldType = a.value(QLatin1String("fieldtype")).toString();
             f.SubType = a.value(QLatin1String("SUBTYPE")).toString();
             f.Width = a.value(QLatin1String("WIDTH")).toInt();
+            places.insert(f.Name, int(packet.Fields.size()));
             packet.Fields.push_back(f);
             xml.skipCurrentElement();  // nested field definitions are not used here
         }
     }
 }
 
-void ReadRows(QXmlStreamReader& xml, TDataPacket& packet)
+void ReadRows(QXmlStreamReader& xml, TDataPacket& packet, const FieldPlaces& places)
 {
     while (NextChild(xml)) {  // children of ROWDATA
         if (xml.name() != QLatin1String("ROW")) {
             xml.skipCurrentElement();
             continue;
         }
-        const QXmlStreamAttributes a = xml.attributes();
+        if ((packet.Rows.size() + 1) * packet.Fields.size() > MaxDataPacketCells)
+            Refuse(QStringLiteral("tiene más de %1 valores").arg(MaxDataPacketCells));
         QVector<std::optional<QString>> row(packet.Fields.size());
-        for (int i = 0; i < packet.Fields.size(); ++i)
-            if (a.hasAttribute(packet.Fields[i].Name))
-                row[i] = a.value(packet.Fields[i].Name).toString();
+        for (const QXmlStreamAttribute& a : xml.attributes()) {
+            const auto place = places.constFind(a.qualifiedName().toString());
+            if (place != places.cend()) row[*place] = a.value().toString();
+        }
         packet.Rows.push_back(std::move(row));
         xml.skipCurrentElement();
     }
@@ -103,9 +115,72 @@ void CheckSize(qsizetype size)
                    .arg(MaxDataPacketBytes));
 }
 
+// QXmlStreamReader compares each attribute of an element with every other one: an element of
+// a million attributes would take hours within the size bound. Counts, per stretch between
+// two '<' (which no attribute value holds), the '=' outside quoted values: at least the
+// attributes of the element that opens it.
+class AttributeCounter {
+public:
+    void Take(char32_t c)
+    {
+        if (quote_) {
+            if (c == quote_) quote_ = 0;
+            if (c != '<') return;
+        }
+        if (c == '<') {
+            count_ = 0;
+            quote_ = 0;
+            afterEquals_ = false;
+        } else if (afterEquals_ && (c == '"' || c == '\'')) {
+            quote_ = c;
+            afterEquals_ = false;
+        } else if (c == '=') {
+            afterEquals_ = true;
+            if (++count_ > MaxDataPacketAttributes)
+                Refuse(QStringLiteral("un elemento tiene más de %1 atributos")
+                           .arg(MaxDataPacketAttributes));
+        } else if (c > ' ') {
+            afterEquals_ = false;
+        }
+    }
+
+private:
+    qsizetype count_ = 0;
+    char32_t quote_ = 0;
+    bool afterEquals_ = false;
+};
+
+// The bytes in every encoding the reader may find in them: bytes (UTF-8, Latin-1), UTF-16 and
+// UTF-32 units of either order. A unit that is not ASCII in one reading counts in none.
+void CheckAttributes(QByteArrayView bytes)
+{
+    for (const int width : {1, 2, 4}) {
+        for (const bool big : {false, true}) {
+            if (width == 1 && big) continue;
+            AttributeCounter counter;
+            for (qsizetype i = 0; i + width <= bytes.size(); i += width) {
+                char32_t c = 0;
+                for (int b = 0; b < width; ++b)
+                    c |= char32_t(uchar(bytes[i + b])) << (8 * (big ? width - 1 - b : b));
+                counter.Take(c);
+            }
+        }
+    }
+}
+
+void CheckAttributes(const QString& text)
+{
+    AttributeCounter counter;
+    for (const QChar c : text) counter.Take(c.unicode());
+}
+
 TDataPacket Read(QXmlStreamReader& xml)
 {
+    // Packets use no namespaces: "p:A" or "xmlns" are attribute names like any other, read and
+    // written back as they stand.
+    xml.setNamespaceProcessing(false);
     TDataPacket packet;
+    FieldPlaces places;
     bool root = false, metadata = false;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
@@ -118,11 +193,13 @@ TDataPacket Read(QXmlStreamReader& xml)
         root = true;
         while (NextChild(xml)) {
             if (xml.name() == QLatin1String("METADATA")) {
-                ReadFields(xml, packet);
+                // A second one would add fields that the rows read before lack.
+                if (metadata) Refuse(QStringLiteral("METADATA aparece más de una vez"));
+                ReadFields(xml, packet, places);
                 metadata = true;
             } else if (xml.name() == QLatin1String("ROWDATA")) {
                 if (!metadata) Refuse(QStringLiteral("ROWDATA llega antes de METADATA"));
-                ReadRows(xml, packet);
+                ReadRows(xml, packet, places);
             } else {
                 xml.skipCurrentElement();
             }
@@ -139,6 +216,7 @@ TDataPacket Read(QXmlStreamReader& xml)
 TDataPacket ReadDataPacket(QByteArrayView bytes)
 {
     CheckSize(bytes.size());
+    CheckAttributes(bytes);
     QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), bytes.size()));
     return Read(xml);
 }
@@ -146,9 +224,31 @@ TDataPacket ReadDataPacket(QByteArrayView bytes)
 TDataPacket ReadDataPacket(const QString& text)
 {
     CheckSize(text.size() * qsizetype(sizeof(QChar)));
+    CheckAttributes(text);
     QXmlStreamReader xml(text);
     return Read(xml);
 }
+
+namespace {
+
+// XML carries tab, LF, CR, U+0020 to U+FFFD and surrogate pairs only; the writer drops other
+// controls, and a lone surrogate derails its encoder for the rest of the packet.
+QString Carriable(const QString& text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < out.size() && out[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if ((c < 0x20 && c != 0x9 && c != 0xA && c != 0xD) || QChar::isSurrogate(c) || c > 0xFFFD)
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+}  // namespace
 
 QByteArray WriteDataPacket(const TDataPacket& packet)
 {
@@ -161,10 +261,11 @@ QByteArray WriteDataPacket(const TDataPacket& packet)
     xml.writeStartElement(QStringLiteral("FIELDS"));
     for (const TDataPacketField& f : packet.Fields) {
         xml.writeEmptyElement(QStringLiteral("FIELD"));
-        xml.writeAttribute(QStringLiteral("attrname"), f.Name);
-        xml.writeAttribute(QStringLiteral("fieldtype"), f.FieldType);
-        if (!f.SubType.isEmpty()) xml.writeAttribute(QStringLiteral("SUBTYPE"), f.SubType);
-        if (f.Width > 0) xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.Width));
+        xml.writeAttribute(QStringLiteral("attrname"), Carriable(f.Name));
+        xml.writeAttribute(QStringLiteral("fieldtype"), Carriable(f.FieldType));
+        if (!f.SubType.isEmpty())
+            xml.writeAttribute(QStringLiteral("SUBTYPE"), Carriable(f.SubType));
+        if (f.Width != 0) xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(f.Width));
     }
     xml.writeEndElement();
     xml.writeEmptyElement(QStringLiteral("PARAMS"));
@@ -173,7 +274,7 @@ QByteArray WriteDataPacket(const TDataPacket& packet)
     for (const auto& row : packet.Rows) {
         xml.writeEmptyElement(QStringLiteral("ROW"));
         for (int i = 0; i < packet.Fields.size() && i < row.size(); ++i)
-            if (row[i]) xml.writeAttribute(packet.Fields[i].Name, *row[i]);
+            if (row[i]) xml.writeAttribute(packet.Fields[i].Name, Carriable(*row[i]));
     }
     xml.writeEndDocument();
     return out;

@@ -71,6 +71,36 @@ TEST(DataPacket, RefusesAPacketAboveTheBoundBeforeParsing)
     }
 }
 
+TEST(DataPacket, RefusesEmptyRowsOfManyFieldsBeyondTheValueBound)
+{
+    // 130 KB that would have taken half a gigabyte of Null values.
+    const int campos = 4096;
+    QByteArray xml = "<DATAPACKET><METADATA><FIELDS>";
+    for (int i = 0; i < campos; ++i) xml += "<FIELD attrname=\"C" + QByteArray::number(i) + "\"/>";
+    xml += "</FIELDS></METADATA><ROWDATA>";
+    for (qsizetype i = 0; i <= MaxDataPacketCells / campos; ++i) xml += "<ROW/>";
+    xml += "</ROWDATA></DATAPACKET>";
+    EXPECT_THROW(ReadDataPacket(QByteArrayView(xml)), EDatabaseError);
+}
+
+// The reader's attribute check is quadratic: a million attributes took hours.
+TEST(DataPacket, RefusesAnElementOfTooManyAttributesInAnyEncoding)
+{
+    const auto paquete = [](qsizetype atributos) {
+        QString xml = QStringLiteral("<DATAPACKET><METADATA/><ROWDATA><ROW");
+        for (qsizetype i = 0; i < atributos; ++i) xml += QStringLiteral(" a%1 = 'x=\"'").arg(i);
+        return xml + QStringLiteral("/></ROWDATA></DATAPACKET>");
+    };
+    const QString ancho = paquete(MaxDataPacketAttributes);
+    EXPECT_NO_THROW(ReadDataPacket(ancho));
+    EXPECT_NO_THROW(ReadDataPacket(QByteArrayView(ancho.toUtf8())));
+    const QString demasiado = paquete(MaxDataPacketAttributes + 1);
+    const QByteArray utf16(reinterpret_cast<const char*>(demasiado.utf16()), demasiado.size() * 2);
+    EXPECT_THROW(ReadDataPacket(demasiado), EDatabaseError);
+    EXPECT_THROW(ReadDataPacket(QByteArrayView(demasiado.toUtf8())), EDatabaseError);
+    EXPECT_THROW(ReadDataPacket(QByteArrayView(utf16)), EDatabaseError);
+}
+
 TEST(DataPacket, WriterRoundTripKeepsLineEndsBlanksMarkupAndNonAscii)
 {
     TDataPacket p;
