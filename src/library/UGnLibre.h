@@ -386,12 +386,10 @@ public:
     // and equal to its parameter's. A Null or unassigned value keeps the parameter's value. An
     // input parameter left without a value raises "No se ha asignado el parámetro %d de la
     // consulta %s" with the dataset closed; conversion, index and open errors pass through.
-    static void ReConsultar(TRemoteDataSet* pConsulta, const QVector<Variant>& pValores);
-    static void ReConsultar(TDirectQuery* pConsulta, const QVector<Variant>& pValores);
     static void ReConsultar(TRemoteDataSet* pConsulta, const QVector<Variant>& pValores,
-                            bool pBoForzar);
+                            bool pBoForzar = false);
     static void ReConsultar(TDirectQuery* pConsulta, const QVector<Variant>& pValores,
-                            bool pBoForzar);
+                            bool pBoForzar = false);
 
     // --- SQL text and grid helpers (dataset/SqlHelpers.cpp, grid/NumeroColumna.cpp) --------
     // Keywords are found by plain search in a copy upper-cased in a to z only (so positions

@@ -3,6 +3,7 @@
 #include "library/UGnLibre.h"
 
 #include "../suite/data/DataTestSupport.h"
+#include "LogTestSupport.h"
 #include "platform/Exceptions.h"
 #include "suite/data/CachedQuery.h"
 #include "suite/data/DirectQuery.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -39,16 +39,6 @@ namespace {
 
 using DataTest::Backend;
 
-QString CrearTablaDelEsquema(Backend pMotor, const QString& pStTabla)
-{
-    QFile archivo(QStringLiteral(ZELMOR_SOURCE_DIR "/db/schema-%1.sql")
-                      .arg(pMotor == Backend::SQLite ? "sqlite" : "postgresql"));
-    if (!archivo.open(QIODevice::ReadOnly)) return {};
-    const QRegularExpression crear(QStringLiteral("CREATE TABLE %1 \\(.*?\\n\\);").arg(pStTabla),
-                                   QRegularExpression::DotMatchesEverythingOption);
-    return crear.match(QString::fromUtf8(archivo.readAll())).captured(0);
-}
-
 QByteArray Leer(const QString& pStRuta)
 {
     QFile f(pStRuta);
@@ -61,8 +51,9 @@ protected:
     {
         SKIP_IF_UNAVAILABLE(GetParam());
         db = std::make_unique<DataTest::TestDatabase>(GetParam());
-        for (const char* tabla : {"GN_DLOGF", "GN_CORMT"})
-            db->Exec(CrearTablaDelEsquema(GetParam(), tabla));
+        for (const QString& crear : LogTest::SchemaStatements(
+                 GetParam(), {QStringLiteral("GN_DLOGF"), QStringLiteral("GN_CORMT")}))
+            db->Exec(crear);
         modulo = std::make_unique<TDtmGnLibre>();
         modulo->DBGnLibre->SetParams(db->ConnectionParams());
         relojAnterior = TDtmGnLibre::AsignarReloj([this] { return reloj; });

@@ -203,11 +203,16 @@ public:
     int Estado = 0;
 };
 
-TEST(DiviPol, NullCodesAreSentAsZeroAndNullResultsAreEmpty)
-{
-    auto servidor = std::make_shared<TServidorGuionado>();
+class DiviPol : public testing::Test {
+protected:
+    void SetUp() override { conexion.SetServer(servidor); }
+
+    std::shared_ptr<TServidorGuionado> servidor = std::make_shared<TServidorGuionado>();
     TRemoteConnection conexion;
-    conexion.SetServer(servidor);
+};
+
+TEST_F(DiviPol, NullCodesAreSentAsZeroAndNullResultsAreEmpty)
+{
     TDestino d;
     TDtmGnLibre::DiviPol(&conexion, &d.ds, {170, Variant::Null(), 1, Variant::Null()}, kCampos);
     EXPECT_EQ(servidor->Metodo, "DiviPol");
@@ -223,13 +228,10 @@ TEST(DiviPol, NullCodesAreSentAsZeroAndNullResultsAreEmpty)
     EXPECT_EQ(d.Campo("NOM_MPIO"), "3");
 }
 
-TEST(DiviPol, NonZeroStatusRaisesTheServersMessageAndSetsNothing)
+TEST_F(DiviPol, NonZeroStatusRaisesTheServersMessageAndSetsNothing)
 {
-    auto servidor = std::make_shared<TServidorGuionado>();
     servidor->Estado = 1;
     servidor->Mensaje = "Pais no configurado";
-    TRemoteConnection conexion;
-    conexion.SetServer(servidor);
     TDestino d;
     try {
         TDtmGnLibre::DiviPol(&conexion, &d.ds, {170, 5, 1, 0}, kCampos);
@@ -241,11 +243,8 @@ TEST(DiviPol, NonZeroStatusRaisesTheServersMessageAndSetsNothing)
     EXPECT_EQ(d.Campo("NOM_LOCA"), "previa");
 }
 
-TEST(DiviPol, MissingFieldRaisesAfterTheFieldsBeforeIt)
+TEST_F(DiviPol, MissingFieldRaisesAfterTheFieldsBeforeIt)
 {
-    auto servidor = std::make_shared<TServidorGuionado>();
-    TRemoteConnection conexion;
-    conexion.SetServer(servidor);
     TDestino d;
     EXPECT_THROW(TDtmGnLibre::DiviPol(&conexion, &d.ds, {1}, {"NOM_PAIS", "NO_EXISTE", "NOM_MPIO"}),
                  EDatabaseError);
@@ -253,11 +252,8 @@ TEST(DiviPol, MissingFieldRaisesAfterTheFieldsBeforeIt)
     EXPECT_EQ(d.Campo("NOM_MPIO"), "");
 }
 
-TEST(DiviPol, ADatasetWithoutARowTakesNoAssignment)
+TEST_F(DiviPol, ADatasetWithoutARowTakesNoAssignment)
 {
-    auto servidor = std::make_shared<TServidorGuionado>();
-    TRemoteConnection conexion;
-    conexion.SetServer(servidor);
     TMemoryDataSet ds;
     ds.AddField({"NOM_PAIS", ftString, 30});
     ds.CreateDataSet();

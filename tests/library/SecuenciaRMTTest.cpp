@@ -4,35 +4,21 @@
 
 #include "../suite/data/DataTestSupport.h"
 #include "../suite/data/RecordingDriver.h"
+#include "LogTestSupport.h"
 #include "platform/Exceptions.h"
 #include "suite/data/Params.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 using DataTest::Backend;
 
 namespace {
-
-// The CREATE TABLE of one table as the project's schema file for the backend has it.
-QString CrearTablaDelEsquema(Backend pMotor, const QString& pStTabla)
-{
-    QFile archivo(QStringLiteral(ZELMOR_SOURCE_DIR "/db/schema-%1.sql")
-                      .arg(pMotor == Backend::SQLite ? "sqlite" : "postgresql"));
-    if (!archivo.open(QIODevice::ReadOnly)) return {};
-    const QString texto = QString::fromUtf8(archivo.readAll());
-    const QRegularExpression crear(QStringLiteral("CREATE TABLE %1 \\(.*?\\n\\);").arg(pStTabla),
-                                   QRegularExpression::DotMatchesEverythingOption);
-    return crear.match(texto).captured(0);
-}
 
 Variant Solicitud(int pInEmpresa, const QString& pStTabla, const QString& pStColumna)
 {
@@ -45,11 +31,11 @@ protected:
     {
         SKIP_IF_UNAVAILABLE(GetParam());
         db = std::make_unique<DataTest::TestDatabase>(GetParam());
-        for (const char* tabla : {"GN_DLOGF", "GN_CORMT"}) {
-            const QString crear = CrearTablaDelEsquema(GetParam(), QString::fromLatin1(tabla));
-            ASSERT_FALSE(crear.isEmpty()) << tabla;
+        const QStringList tablas{QStringLiteral("GN_DLOGF"), QStringLiteral("GN_CORMT")};
+        const QStringList creaciones = LogTest::SchemaStatements(GetParam(), tablas);
+        ASSERT_EQ(creaciones.size(), tablas.size()) << creaciones.join('\n').toStdString();
+        for (const QString& crear : creaciones)
             db->Exec(crear);
-        }
         modulo = std::make_unique<TDtmGnLibre>();
         modulo->DBGnLibre->SetParams(db->ConnectionParams());
     }

@@ -113,16 +113,6 @@ void ReConsultarDataSet(TDataSet* pConsulta, const QVector<Variant>& pValores, b
 
 }  // namespace
 
-void TDtmGnLibre::ReConsultar(TRemoteDataSet* pConsulta, const QVector<Variant>& pValores)
-{
-    ReConsultarDataSet(pConsulta, pValores, false);
-}
-
-void TDtmGnLibre::ReConsultar(TDirectQuery* pConsulta, const QVector<Variant>& pValores)
-{
-    ReConsultarDataSet(pConsulta, pValores, false);
-}
-
 void TDtmGnLibre::ReConsultar(TRemoteDataSet* pConsulta, const QVector<Variant>& pValores,
                               bool pBoForzar)
 {

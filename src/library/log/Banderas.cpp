@@ -43,6 +43,8 @@ void TDtmGnLibre::InicBanderas(const QString& pStArchivoBanderas, TDirectDatabas
     gQrTemporalB->DebugMode = false;
     gQrTemporalB->SLogSQL = false;
     gQrTemporalB->SetConnection(DBGnLibre);
+    // Set once: every change of the text parses the parameter list again.
+    gQrTemporalB->SQL().SetText(kInsertBandera);
     connect(this, &QObject::destroyed, gQrTemporalB,
             [q = QPointer<TDirectQuery>(gQrTemporalB)] { delete q.data(); });
 
@@ -59,8 +61,6 @@ void TDtmGnLibre::GenerarBandera(const QString& pStMenBand)
     if (!gQrTemporalB) throw Exception(QStringLiteral("Error GenerarBandera: falta InicBanderas."));
 
     TDirectQuery& q = *gQrTemporalB;
-    q.Close();
-    q.SQL().SetText(kInsertBandera);
     q.ParamByName(QStringLiteral("PSTACT_USUA")).SetAsString(gStCodUsua);
     q.ParamByName(QStringLiteral("PDTACT_HORA")).SetAsDateTime(Ahora());
     q.ParamByName(QStringLiteral("PSTACT_ESTA")).SetAsString(QStringLiteral("A"));

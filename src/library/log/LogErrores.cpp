@@ -238,27 +238,26 @@ void TDtmGnLibre::EscribirEntrada(const QString& pStEntrada, bool pBoCortar)
 
 void TDtmGnLibre::EscribirEnTabla(const QString& pStEntrada, bool pBoCortar)
 {
-    const QString usuario = gStCodUsua.trimmed().toUpper();
-    const QString programa = gStCodProg.trimmed().toUpper();
+    // The count and the update find the run's entry by the same five columns.
+    const auto asignarClave = [this](TDirectQuery* pQuery) {
+        pQuery->ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(gSmCodigoEmpresa);
+        pQuery->ParamByName(QStringLiteral("PIN_RMT_LOGP")).SetAsInteger(gInRmtLogP);
+        pQuery->ParamByName(QStringLiteral("PST_COD_USUA"))
+            .SetAsString(gStCodUsua.trimmed().toUpper());
+        pQuery->ParamByName(QStringLiteral("PST_COD_PROG"))
+            .SetAsString(gStCodProg.trimmed().toUpper());
+        pQuery->ParamByName(QStringLiteral("PIN_RMT_THRD")).SetAsInteger(gInRmtThrd);
+    };
     QryGnDlogeCount->Close();
-    QryGnDlogeCount->ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(gSmCodigoEmpresa);
-    QryGnDlogeCount->ParamByName(QStringLiteral("PIN_RMT_LOGP")).SetAsInteger(gInRmtLogP);
-    QryGnDlogeCount->ParamByName(QStringLiteral("PST_COD_USUA")).SetAsString(usuario);
-    QryGnDlogeCount->ParamByName(QStringLiteral("PST_COD_PROG")).SetAsString(programa);
-    QryGnDlogeCount->ParamByName(QStringLiteral("PIN_RMT_THRD")).SetAsInteger(gInRmtThrd);
+    asignarClave(QryGnDlogeCount);
     QryGnDlogeCount->Open();
     const int conteo = QryGnDlogeCount->FieldByName(QStringLiteral("CONTEO"))->AsInteger();
     QryGnDlogeCount->Close();
 
     if (conteo > 0) {
-        TDirectQuery* q = QryUpdGnDloge;
-        q->ParamByName(QStringLiteral("PST_TXT_ERRO")).SetAsString(pStEntrada);
-        q->ParamByName(QStringLiteral("PSM_COD_EMPR")).SetAsSmallInt(gSmCodigoEmpresa);
-        q->ParamByName(QStringLiteral("PIN_RMT_LOGP")).SetAsInteger(gInRmtLogP);
-        q->ParamByName(QStringLiteral("PST_COD_USUA")).SetAsString(usuario);
-        q->ParamByName(QStringLiteral("PST_COD_PROG")).SetAsString(programa);
-        q->ParamByName(QStringLiteral("PIN_RMT_THRD")).SetAsInteger(gInRmtThrd);
-        q->ExecSQL();
+        QryUpdGnDloge->ParamByName(QStringLiteral("PST_TXT_ERRO")).SetAsString(pStEntrada);
+        asignarClave(QryUpdGnDloge);
+        QryUpdGnDloge->ExecSQL();
         return;
     }
     TDirectQuery* q = QryGnDlogeIns;
