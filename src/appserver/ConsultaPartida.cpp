@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <thread>
 
 namespace ConsultaPartida {
@@ -76,14 +75,10 @@ bool EsAgrupado(const QString& sql, const TParams& params)
     const QString s = Normalizado(sql);
     if (s != inicio + fin && s != inicio + QStringLiteral(" AND (COD_EMPR = :P_COD_EMPR)") + fin)
         return false;
-    const TParams& p = params;
     for (const QString& nombre : {ParamDesde, ParamHasta}) {
-        bool hallado = false;
-        for (int i = 0; i < p.Count(); ++i)
-            if (p[i].Name().compare(nombre, Qt::CaseInsensitive) == 0)
-                hallado =
-                    StorageKindOf(p[i].DataType()) == TStorageKind::DateTime && !p[i].IsNull();
-        if (!hallado) return false;
+        const TParam* p = params.FindParam(nombre);
+        if (!p || StorageKindOf(p->DataType()) != TStorageKind::DateTime || p->IsNull())
+            return false;
     }
     return true;
 }

@@ -2,21 +2,10 @@
 
 #include "platform/Exceptions.h"
 #include "suite/data/DirectDatabase.h"
+#include "suite/data/DirectTransaction.h"
 #include "suite/data/SqlText.h"
 
 namespace {
-
-enum class Kind { SQLite, PostgreSQL, Oracle, SqlServer, Other };
-
-Kind KindOf(const QString& driverId)
-{
-    const QString id = driverId.toUpper();
-    if (id == QLatin1String("SQLITE")) return Kind::SQLite;
-    if (id == QLatin1String("PG")) return Kind::PostgreSQL;
-    if (id == QLatin1String("ORA")) return Kind::Oracle;
-    if (id == QLatin1String("MSSQL")) return Kind::SqlServer;
-    return Kind::Other;
-}
 
 // The statements around each request; empty where the connection itself cannot write.
 struct Guard {
@@ -24,14 +13,14 @@ struct Guard {
     QString End;
 };
 
-Guard GuardFor(Kind kind)
+Guard GuardFor(TDirectEngine engine)
 {
-    switch (kind) {
-        case Kind::PostgreSQL:
+    switch (engine) {
+        case TDirectEngine::PostgreSQL:
             return {QStringLiteral("START TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
-        case Kind::Oracle:
+        case TDirectEngine::Oracle:
             return {QStringLiteral("SET TRANSACTION READ ONLY"), QStringLiteral("ROLLBACK")};
-        case Kind::SqlServer:
+        case TDirectEngine::SqlServer:
             return {QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("ROLLBACK TRANSACTION")};
         default:
             return {};
@@ -63,8 +52,8 @@ QString TReadOnlyQuery::SingleQuery(const QString& sql)
 TDirectDatabase& TReadOnlyQuery::Database()
 {
     if (database_) return *database_;
-    const Kind kind = KindOf(source_.DriverName());
-    if (kind == Kind::Other)
+    const TDirectEngine engine = DirectEngine(source_);
+    if (engine == TDirectEngine::Other)
         throw EDatabaseError(QStringLiteral("no read-only connection for the driver '%1'")
                                  .arg(source_.DriverName()));
     auto db = std::make_unique<TDirectDatabase>();
@@ -74,10 +63,10 @@ TDirectDatabase& TReadOnlyQuery::Database()
         const QString value = source_.ParamValue(QString::fromLatin1(key));
         if (!value.isEmpty()) db->SetParamValue(QString::fromLatin1(key), value);
     }
-    db->AfterConnect = [kind](TDirectDatabase* d) {
-        if (kind == Kind::SQLite)
+    db->AfterConnect = [engine](TDirectDatabase* d) {
+        if (engine == TDirectEngine::SQLite)
             d->ExecSQL(QStringLiteral("PRAGMA query_only = ON"));
-        else if (kind == Kind::PostgreSQL)
+        else if (engine == TDirectEngine::PostgreSQL)
             d->ExecSQL(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
     };
     database_ = std::move(db);
@@ -88,7 +77,7 @@ TRecordSet TReadOnlyQuery::Query(const QString& sql, const TParams& params)
 {
     const QString statement = SingleQuery(sql);
     TDirectDatabase& db = Database();
-    const Guard guard = GuardFor(KindOf(db.DriverName()));
+    const Guard guard = GuardFor(DirectEngine(db));
     if (guard.Begin.isEmpty()) return db.Query(statement, params);
     db.ExecSQL(guard.Begin);
     TRecordSet rows;
