@@ -6,17 +6,13 @@
 set -euo pipefail
 BUILD_DIR=$(cd "${1:?usage: dataset.sh <build-dir>}" && pwd)
 BENCH="$BUILD_DIR/bin/dataset_bench"
-GEN="$BUILD_DIR/bin/zelmor-demo-db"
 DATA="$BUILD_DIR/bench-data"
-DB="$DATA/demo-1m.sqlite"
 RUNS=${RUNS:-3}
 command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed; skipping the dataset benchmark"; exit 0; }
 [ -x "$BENCH" ] || cmake --build "$BUILD_DIR" --target dataset_bench >/dev/null
-mkdir -p "$DATA"
-if [ ! -f "$DB" ]; then
-  [ -x "$GEN" ] || cmake --build "$BUILD_DIR" --target zelmor-demo-db >/dev/null
-  "$GEN" --output "$DB" --movements 1000000 --year 2026 >/dev/null
-fi
+# shellcheck source=bench/lib/comun.sh
+source "$(dirname "$0")/lib/comun.sh"
+DB=$(bench_demo_1m "$BUILD_DIR")
 
 COLUMNS="TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, VAL_TRAN, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA"
 

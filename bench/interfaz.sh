@@ -14,14 +14,14 @@ set -euo pipefail
 BUILD_DIR=$(cd "${1:?usage: interfaz.sh <build-dir> [sqlite|pg]}" && pwd)
 ONLY=${2:-}
 BIN=$BUILD_DIR/bin
-DB=$BUILD_DIR/bench/demo-1m.sqlite
 OUT=$(mktemp -d)
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-cleanup() { rm -rf "$OUT"; [ -n "${PG_TMP:-}" ] && pg_stop; return 0; }
+# shellcheck source=bench/lib/comun.sh
+source bench/lib/comun.sh
+cleanup() { rm -rf "$OUT"; pg_stop; }
 trap cleanup EXIT
-mkdir -p "$(dirname "$DB")"
-[ -s "$DB" ] || "$BIN/zelmor-demo-db" --output "$DB" --movements 1000000 >/dev/null
+DB=$(bench_demo_1m "$BUILD_DIR")
 
 GROUPED="SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO,
  OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN, SUM(VAL_TRAN) AS VAL_TRAN FROM NM_NCMOV
@@ -85,11 +85,7 @@ if [ "$ONLY" != pg ]; then
 fi
 [ "$ONLY" = sqlite ] && exit 0
 
-if [ -z "${ZELMOR_PG_HOST:-}" ]; then
-  # shellcheck source=tests/pg.sh
-  source tests/pg.sh
-  pg_start
-fi
+bench_pg
 [ -n "${ZELMOR_PG_HOST:-}" ] || { echo "pg     no PostgreSQL server: skipped"; exit 0; }
 PGH=$ZELMOR_PG_HOST PGP=${ZELMOR_PG_PORT:-5432} PGU=${ZELMOR_PG_USER:-postgres}
 export PGOPTIONS="-c client_min_messages=warning"

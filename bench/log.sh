@@ -21,11 +21,10 @@ report() {
 }
 
 "$BENCH" sqlite "$ENTRIES" "$LENGTH" "$APPENDS" | report
-if [ -z "${ZELMOR_PG_HOST:-}" ]; then
-  source tests/pg.sh
-  pg_start
-  trap pg_stop EXIT
-fi
+# shellcheck source=bench/lib/comun.sh
+source bench/lib/comun.sh
+bench_pg
+trap pg_stop EXIT
 if [ -n "${ZELMOR_PG_HOST:-}" ]; then
   "$BENCH" pg "$ENTRIES" "$LENGTH" "$APPENDS" | report
 else

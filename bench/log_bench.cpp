@@ -4,6 +4,9 @@
 // Usage: log_bench <sqlite|pg> [entries] [length] [appends]
 //   pg takes the server from ZELMOR_PG_HOST / ZELMOR_PG_PORT / ZELMOR_PG_USER; LOG_BENCH_WAL=1
 //   puts the SQLite file in write-ahead-log mode first (one sync per commit instead of several).
+#include "BasePgBench.h"
+#include "EsquemaBench.h"
+
 #include "library/UGnLibre.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
@@ -11,46 +14,21 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
-
-QStringList Pg(const QString& database)
-{
-    return {QStringLiteral("DriverID=PG"),
-            QStringLiteral("SERVER=") + qEnvironmentVariable("ZELMOR_PG_HOST"),
-            QStringLiteral("PORT=") + qEnvironmentVariable("ZELMOR_PG_PORT"),
-            QStringLiteral("USER_NAME=") + qEnvironmentVariable("ZELMOR_PG_USER"),
-            QStringLiteral("DATABASE=") + database};
-}
-
-void AdminPg(const QString& sql)
-{
-    TDirectDatabase admin;
-    admin.SetParams(Pg(QStringLiteral("postgres")));
-    admin.ExecSQL(QStringLiteral("SET client_min_messages TO WARNING"));
-    admin.ExecSQL(sql);
-}
 
 // GN_PROGR and GN_DLOGE as the schema file of the backend creates them.
 void CrearTablas(TDirectDatabase& db, bool pg)
 {
-    QFile file(
-        QStringLiteral(ZELMOR_SOURCE_DIR "/db/") +
-        (pg ? QStringLiteral("schema-postgresql.sql") : QStringLiteral("schema-sqlite.sql")));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("cannot read ") + file.fileName());
-    QString text = QString::fromUtf8(file.readAll());
-    text.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
-    static const QRegularExpression tabla(QStringLiteral("\\b(TABLE|ON) GN_(PROGR|DLOGE) "));
-    for (const QString& part : text.split(QLatin1Char(';')))
-        if (part.contains(tabla))
-            db.ExecSQL(part.trimmed());
+    for (const QString& sentencia :
+         SentenciasDelEsquema(pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
+                              {QStringLiteral("GN_PROGR"), QStringLiteral("GN_DLOGE")}))
+        db.ExecSQL(sentencia);
     db.ExecSQL(
         QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG) VALUES ('ZNmIbrax', 'x')"));
 }
@@ -83,14 +61,13 @@ int main(int argc, char** argv)
     const int entries = argc > 2 ? std::atoi(argv[2]) : 10000;
     const int length = argc > 3 ? std::atoi(argv[3]) : 200;
     const int appends = argc > 4 ? std::atoi(argv[4]) : 2000;
-    const QString pgName = QStringLiteral("zb_%1").arg(QCoreApplication::applicationPid());
     try {
         QTemporaryDir dir;
+        std::optional<TBasePgBench> basePg;  // outlives db, which must close before the drop
         TDirectDatabase db;
         if (pg) {
-            AdminPg(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(pgName));
-            AdminPg(QStringLiteral("CREATE DATABASE %1").arg(pgName));
-            db.SetParams(Pg(pgName));
+            basePg.emplace();
+            db.SetParams(basePg->Parametros());
         } else {
             db.SetParams(
                 {QStringLiteral("DriverID=SQLite"),
@@ -132,12 +109,6 @@ int main(int argc, char** argv)
     } catch (const Exception& e) {
         std::fprintf(stderr, "log_bench: %s\n", e.what());
         return 1;
-    }
-    if (pg) {
-        try {
-            AdminPg(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgName));
-        } catch (...) {
-        }
     }
     return 0;
 }

@@ -4,6 +4,11 @@
 set -euo pipefail
 BUILD_DIR=$1; shift
 cd "$(dirname "$0")/.."
+# One PostgreSQL server for every script rather than one each.
+# shellcheck source=bench/lib/comun.sh
+source bench/lib/comun.sh
+bench_pg
+trap pg_stop EXIT
 found=0
 for script in bench/*.sh; do
   [ "$(basename "$script")" = run.sh ] && continue

@@ -13,10 +13,8 @@ cd "$(dirname "$0")/.."
 # Full sync costs a disk flush per draw: fewer draws keep the run short.
 "$BENCH" sqlite $((DRAWS / 10))
 "$BENCH" sqlite-wal "$DRAWS"
-if [ -z "${ZELMOR_PG_HOST:-}" ]; then
-  # shellcheck source=tests/pg.sh
-  source tests/pg.sh
-  pg_start
-  trap pg_stop EXIT
-fi
+# shellcheck source=bench/lib/comun.sh
+source bench/lib/comun.sh
+bench_pg
+trap pg_stop EXIT
 "$BENCH" pg "$DRAWS"

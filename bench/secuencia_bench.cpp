@@ -6,6 +6,9 @@
 // Usage: secuencia_bench <sqlite|sqlite-wal|pg> [draws]      (pg: ZELMOR_PG_HOST/PORT/USER)
 //        secuencia_bench --session <rmt|base> <count> <start-epoch-ms> ["PRAGMA ..."]...
 //        KEY=value...
+#include "BasePgBench.h"
+#include "EsquemaBench.h"
+
 #include "library/UGnLibre.h"
 
 #include "platform/Exceptions.h"
@@ -15,29 +18,19 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kSesiones = 8;
-
-QString CrearTabla(const QString& pStMotor, const QString& pStTabla)
-{
-    QFile f(QStringLiteral(ZELMOR_SOURCE_DIR "/db/schema-%1.sql").arg(pStMotor));
-    if (!f.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("schema file missing"));
-    const QRegularExpression re(QStringLiteral("CREATE TABLE %1 \\(.*?\\n\\);").arg(pStTabla),
-                                QRegularExpression::DotMatchesEverythingOption);
-    return re.match(QString::fromUtf8(f.readAll())).captured(0);
-}
 
 // One session: draws `count` numbers (or bare counter updates) and prints them.
 int Sesion(const QStringList& pArgs)
@@ -120,9 +113,9 @@ double Medir(TBase& b, const QString& pStModo, int sesiones, int cantidad, bool&
 
 int Principal(const QString& pStMotor, int cantidad)
 {
-    TBase b;
     QTemporaryDir carpeta;
-    QString basePg;
+    std::optional<TBasePgBench> basePg;  // outlives b, whose connection must close first
+    TBase b;
     if (pStMotor.startsWith(QLatin1String("sqlite"))) {
         b.Motor = QStringLiteral("sqlite");
         b.Parametros = {QStringLiteral("DriverID=SQLite"),
@@ -135,22 +128,16 @@ int Principal(const QString& pStMotor, int cantidad)
             std::printf("%-10s skipped: ZELMOR_PG_HOST is not set\n", qPrintable(pStMotor));
             return 0;
         }
-        const QStringList servidor{
-            QStringLiteral("DriverID=PG"),
-            QStringLiteral("SERVER=") + qEnvironmentVariable("ZELMOR_PG_HOST"),
-            QStringLiteral("PORT=") + qEnvironmentVariable("ZELMOR_PG_PORT"),
-            QStringLiteral("USER_NAME=") + qEnvironmentVariable("ZELMOR_PG_USER")};
-        basePg = QStringLiteral("zbench_%1").arg(QCoreApplication::applicationPid());
-        TDirectDatabase admin;
-        admin.SetParams(servidor + QStringList{QStringLiteral("DATABASE=postgres")});
-        admin.ExecSQL(QStringLiteral("CREATE DATABASE ") + basePg);
-        b.Parametros = servidor + QStringList{QStringLiteral("DATABASE=") + basePg};
+        basePg.emplace();
+        b.Parametros = basePg->Parametros();
     }
     b.Db = std::make_unique<TDirectDatabase>();
     b.Db->SetParams(b.Parametros);
     if (pStMotor == QLatin1String("sqlite-wal"))
         b.Db->ExecSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
-    for (const char* t : {"GN_DLOGF", "GN_CORMT"}) b.Db->ExecSQL(CrearTabla(b.Motor, t));
+    for (const QString& sentencia :
+         SentenciasDelEsquema(b.Motor, {QStringLiteral("GN_DLOGF"), QStringLiteral("GN_CORMT")}))
+        b.Db->ExecSQL(sentencia);
 
     bool bien = true;
     const int porSesion = std::max(1, cantidad / kSesiones);
@@ -163,14 +150,6 @@ int Principal(const QString& pStMotor, int cantidad)
         "8 sessions: %7.0f draws/s (bare update %7.0f/s, ratio %.2f)   numbers %s\n",
         qPrintable(pStMotor), uno, unoBase, uno / unoBase, ocho, ochoBase, ocho / ochoBase,
         bien ? "distinct, counter = draws" : "WRONG");
-    b.Db.reset();
-    if (!basePg.isEmpty()) {
-        TDirectDatabase admin;
-        QStringList p = b.Parametros;
-        p.last() = QStringLiteral("DATABASE=postgres");
-        admin.SetParams(p);
-        admin.ExecSQL(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(basePg));
-    }
     return bien ? 0 : 1;
 }
 

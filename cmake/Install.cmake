@@ -7,8 +7,9 @@ include(GNUInstallDirs)
 set(ZELMOR_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/zelmor)
 set(ZELMOR_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/zelmor)
 
-# Every shared object of ours that a program loads; a new shared library is added here.
-set(ZELMOR_SHARED_LIBRARIES zplatform zsuite zsuite_ui zappserver)
+# Every shared object of ours that a program loads, the plug-in included; a new shared library
+# is added here.
+set(ZELMOR_SHARED_LIBRARIES zplatform zsuite zsuite_ui zappserver CNmIbrax)
 set(ZELMOR_PROGRAMS zelmor zelmor-interfaz zelmor-demo-db)
 
 foreach(lib IN LISTS ZELMOR_SHARED_LIBRARIES)
@@ -17,10 +18,6 @@ foreach(lib IN LISTS ZELMOR_SHARED_LIBRARIES)
     install(TARGETS ${lib} LIBRARY DESTINATION ${ZELMOR_INSTALL_LIBDIR} COMPONENT zelmor)
   endif()
 endforeach()
-if(TARGET CNmIbrax)
-  set_target_properties(CNmIbrax PROPERTIES INSTALL_RPATH "$ORIGIN")
-  install(TARGETS CNmIbrax LIBRARY DESTINATION ${ZELMOR_INSTALL_LIBDIR} COMPONENT zelmor)
-endif()
 foreach(program IN LISTS ZELMOR_PROGRAMS)
   if(TARGET ${program})
     set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${ZELMOR_INSTALL_LIBDIR}")
