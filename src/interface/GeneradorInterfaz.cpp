@@ -98,6 +98,18 @@ std::optional<std::int16_t> Codigo16(const TField* campo, const char* nombre, QS
     return static_cast<std::int16_t>(v);
 }
 
+// The run's range and company on a query of the movements; the company only where the text
+// asks for it.
+void PonerParametros(TRemoteDataSet& q, TDateTime fecInic, TDateTime fecFina, std::int16_t empresa)
+{
+    q.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(fecInic);
+    q.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(fecFina);
+    if (TParam* p = q.Params().FindParam(QStringLiteral("P_COD_EMPR"))) {
+        p->SetDataType(ftSmallint);
+        p->SetAsSmallInt(empresa);
+    }
+}
+
 // Puts the finished file in place of the target in one rename, with the target's permissions.
 void Reemplazar(const QString& desde, const QString& hacia)
 {
@@ -155,12 +167,7 @@ void PrepararQryNmIbrax(TRemoteDataSet& qry, TDateTime fecInic, TDateTime fecFin
         lineas[linea] = SCondicionEmpresa;
         qry.SQL().Assign(lineas);
     }
-    qry.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(fecInic);
-    qry.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(fecFina);
-    if (TParam* p = qry.Params().FindParam(QStringLiteral("P_COD_EMPR"))) {
-        p->SetDataType(ftSmallint);
-        p->SetAsSmallInt(empresa);
-    }
+    PonerParametros(qry, fecInic, fecFina, empresa);
 }
 
 int TGeneradorInterfaz::AbrirAgrupado(const QString& textoMovimientos, TDateTime fecInic,
@@ -170,12 +177,7 @@ int TGeneradorInterfaz::AbrirAgrupado(const QString& textoMovimientos, TDateTime
     TRemoteDataSet& q = *dtm_.QryNmIbraxAgru;
     q.Close();
     q.SetCommandText(interfaz::TextoAgrupado(interfaz::ExtraerFiltro(textoMovimientos)));
-    q.ParamByName(QStringLiteral("P_FEC_INIC")).SetAsDateTime(fecInic);
-    q.ParamByName(QStringLiteral("P_FEC_FINA")).SetAsDateTime(fecFina);
-    if (TParam* p = q.Params().FindParam(QStringLiteral("P_COD_EMPR"))) {
-        p->SetDataType(ftSmallint);
-        p->SetAsSmallInt(empresa);
-    }
+    PonerParametros(q, fecInic, fecFina, empresa);
     q.Open();
     return q.RecordCount();
 }

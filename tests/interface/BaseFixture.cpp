@@ -4,6 +4,10 @@
 #include "appserver/ServerObject.h"
 #include "appserver/ZAppServer.h"
 #include "platform/Exceptions.h"
+#include "suite/data/AppServer.h"
+#include "suite/session/Application.h"
+#include "suite/session/SessionGlobals.h"
+#include "suite/ui/SaveDialog.h"
 
 #include <QFile>
 #include <QUuid>
@@ -82,4 +86,27 @@ std::shared_ptr<IAppServer> ServidorLocal(const QStringList& parametros)
     if (!objeto)
         throw EDatabaseError(QStringLiteral("no server object ZNmIbrax.ZNmIbraxDmr"));
     return std::make_shared<TLocalAppServer>(*objeto, std::move(db));
+}
+
+TSesionPrueba::TSesionPrueba(const QTemporaryDir& dir, std::shared_ptr<IFileDialog> dialogo,
+                             TEnvoltura envolver)
+{
+    const QStringList parametros = {QStringLiteral("DriverID=SQLite"),
+                                    QStringLiteral("DATABASE=") + CrearBaseSqlite(dir)};
+    TAppServerProtocols::Register(QStringLiteral("PRUEBA"),
+                                  [parametros, envolver](const TServerSession&, const QString&) {
+                                      auto servidor = ServidorLocal(parametros);
+                                      return envolver ? envolver(std::move(servidor)) : servidor;
+                                  });
+    gStProtocolo = QStringLiteral("PRUEBA");
+    Application.SetTag(340);
+    anterior_ = SetFileDialog(std::move(dialogo));
+}
+
+TSesionPrueba::~TSesionPrueba()
+{
+    SetFileDialog(anterior_);
+    TAppServerProtocols::Unregister(QStringLiteral("PRUEBA"));
+    gStProtocolo.clear();
+    Application.SetTag(0);
 }

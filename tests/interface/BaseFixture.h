@@ -9,7 +9,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+class IFileDialog;
 
 QString LeerArchivo(const QString& path);
 
@@ -25,3 +28,19 @@ QStringList CrearBasePostgres();
 
 // Points `conexion` at an in-process server on the database of `parametros`.
 std::shared_ptr<IAppServer> ServidorLocal(const QStringList& parametros);
+
+// While it lives, the session's protocol "PRUEBA" serves the fixture database of `dir` in
+// process (through `envolver` when given), the company is 340 and `dialogo` answers the file
+// dialogs; its end puts the session back. Declare it before the forms it serves.
+class TSesionPrueba {
+public:
+    using TEnvoltura = std::function<std::shared_ptr<IAppServer>(std::shared_ptr<IAppServer>)>;
+    TSesionPrueba(const QTemporaryDir& dir, std::shared_ptr<IFileDialog> dialogo,
+                  TEnvoltura envolver = {});
+    ~TSesionPrueba();
+    TSesionPrueba(const TSesionPrueba&) = delete;
+    TSesionPrueba& operator=(const TSesionPrueba&) = delete;
+
+private:
+    std::shared_ptr<IFileDialog> anterior_;
+};

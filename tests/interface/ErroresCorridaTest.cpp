@@ -12,8 +12,6 @@
 #include "library/UGnLibre.h"
 #include "platform/SysUtils.h"
 #include "suite/data/MemoryDataSet.h"
-#include "suite/session/Application.h"
-#include "suite/session/SessionGlobals.h"
 #include "suite/ui/MessageBox.h"
 #include "suite/ui/SaveDialog.h"
 #include "suite/ui/ZRDBQbe.h"
@@ -78,16 +76,7 @@ class FormConReporte : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QStringList parametros = {QStringLiteral("DriverID=SQLite"),
-                                        QStringLiteral("DATABASE=") + CrearBaseSqlite(dir)};
-        TAppServerProtocols::Register(QStringLiteral("PRUEBA"),
-                                      [parametros](const TServerSession&, const QString&) {
-                                          return ServidorLocal(parametros);
-                                      });
-        gStProtocolo = QStringLiteral("PRUEBA");
-        Application.SetTag(340);
         dialogo->Answer = dir.filePath(QStringLiteral("salida"));
-        anterior = SetFileDialog(dialogo);
         libre = std::make_unique<TDtmGnLibre>();
         dtm = std::make_unique<TDtmNmIbrax>();
         form = std::make_unique<TFrmNmIbrax>(nullptr, dtm.get());
@@ -95,22 +84,12 @@ protected:
         form->EdtFecFina->setText(DateToStr(EncodeDate(2026, 1, 31)));
         form->ZRDBQbe1->Consultar();
     }
-    void TearDown() override
-    {
-        form.reset();
-        dtm.reset();
-        libre.reset();
-        SetFileDialog(anterior);
-        TAppServerProtocols::Unregister(QStringLiteral("PRUEBA"));
-        gStProtocolo.clear();
-        Application.SetTag(0);
-    }
 
     QTemporaryDir dir;
     std::shared_ptr<TRecordingMessageBox> mensajes = std::make_shared<TRecordingMessageBox>();
     TMessageBoxScope scope{mensajes};
     std::shared_ptr<TScriptedFileDialog> dialogo = std::make_shared<TScriptedFileDialog>();
-    std::shared_ptr<IFileDialog> anterior;
+    TSesionPrueba sesion{dir, dialogo};
     std::unique_ptr<TDtmGnLibre> libre;
     std::unique_ptr<TDtmNmIbrax> dtm;
     std::unique_ptr<TFrmNmIbrax> form;

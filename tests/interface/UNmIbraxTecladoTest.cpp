@@ -8,9 +8,6 @@
 #include "interface/UNmIbrax.h"
 #include "platform/SysUtils.h"
 #include "progress/UINFOP50.h"
-#include "suite/data/AppServer.h"
-#include "suite/session/Application.h"
-#include "suite/session/SessionGlobals.h"
 #include "suite/ui/DBGrid.h"
 #include "suite/ui/MessageBox.h"
 #include "suite/ui/SaveDialog.h"
@@ -33,30 +30,12 @@ class UNmIbraxTeclado : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QStringList parametros = {QStringLiteral("DriverID=SQLite"),
-                                        QStringLiteral("DATABASE=") + CrearBaseSqlite(dir)};
-        TAppServerProtocols::Register(QStringLiteral("PRUEBA"),
-                                      [parametros](const TServerSession&, const QString&) {
-                                          return ServidorLocal(parametros);
-                                      });
-        gStProtocolo = QStringLiteral("PRUEBA");
-        Application.SetTag(340);
-        anterior = SetFileDialog(dialogo);
         dtm = std::make_unique<TDtmNmIbrax>();
         form = std::make_unique<TFrmNmIbrax>(nullptr, dtm.get());
         form->show();
         QApplication::setActiveWindow(form.get());
         form->EdtFecInic->setText(DateToStr(EncodeDate(2026, 1, 1)));
         form->EdtFecFina->setText(DateToStr(EncodeDate(2026, 1, 31)));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        dtm.reset();
-        SetFileDialog(anterior);
-        TAppServerProtocols::Unregister(QStringLiteral("PRUEBA"));
-        gStProtocolo.clear();
-        Application.SetTag(0);
     }
 
     QWidget* Foco() const { return QApplication::focusWidget(); }
@@ -89,7 +68,7 @@ protected:
     std::shared_ptr<TRecordingMessageBox> mensajes = std::make_shared<TRecordingMessageBox>();
     TMessageBoxScope scope{mensajes};
     std::shared_ptr<TScriptedFileDialog> dialogo = std::make_shared<TScriptedFileDialog>();
-    std::shared_ptr<IFileDialog> anterior;
+    TSesionPrueba sesion{dir, dialogo};
     std::unique_ptr<TDtmNmIbrax> dtm;
     std::unique_ptr<TFrmNmIbrax> form;
 };

@@ -6,7 +6,6 @@
 #include "interface/UNmIbrax.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
-#include "suite/session/Application.h"
 #include "suite/session/SessionGlobals.h"
 #include "suite/ui/DBGrid.h"
 #include "suite/data/DataSource.h"
@@ -71,29 +70,9 @@ class UNmIbraxTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QStringList parametros = {QStringLiteral("DriverID=SQLite"),
-                                        QStringLiteral("DATABASE=") + CrearBaseSqlite(dir)};
-        TAppServerProtocols::Register(QStringLiteral("PRUEBA"),
-                                      [parametros](const TServerSession&, const QString&) {
-                                          return std::make_shared<TServidorRetenido>(
-                                              ServidorLocal(parametros));
-                                      });
         gSoltarAgrupado = true;
-        gStProtocolo = QStringLiteral("PRUEBA");
-        Application.SetTag(340);
-        dialogo = std::make_shared<TScriptedFileDialog>();
-        anterior = SetFileDialog(dialogo);
         dtm = std::make_unique<TDtmNmIbrax>();
         form = std::make_unique<TFrmNmIbrax>(nullptr, dtm.get());
-    }
-    void TearDown() override
-    {
-        form.reset();
-        dtm.reset();
-        SetFileDialog(anterior);
-        TAppServerProtocols::Unregister(QStringLiteral("PRUEBA"));
-        gStProtocolo.clear();
-        Application.SetTag(0);
     }
 
     // Runs `mirar` on the user-interface thread while the grouped query is held on its worker.
@@ -124,8 +103,11 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<TRecordingMessageBox> mensajes = std::make_shared<TRecordingMessageBox>();
     TMessageBoxScope scope{mensajes};
-    std::shared_ptr<TScriptedFileDialog> dialogo;
-    std::shared_ptr<IFileDialog> anterior;
+    std::shared_ptr<TScriptedFileDialog> dialogo = std::make_shared<TScriptedFileDialog>();
+    // Its grouped query held until the test lets it go.
+    TSesionPrueba sesion{dir, dialogo, [](std::shared_ptr<IAppServer> real) {
+                             return std::make_shared<TServidorRetenido>(std::move(real));
+                         }};
     std::unique_ptr<TDtmNmIbrax> dtm;
     std::unique_ptr<TFrmNmIbrax> form;
 };

@@ -34,6 +34,16 @@ QByteArray Bytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Waits up to `ms` for the run and kills one still going then; true when it ended by itself.
+bool Termino(QProcess& p, int ms)
+{
+    if (p.waitForFinished(ms))
+        return true;
+    p.kill();
+    p.waitForFinished();
+    return false;
+}
+
 void Escribir(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -115,9 +125,7 @@ protected:
         p.setWorkingDirectory(dir.path());
         p.start(Comando(), args);
         // Bounded: a run that hangs fails the case instead of the suite.
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
+        if (!Termino(p, 30000)) {
             ADD_FAILURE() << "the run did not end in 30 s";
             return -1;
         }
@@ -270,10 +278,7 @@ TCorridaShell CorrerEnShell(const QString& preludio, const QString& sufijo, cons
     p.start(QStringLiteral("/bin/sh"),
             QStringList{QStringLiteral("-c"), preludio + QStringLiteral("; exec \"$0\" \"$@\" ") + sufijo,
                         Comando()} + args);
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
-    }
+    Termino(p, 30000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardError())};
 }
@@ -331,11 +336,7 @@ TEST_F(ComandoInterfazLimites, Regression_CtrlCDuringTheGroupedQueryKilledThePro
     ASSERT_TRUE(p.waitForStarted());
     QThread::msleep(700);
     ::kill(pid_t(p.processId()), SIGINT);
-    const bool termino = p.waitForFinished(20000);
-    if (!termino) {
-        p.kill();
-        p.waitForFinished();
-    }
+    const bool termino = Termino(p, 20000);
     ASSERT_TRUE(termino) << "Ctrl-C did not stop the grouped query";
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 130);
@@ -355,9 +356,7 @@ TEST_F(ComandoInterfazLimites, Regression_SigintIgnoredAtStartWasHandled)
     ASSERT_TRUE(p.waitForStarted());
     QThread::msleep(700);
     ::kill(pid_t(p.processId()), SIGINT);
-    EXPECT_FALSE(p.waitForFinished(700)) << "a background run stopped on SIGINT";
-    p.kill();
-    p.waitForFinished();
+    EXPECT_FALSE(Termino(p, 700)) << "a background run stopped on SIGINT";
 }
 
 // A server that takes the connection and never answers: the kernel accepts it into the listen
@@ -385,11 +384,7 @@ TEST(ComandoInterfazPostgres, Regression_ServerThatNeverAnswersHungTheRun)
                         QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
                         QStringLiteral("--config"), ini, QStringLiteral("-o"),
                         carpeta.filePath(QStringLiteral("x.txt"))});
-    const bool termino = p.waitForFinished(20000);
-    if (!termino) {
-        p.kill();
-        p.waitForFinished();
-    }
+    const bool termino = Termino(p, 20000);
     ::close(escucha);
     ASSERT_TRUE(termino) << "still connecting after 20 s";
     EXPECT_EQ(p.exitCode(), 1);
