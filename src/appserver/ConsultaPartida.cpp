@@ -2,6 +2,7 @@
 
 #include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
+#include "platform/Paralelo.h"
 #include "suite/data/DirectDatabase.h"
 
 #include <QThread>
@@ -25,6 +26,34 @@ const QString ParamHasta = QStringLiteral("P_FEC_FINA");
 bool MismoInstante(TDateTime a, TDateTime b)
 {
     return std::llround((a - b) * MilisegundosPorDia) == 0;
+}
+
+// A k-way merge on a heap of the pieces' next rows, own rows [desde[p], hasta[p]) of each
+// piece p; equal rows go to the earlier piece. Writes the rows from `salida` on.
+void MezclarRango(const std::vector<TRecordSet>& pieces, const std::vector<std::vector<int>>& filas,
+                  std::vector<size_t> siguiente, const std::vector<size_t>& hasta,
+                  int columnasOrden, std::vector<TRecordSet::TRowOf>::iterator salida)
+{
+    const int n = static_cast<int>(pieces.size());
+    const auto fila = [&](int p) { return filas[size_t(p)][siguiente[size_t(p)]]; };
+    const auto despues = [&](int p, int q) {  // the heap's order: true when p comes after q
+        const int cmp = TRecordSet::CompareRows(pieces[size_t(p)], fila(p), pieces[size_t(q)],
+                                                fila(q), columnasOrden);
+        return cmp != 0 ? cmp > 0 : p > q;
+    };
+    std::vector<int> monton;
+    for (int p = 0; p < n; ++p)
+        if (siguiente[size_t(p)] < hasta[size_t(p)]) monton.push_back(p);
+    std::make_heap(monton.begin(), monton.end(), despues);
+    while (!monton.empty()) {
+        std::pop_heap(monton.begin(), monton.end(), despues);
+        const int p = monton.back();
+        *salida++ = {p, fila(p)};
+        if (++siguiente[size_t(p)] < hasta[size_t(p)])
+            std::push_heap(monton.begin(), monton.end(), despues);
+        else
+            monton.pop_back();
+    }
 }
 
 QString Normalizado(const QString& sql)
@@ -88,47 +117,48 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
 {
     const int n = static_cast<int>(pieces.size());
     // The rows each piece gives: not those at the bound it shares with the next piece, which
-    // are that one's.
-    // (A date stored as text is parsed for this, so each piece is looked at on a thread.)
+    // are that one's. Each piece is looked at on a thread of its own.
     std::vector<std::vector<int>> filas(static_cast<size_t>(n));
-    {
-        std::vector<std::jthread> hilos;
-        for (int p = 0; p < n; ++p)
-            hilos.emplace_back([&, p] {
-                const TRecordSet& pieza = pieces[static_cast<size_t>(p)];
-                std::vector<int>& propias = filas[static_cast<size_t>(p)];
-                propias.reserve(static_cast<size_t>(pieza.RowCount()));
-                for (int f = 0; f < pieza.RowCount(); ++f)
-                    if (p + 1 == n || pieza.IsNull(f, colFecha) ||
-                        !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
-                        propias.push_back(f);
-            });
+    EnParalelo(n, [&](int p) {
+        const TRecordSet& pieza = pieces[static_cast<size_t>(p)];
+        std::vector<int>& propias = filas[static_cast<size_t>(p)];
+        propias.reserve(static_cast<size_t>(pieza.RowCount()));
+        for (int f = 0; f < pieza.RowCount(); ++f)
+            if (p + 1 == n || pieza.IsNull(f, colFecha) ||
+                !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
+                propias.push_back(f);
+    });
+    // The merge runs in key ranges, one per thread, cut at rows of the largest piece: every row
+    // that ties with a cut row on the key falls in the range that cut opens, so the ranges
+    // merged one after another are the whole merge.
+    size_t total = 0, mayor = 0;
+    for (size_t p = 0; p < filas.size(); ++p) {
+        total += filas[p].size();
+        if (filas[p].size() > filas[mayor].size()) mayor = p;
     }
-    size_t total = 0;
-    for (const std::vector<int>& propias : filas) total += propias.size();
-    // A k-way merge on a heap of the pieces' next rows; equal rows go to the earlier piece.
-    std::vector<size_t> siguiente(static_cast<size_t>(n), 0);
-    const auto fila = [&](int p) { return filas[size_t(p)][siguiente[size_t(p)]]; };
-    const auto despues = [&](int p, int q) {  // the heap's order: true when p comes after q
-        const int cmp = TRecordSet::CompareRows(pieces[size_t(p)], fila(p), pieces[size_t(q)],
-                                                fila(q), columnasOrden);
-        return cmp != 0 ? cmp > 0 : p > q;
-    };
-    std::vector<int> monton;
-    for (int p = 0; p < n; ++p)
-        if (!filas[size_t(p)].empty()) monton.push_back(p);
-    std::make_heap(monton.begin(), monton.end(), despues);
-    std::vector<TRecordSet::TRowOf> orden;
-    orden.reserve(total);
-    while (!monton.empty()) {
-        std::pop_heap(monton.begin(), monton.end(), despues);
-        const int p = monton.back();
-        orden.push_back({p, fila(p)});
-        if (++siguiente[size_t(p)] < filas[size_t(p)].size())
-            std::push_heap(monton.begin(), monton.end(), despues);
-        else
-            monton.pop_back();
+    const int rangos = total < 65536 ? 1 : HilosDisponibles(8);
+    // cortes[r][p]: the first own row of piece p in range r.
+    std::vector<std::vector<size_t>> cortes(static_cast<size_t>(rangos) + 1,
+                                            std::vector<size_t>(static_cast<size_t>(n), 0));
+    for (int p = 0; p < n; ++p) cortes[size_t(rangos)][size_t(p)] = filas[size_t(p)].size();
+    for (int r = 1; r < rangos; ++r) {
+        const int corte = filas[mayor][filas[mayor].size() * size_t(r) / size_t(rangos)];
+        for (int p = 0; p < n; ++p) {
+            const std::vector<int>& propias = filas[size_t(p)];
+            cortes[size_t(r)][size_t(p)] = static_cast<size_t>(
+                std::lower_bound(propias.begin(), propias.end(), corte, [&](int fila, int c) {
+                    return TRecordSet::CompareRows(pieces[size_t(p)], fila, pieces[mayor], c,
+                                                   columnasOrden) < 0;
+                }) - propias.begin());
+        }
     }
+    std::vector<TRecordSet::TRowOf> orden(total);
+    EnParalelo(rangos, [&](int r) {
+        size_t salida = 0;
+        for (int p = 0; p < n; ++p) salida += cortes[size_t(r)][size_t(p)];
+        MezclarRango(pieces, filas, cortes[size_t(r)], cortes[size_t(r) + 1], columnasOrden,
+                     orden.begin() + static_cast<std::ptrdiff_t>(salida));
+    });
     filas.clear();
     return TRecordSet::Gather(pieces, orden);
 }
@@ -184,6 +214,11 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         p.ParamByName(ParamDesde).SetAsDateTime(t.Desde);
         p.ParamByName(ParamHasta).SetAsDateTime(t.Hasta);
         TRecordSet filas = propia.Query(sql, p);
+        // FEC_PROC as the date-time the dataset's field reads (stored text is parsed here, on
+        // the piece's thread, rather than for every row on the caller's); it also holds less.
+        if (filas.ColumnCount() > ColumnaFecha &&
+            StorageKindOf(filas.Column(ColumnaFecha).DataType) != TStorageKind::DateTime)
+            filas.ConvertColumn(ColumnaFecha, ftDateTime);
         filas.Squeeze();  // the pieces are all held at once until the merge
         return filas;
     };

@@ -1,6 +1,6 @@
 #include "GeneradorInterfaz.h"
 
-#include "GeneradorInterfazEscritor.h"
+#include "TuberiaLineas.h"
 
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
@@ -42,23 +42,24 @@ struct TCamposAgrupados {
     {
     }
 
-    // Reads the current row into `f`, reusing its strings' buffers from the row before.
-    void Leer(interfaz::TFilaAgrupada& f) const
+    // Reads row `fila` into `f`, reusing its strings' buffers from the row before. Only reads
+    // the dataset: worker threads call it for rows of their own.
+    void Leer(int fila, interfaz::TFilaAgrupada& f) const
     {
-        TIP_CONT->ReadString(f.TIP_CONT);
-        CCO_RELA->ReadString(f.CCO_RELA);
-        COD_CUEN->ReadString(f.COD_CUEN);
-        SUB_CUE1->ReadString(f.SUB_CUE1);
-        COD_TREL->ReadString(f.COD_TREL);
-        f.FEC_PROC = FEC_PROC->AsDateTime();
-        COD_CONC->ReadString(f.COD_CONC);
-        COD_IPRO->ReadString(f.COD_IPRO);
-        OBS_ERVA->ReadString(f.OBS_ERVA);
-        NRO_DOCU->ReadString(f.NRO_DOCU);
-        COD_CCOS->ReadString(f.COD_CCOS);
-        CAM_RELA->ReadString(f.CAM_RELA);
-        NAT_TRAN->ReadString(f.NAT_TRAN);
-        f.VAL_TRAN = VAL_TRAN->AsFloat();
+        TIP_CONT->ReadStringAt(fila, f.TIP_CONT);
+        CCO_RELA->ReadStringAt(fila, f.CCO_RELA);
+        COD_CUEN->ReadStringAt(fila, f.COD_CUEN);
+        SUB_CUE1->ReadStringAt(fila, f.SUB_CUE1);
+        COD_TREL->ReadStringAt(fila, f.COD_TREL);
+        f.FEC_PROC = FEC_PROC->AsDateTimeAt(fila);
+        COD_CONC->ReadStringAt(fila, f.COD_CONC);
+        COD_IPRO->ReadStringAt(fila, f.COD_IPRO);
+        OBS_ERVA->ReadStringAt(fila, f.OBS_ERVA);
+        NRO_DOCU->ReadStringAt(fila, f.NRO_DOCU);
+        COD_CCOS->ReadStringAt(fila, f.COD_CCOS);
+        CAM_RELA->ReadStringAt(fila, f.CAM_RELA);
+        NAT_TRAN->ReadStringAt(fila, f.NAT_TRAN);
+        f.VAL_TRAN = VAL_TRAN->AsFloatAt(fila);
     }
 
     TField *TIP_CONT, *CCO_RELA, *COD_CUEN, *SUB_CUE1, *COD_TREL, *FEC_PROC, *COD_CONC, *COD_IPRO,
@@ -86,13 +87,14 @@ bool Es16Bits(qint64 v)
 
 // A code of the row as a 16-bit value; empty (with the reason) when it would wrap into
 // another code's name.
-std::optional<std::int16_t> Codigo16(const TField* campo, const char* nombre, QString& motivo)
+std::optional<std::int16_t> Codigo16(const TField* campo, int fila, const char* nombre,
+                                     QString& motivo)
 {
-    const qint64 v = campo->AsLargeInt();
-    if (campo->IsNull() || !Es16Bits(v)) {
+    const qint64 v = campo->AsLargeIntAt(fila);
+    const bool nulo = campo->IsNullAt(fila);
+    if (nulo || !Es16Bits(v)) {
         motivo = QStringLiteral("%1 %2 fuera del rango de 16 bits")
-                     .arg(QLatin1String(nombre), campo->IsNull() ? QStringLiteral("nulo")
-                                                                 : QString::number(v));
+                     .arg(QLatin1String(nombre), nulo ? QStringLiteral("nulo") : QString::number(v));
         return std::nullopt;
     }
     return static_cast<std::int16_t>(v);
@@ -182,8 +184,9 @@ int TGeneradorInterfaz::AbrirAgrupado(const QString& textoMovimientos, TDateTime
     return q.RecordCount();
 }
 
-QString TGeneradorInterfaz::Nombre(TRemoteDataSet* qry, const char* parametro, int codigo,
-                                   const char* campo, QHash<int, QString>& cache)
+const TGeneradorInterfaz::TNombreLimpio& TGeneradorInterfaz::Nombre(
+    TRemoteDataSet* qry, const char* parametro, int codigo, const char* campo,
+    TTextFileWriter::CodePage pagina, TNombres& cache)
 {
     const auto hit = cache.constFind(codigo);
     if (hit != cache.constEnd())
@@ -192,39 +195,41 @@ QString TGeneradorInterfaz::Nombre(TRemoteDataSet* qry, const char* parametro, i
     qry->ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(codigoEmpresa_);
     qry->ParamByName(QLatin1String(parametro)).SetAsSmallInt(codigo);
     qry->Open();
-    const QString nombre =
-        qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(campo))->AsString();
-    cache.insert(codigo, nombre);
-    return nombre;
+    // Cleaned once: every line with this name counts what the cleaning found.
+    TNombreLimpio nombre{
+        qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(campo))->AsString(),
+        interfaz::TLimpieza(pagina)};
+    nombre.Limpieza.Contar(nombre.Texto);
+    return *cache.insert(codigo, nombre);
 }
 
 namespace {
 
-struct TCodigosFila {
-    std::int16_t Conc = 0, Ipro = 0, Ccos = 0, Tnom = 0;
-};
-
 // Why the row cannot be written as it stands (codes that would wrap into another code's name,
-// an amount that is not a number or does not fit its field); empty when it can.
-QString Revisar(const TCamposAgrupados& c, const interfaz::TFilaAgrupada& f,
-                const QString& textoValor, TCodigosFila& k)
+// an amount that is not a number or does not fit its field); empty when it can. The codes go
+// into the slot.
+QString Revisar(const TCamposAgrupados& c, int fila, TLineaPendiente& l)
 {
+    const interfaz::TFilaAgrupada& f = l.Fila;
     QString motivo;
-    const auto conc = Codigo16(c.COD_CONC, "COD_CONC", motivo);
-    const auto ipro = conc ? Codigo16(c.COD_IPRO, "COD_IPRO", motivo) : std::nullopt;
-    const auto ccos = ipro ? Codigo16(c.COD_CCOS, "COD_CCOS", motivo) : std::nullopt;
+    const auto conc = Codigo16(c.COD_CONC, fila, "COD_CONC", motivo);
+    const auto ipro = conc ? Codigo16(c.COD_IPRO, fila, "COD_IPRO", motivo) : std::nullopt;
+    const auto ccos = ipro ? Codigo16(c.COD_CCOS, fila, "COD_CCOS", motivo) : std::nullopt;
     if (!ccos)
         return motivo;
-    if (c.VAL_TRAN->IsNull() || !std::isfinite(f.VAL_TRAN))
-        return QStringLiteral("VAL_TRAN nulo o no finito (%1)").arg(c.VAL_TRAN->AsString());
-    if (!interfaz::ValorCabe(textoValor))
+    if (c.VAL_TRAN->IsNullAt(fila) || !std::isfinite(f.VAL_TRAN))
+        return QStringLiteral("VAL_TRAN nulo o no finito (%1)").arg(c.VAL_TRAN->AsStringAt(fila));
+    if (!interfaz::ValorCabe(l.Valor))
         return QStringLiteral("el valor %1 no cabe en los %2 caracteres de su campo")
-            .arg(textoValor)
+            .arg(l.Valor)
             .arg(interfaz::AnchoValor);
     const int tnom = StrToInt(f.CAM_RELA);   // not a number: a conversion error, as ever
     if (!Es16Bits(tnom))
         return QStringLiteral("CAM_RELA %1 fuera del rango de 16 bits").arg(f.CAM_RELA.trimmed());
-    k = {*conc, *ipro, *ccos, static_cast<std::int16_t>(tnom)};
+    l.CodConc = *conc;
+    l.CodIpro = *ipro;
+    l.CodCcos = *ccos;
+    l.CodTnom = static_cast<std::int16_t>(tnom);
     return {};
 }
 
@@ -233,72 +238,83 @@ QString Revisar(const TCamposAgrupados& c, const interfaz::TFilaAgrupada& f,
 void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salida,
                                       TResultadoInterfaz& r)
 {
-    // Lines are built and written on a second thread; the lines of the rows handled before an
-    // error still reach the file.
-    TEscritorDiferido escritor(salida, codigoEmpresa_, settings_);
-    try {
-        RecorrerFilas(info, escritor, salida.Page(), r);
-    } catch (...) {
-        try {
-            escritor.Terminar();
-        } catch (const Exception&) {
-            // the error of the rows is the one to report
-        }
-        throw;
-    }
-    escritor.Terminar();
-}
-
-void TGeneradorInterfaz::RecorrerFilas(IInfoProceso& info, TEscritorDiferido& escritor,
-                                       TTextFileWriter::CodePage pagina, TResultadoInterfaz& r)
-{
     TDataSet& q = *dtm_.QryNmIbraxAgru;
     const TCamposAgrupados campos(q);
+    const TTextFileWriter::CodePage pagina = salida.Page();
+    TTuberiaLineas tuberia(salida);
+    std::vector<interfaz::TConstructorLinea> constructores(
+        static_cast<size_t>(tuberia.Trabajadores()),
+        interfaz::TConstructorLinea(codigoEmpresa_, settings_));
     interfaz::TContadorLineas contador;
     interfaz::TLimpieza limpieza(pagina);
-    QHash<int, QString> conceptos, procesos, centros, nominas;
-    TCodigosFila k;
+    TNombres conceptos, procesos, centros, nominas;
 
-    q.First();
-    while (!q.Eof() && info.ContinuarProceso()) {
-        // Read straight into the writer's next slot, whose texts keep their buffers.
-        TLineaPendiente& l = escritor.Siguiente();
+    TTuberiaLineas::TEtapas etapas;
+    // On the workers: everything a row needs that does not depend on the rows before it.
+    etapas.Leer = [&](int fila, TLineaPendiente& l) {
         interfaz::TFilaAgrupada& f = l.Fila;
-        campos.Leer(f);
-        limpieza.Fila(f);
-        info.EmpleadoActual(0, f.COD_CUEN);
+        campos.Leer(fila, f);
+        l.Limpieza = interfaz::TLimpieza(pagina);
+        l.Limpieza.Fila(f);
         const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
-                                                      campos.COD_IPRO->AsInteger(), f.OBS_ERVA);
+                                                      campos.COD_IPRO->AsIntegerAt(fila), f.OBS_ERVA);
         l.Valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
-        const QString motivo = codigo ? Revisar(campos, f, l.Valor, k) : QString();
-        if (!codigo || !motivo.isEmpty()) {
-            // Such a row would otherwise carry the code of the row before it, or another
-            // code's names, or a wrong amount.
-            ++r.Omitidas;
-            info.UltimoError(codigo ? MensajeDatoErroneo(f, motivo) : MensajeOmitida(f));
-        } else {
-            interfaz::TNombresLinea& n = l.Nombres;
-            try {
-                n.NOM_CONC = Nombre(dtm_.QryNmConce, "P_COD_CONC", k.Conc, "NOM_CONC", conceptos);
-                n.NOM_IPRO = Nombre(dtm_.QryNmNcipr, "P_COD_IPRO", k.Ipro, "NOM_IPRO", procesos);
-                n.NOM_CCOS = Nombre(dtm_.QryGnCcost, "P_COD_CCOS", k.Ccos, "NOM_CCOS", centros);
-                n.NOM_TNOM = Nombre(dtm_.QryNmTnomi, "P_COD_TNOM", k.Tnom, "NOM_TNOM", nominas);
-            } catch (const EAbort&) {
-                break;   // a stop request that reached a lookup: the row is not written
-            }
-            limpieza.Nombres(n);
-            l.Codigo = *codigo;
-            l.Numero = contador.Siguiente(*codigo);
-            TTotalesCodigo& t = r.PorCodigo[*codigo];
-            ++t.Lineas;
-            (f.NAT_TRAN == QLatin1String("D") ? t.Debitos : t.Creditos) += f.VAL_TRAN;
-            ++r.Lineas;
-            escritor.Agregar();
+        if (!codigo) {
+            l.Omision = MensajeOmitida(f);
+            return;
         }
-        q.Next();
+        l.Codigo = *codigo;
+        const QString motivo = Revisar(campos, fila, l);
+        // Such a row would otherwise carry another code's names or a wrong amount.
+        l.Omision = motivo.isEmpty() ? QString() : MensajeDatoErroneo(f, motivo);
+    };
+    // On this thread, row by row: the progress, the lookups, the numbers and the totals.
+    etapas.Numerar = [&](TLineaPendiente& l) {
+        if (!info.ContinuarProceso())
+            return TTuberiaLineas::TDestino::Detener;
+        const interfaz::TFilaAgrupada& f = l.Fila;
+        limpieza.Sumar(l.Limpieza);
+        info.EmpleadoActual(0, f.COD_CUEN);
+        if (!l.Omision.isEmpty()) {
+            ++r.Omitidas;
+            info.UltimoError(l.Omision);
+            info.EmpleadoActualTerminado();
+            return TTuberiaLineas::TDestino::Omitida;
+        }
+        interfaz::TNombresLinea& n = l.Nombres;
+        interfaz::TLimpieza deNombres;
+        try {
+            for (auto [nombre, qry, parametro, codigo, campo, cache] :
+                 {std::tuple{&n.NOM_CONC, dtm_.QryNmConce, "P_COD_CONC", l.CodConc, "NOM_CONC", &conceptos},
+                  std::tuple{&n.NOM_IPRO, dtm_.QryNmNcipr, "P_COD_IPRO", l.CodIpro, "NOM_IPRO", &procesos},
+                  std::tuple{&n.NOM_CCOS, dtm_.QryGnCcost, "P_COD_CCOS", l.CodCcos, "NOM_CCOS", &centros},
+                  std::tuple{&n.NOM_TNOM, dtm_.QryNmTnomi, "P_COD_TNOM", l.CodTnom, "NOM_TNOM", &nominas}}) {
+                const TNombreLimpio& limpio = Nombre(qry, parametro, codigo, campo, pagina, *cache);
+                *nombre = limpio.Texto;
+                deNombres.Sumar(limpio.Limpieza);
+            }
+        } catch (const EAbort&) {
+            return TTuberiaLineas::TDestino::Detener;   // a stop request that reached a lookup
+        }
+        limpieza.Sumar(deNombres);
+        l.Numero = contador.Siguiente(l.Codigo);
+        TTotalesCodigo& t = r.PorCodigo[l.Codigo];
+        ++t.Lineas;
+        (f.NAT_TRAN == QLatin1String("D") ? t.Debitos : t.Creditos) += f.VAL_TRAN;
+        ++r.Lineas;
         info.EmpleadoActualTerminado();
-    }
-    r.Detenido = !q.Eof();
+        return TTuberiaLineas::TDestino::Linea;
+    };
+    etapas.Construir = [&](TLineaPendiente& l, int trabajador, QByteArray& bytes) {
+        TTextFileWriter::EncodeLine(
+            bytes,
+            constructores[static_cast<size_t>(trabajador)].Linea(l.Fila, l.Codigo, l.Numero,
+                                                                l.Nombres, l.Valor),
+            pagina);
+    };
+
+    const int filas = q.RecordCount();
+    r.Detenido = tuberia.Ejecutar(filas, etapas) < filas;
     r.ValoresConControl = limpieza.ConControl;
     r.ValoresConTerminador = limpieza.ConTerminador;
     r.ValoresFueraDePagina = limpieza.FueraDeLaPagina;

@@ -8,8 +8,9 @@
 // the error's message; a write failure leaves the old file in place. Rows with data that cannot
 // be written right (unknown document type, codes beyond 16 bits, an amount that is not a finite
 // number or does not fit its field) are left out and counted. Errors are the platform's
-// exceptions. Does not own the data module. Called from one thread; the lines are built and
-// written on a second one of its own (TEscritorDiferido) while the rows are read.
+// exceptions. Does not own the data module. Called from one thread; rows are read and lines
+// built on worker threads of its own (TTuberiaLineas), while the numbering, the lookups and the
+// progress stay on the caller's thread.
 #pragma once
 
 #include "DNmIbrax.h"
@@ -71,11 +72,15 @@ public:
                                const std::function<std::unique_ptr<IInfoProceso>()>& crearInfo);
 
 private:
-    QString Nombre(TRemoteDataSet* qry, const char* parametro, int codigo, const char* campo,
-                   QHash<int, QString>& cache);
+    struct TNombreLimpio {
+        QString Texto;
+        interfaz::TLimpieza Limpieza;   // what cleaning the name found
+    };
+    using TNombres = QHash<int, TNombreLimpio>;
+    const TNombreLimpio& Nombre(TRemoteDataSet* qry, const char* parametro, int codigo,
+                                const char* campo, TTextFileWriter::CodePage pagina,
+                                TNombres& cache);
     void GenerarFilas(IInfoProceso& info, TTextFileWriter& salida, TResultadoInterfaz& r);
-    void RecorrerFilas(IInfoProceso& info, class TEscritorDiferido& escritor,
-                       TTextFileWriter::CodePage pagina, TResultadoInterfaz& r);
 
     TDtmNmIbrax& dtm_;
     std::int32_t codigoEmpresa_;

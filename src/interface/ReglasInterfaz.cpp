@@ -142,6 +142,13 @@ void TLimpieza::Contar(QString& texto)
         ++FueraDeLaPagina;
 }
 
+void TLimpieza::Sumar(const TLimpieza& otra)
+{
+    ConControl += otra.ConControl;
+    ConTerminador += otra.ConTerminador;
+    FueraDeLaPagina += otra.FueraDeLaPagina;
+}
+
 void TLimpieza::Fila(TFilaAgrupada& f)
 {
     for (QString* texto : {&f.CCO_RELA, &f.COD_CUEN, &f.SUB_CUE1, &f.COD_TREL, &f.OBS_ERVA,

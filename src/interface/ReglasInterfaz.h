@@ -78,9 +78,12 @@ public:
     std::int32_t FueraDeLaPagina = 0;
     void Fila(TFilaAgrupada& fila);
     void Nombres(TNombresLinea& nombres);
+    // Cleans and counts one value.
+    void Contar(QString& texto);
+    // Adds the counts of another cleaning.
+    void Sumar(const TLimpieza& otra);
 
 private:
-    void Contar(QString& texto);
     bool FueraDePagina(const QString& texto) const;
     std::optional<TTextFileWriter::CodePage> codePage_;
 };

@@ -76,6 +76,12 @@ void TTextFileWriter::EncodeAppend(QByteArray& out, const QString& text, CodePag
     }
 }
 
+void TTextFileWriter::EncodeLine(QByteArray& out, const QString& line, CodePage codePage)
+{
+    EncodeAppend(out, line, codePage);
+    out.append("\r\n", 2);
+}
+
 QByteArray TTextFileWriter::Encode(const QString& text, CodePage codePage)
 {
     QByteArray out;
@@ -130,7 +136,7 @@ void TTextFileWriter::flushBuffer()
         const int code = errno;
         fail(SCannotWrite, code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : QString());
     }
-    buffer_.clear();
+    buffer_.truncate(0);   // keeps the room
 }
 
 void TTextFileWriter::Write(const QString& text)
@@ -144,9 +150,17 @@ void TTextFileWriter::Write(const QString& text)
 void TTextFileWriter::WriteLine(const QString& line)
 {
     checkOpen();
-    EncodeAppend(buffer_, line, codePage_);
-    buffer_.append("\r\n", 2);
+    EncodeLine(buffer_, line, codePage_);
     ++lines_;
+    if (buffer_.size() >= BufferSize)
+        flushBuffer();
+}
+
+void TTextFileWriter::WriteEncoded(const QByteArray& bytes, qint64 lines)
+{
+    checkOpen();
+    buffer_.append(bytes);
+    lines_ += lines;
     if (buffer_.size() >= BufferSize)
         flushBuffer();
 }

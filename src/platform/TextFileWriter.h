@@ -28,6 +28,8 @@ public:
 
     void Write(const QString& text);       // no line end
     void WriteLine(const QString& line);   // the line, then CR LF
+    // Lines encoded beforehand by EncodeLine (on any thread), `lines` of them, as they are.
+    void WriteEncoded(const QByteArray& bytes, qint64 lines);
     void Commit();                         // flushes and renames over the target
 
     const QString& FileName() const noexcept { return fileName_; }
@@ -39,6 +41,8 @@ public:
     // The bytes of text in the code page, by the rules above.
     static QByteArray Encode(const QString& text, CodePage codePage);
     static void EncodeAppend(QByteArray& out, const QString& text, CodePage codePage);
+    // The bytes WriteLine writes for `line`, appended to `out`.
+    static void EncodeLine(QByteArray& out, const QString& line, CodePage codePage);
 
 private:
     void flushBuffer();

@@ -12,7 +12,9 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <tuple>
 #include <cmath>
 #include <thread>
 
@@ -138,6 +140,46 @@ TEST(Mezclar, EmptyPiecesGiveTheColumnsAndNoRows)
     const TRecordSet rs = Mezclar(piezas, {{1, 2}, {2, 3}}, 1, 1);
     EXPECT_EQ(rs.ColumnCount(), 2);
     EXPECT_EQ(rs.RowCount(), 0);
+}
+
+TEST(Mezclar, ALargeMergeCutIntoKeyRangesKeepsTheOrderOfOneMerge)
+{
+    // Six pieces of sorted keys from a small set, so that keys tie within and across pieces
+    // and across the cuts; each row's date names its piece and row.
+    const int n = 6, porPieza = 20000;
+    QVector<TTramo> tramos;
+    std::vector<TRecordSet> piezas;
+    std::vector<std::tuple<QString, int, int>> esperado;   // key, piece, row
+    std::uint32_t semilla = 7;
+    for (int p = 0; p < n; ++p) {
+        tramos.push_back({p * 1e6, (p + 1) * 1e6});
+        std::vector<QString> claves;
+        for (int r = 0; r < porPieza; ++r) {
+            semilla = semilla * 1103515245u + 12345u;
+            claves.push_back(QStringLiteral("K%1").arg((semilla >> 16) % 300, 3, 10, QLatin1Char('0')));
+        }
+        std::sort(claves.begin(), claves.end());
+        std::vector<std::pair<Variant, TDateTime>> filas;
+        for (int r = 0; r < porPieza; ++r) {
+            filas.push_back({Variant(claves[size_t(r)]), p * 1e6 + r + 0.5});
+            esperado.emplace_back(claves[size_t(r)], p, r);
+        }
+        piezas.push_back(Pieza(filas));
+    }
+    std::stable_sort(esperado.begin(), esperado.end(),
+                     [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+    const TRecordSet rs = Mezclar(piezas, tramos, 1, 1);
+    ASSERT_EQ(rs.RowCount(), n * porPieza);
+    int distintas = 0;
+    for (int r = 0; r < rs.RowCount() && distintas < 5; ++r) {
+        const auto& [clave, p, fila] = esperado[size_t(r)];
+        if (rs.AsString(r, 0) != clave || rs.AsFloat(r, 1) != p * 1e6 + fila + 0.5) {
+            ADD_FAILURE() << "row " << r << ": " << rs.AsString(r, 0).toStdString() << " at "
+                          << rs.AsFloat(r, 1) << ", expected " << clave.toStdString() << " of piece "
+                          << p << " row " << fila;
+            ++distintas;
+        }
+    }
 }
 
 class EjecutarTramosTest : public testing::Test {

@@ -70,9 +70,11 @@ bool TField::NullAt(int rec) const
 bool TField::IsNull() const { return NullAt(CurrentRecord()); }
 QString TField::AsString() const { return TextOf(CurrentRecord()); }
 
-void TField::ReadString(QString& out) const
+void TField::ReadString(QString& out) const { ReadTextOf(CurrentRecord(), out); }
+void TField::ReadStringAt(int row, QString& out) const { ReadTextOf(RecordIndex(row), out); }
+
+void TField::ReadTextOf(int rec, QString& out) const
 {
-    const int rec = CurrentRecord();
     if (rec < 0) {
         out.truncate(0);
         return;
@@ -85,6 +87,7 @@ void TField::ReadString(QString& out) const
         out.truncate(end);
     }
 }
+
 Variant TField::AsVariant() const { return ValueOf(CurrentRecord()); }
 bool TField::IsNullAt(int row) const { return NullAt(RecordIndex(row)); }
 void TField::SetAsString(const QString& value)
@@ -107,27 +110,27 @@ QByteArray TField::AsBytes() const
 QString TField::AsStringAt(int row) const { return TextOf(RecordIndex(row)); }
 Variant TField::AsVariantAt(int row) const { return ValueOf(RecordIndex(row)); }
 
-int TField::AsInteger() const
-{
-    const int rec = CurrentRecord();
-    return NullAt(rec) ? 0 : static_cast<int>(dataSet_->records_.AsInteger(rec, column_));
-}
+int TField::AsInteger() const { return static_cast<int>(LargeIntOf(CurrentRecord())); }
+int TField::AsIntegerAt(int row) const { return static_cast<int>(LargeIntOf(RecordIndex(row))); }
+qint64 TField::AsLargeInt() const { return LargeIntOf(CurrentRecord()); }
+qint64 TField::AsLargeIntAt(int row) const { return LargeIntOf(RecordIndex(row)); }
+double TField::AsFloat() const { return FloatOf(CurrentRecord()); }
+double TField::AsFloatAt(int row) const { return FloatOf(RecordIndex(row)); }
+TDateTime TField::AsDateTime() const { return DateTimeOf(CurrentRecord()); }
+TDateTime TField::AsDateTimeAt(int row) const { return DateTimeOf(RecordIndex(row)); }
 
-qint64 TField::AsLargeInt() const
+qint64 TField::LargeIntOf(int rec) const
 {
-    const int rec = CurrentRecord();
     return NullAt(rec) ? 0 : dataSet_->records_.AsInteger(rec, column_);
 }
 
-double TField::AsFloat() const
+double TField::FloatOf(int rec) const
 {
-    const int rec = CurrentRecord();
     return NullAt(rec) ? 0 : dataSet_->records_.AsFloat(rec, column_);
 }
 
-TDateTime TField::AsDateTime() const
+TDateTime TField::DateTimeOf(int rec) const
 {
-    const int rec = CurrentRecord();
     return NullAt(rec) ? 0 : dataSet_->records_.AsDateTime(rec, column_);
 }
 

@@ -3,7 +3,8 @@
 // fixed-length flag, required flag and display label. Values are read from the dataset's
 // current row (or from a given row, for grids); fixed-length texts come without trailing blanks.
 // Reading a field of a closed or empty dataset gives Null. Conversions that fail raise
-// EConvertError / EVariantTypeCastError. Owned by its dataset; not thread-safe.
+// EConvertError / EVariantTypeCastError. Owned by its dataset; not thread-safe, but for the
+// given-row reads below.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -62,9 +63,16 @@ public:
     // dataset and the conversion error for a text the type does not take.
     void SetAsString(const QString& value);
 
-    // A given row of the dataset's visible rows (0-based), for grids and bulk readers.
+    // A given row of the dataset's visible rows (0-based), for grids and bulk readers. These
+    // only read: several threads may call them at once while nobody moves, edits or reopens
+    // the dataset.
     bool IsNullAt(int row) const;
     QString AsStringAt(int row) const;
+    void ReadStringAt(int row, QString& out) const;
+    int AsIntegerAt(int row) const;
+    qint64 AsLargeIntAt(int row) const;
+    double AsFloatAt(int row) const;
+    TDateTime AsDateTimeAt(int row) const;
     Variant AsVariantAt(int row) const;
 
 private:
@@ -73,6 +81,10 @@ private:
     int CurrentRecord() const;
     bool NullAt(int rec) const;
     QString TextOf(int rec) const;
+    void ReadTextOf(int rec, QString& out) const;
+    qint64 LargeIntOf(int rec) const;
+    double FloatOf(int rec) const;
+    TDateTime DateTimeOf(int rec) const;
     Variant ValueOf(int rec) const;
 
     TDataSet* dataSet_;

@@ -2,8 +2,11 @@
 
 #include "WallClock.h"
 #include "platform/Exceptions.h"
+#include "platform/Paralelo.h"
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -210,6 +213,95 @@ void TRecordSet::AppendRow(const TRecordSet& other, int row)
     EndRow();
 }
 
+void TRecordSet::AppendColumn(TRecordSet& rs, int c, const std::vector<TRecordSet>& sources,
+                              const std::vector<TRowOf>& rows)
+{
+    const auto col = static_cast<size_t>(c);
+    ColumnData& into = rs.columns_[col];
+    // Room for this column only: the sources still hold the columns after it.
+    into.Nulls.reserve((rows.size() + 63) / 64);
+    switch (into.Kind) {
+    case TStorageKind::Integer: case TStorageKind::Boolean: into.Ints.reserve(rows.size()); break;
+    case TStorageKind::Float: case TStorageKind::DateTime: into.Floats.reserve(rows.size()); break;
+    case TStorageKind::Text: into.Ends.reserve(rows.size()); break;
+    }
+    for (const TRowOf& f : rows)
+        rs.AppendFrom(c, sources[static_cast<size_t>(f.Source)].columns_[col], f.Row);
+}
+
+void TRecordSet::CopyColumn(ColumnData& into, const std::vector<TRecordSet>& sources, size_t col,
+                            const std::vector<TRowOf>& rows)
+{
+    // Every source holds the column in `into`'s kind, so values (a Null is a 0 or an empty
+    // text) are copied as they are, over ranges of whole null words, one range per thread.
+    const size_t n = rows.size();
+    const size_t words = (n + 63) / 64;
+    const int parts = static_cast<int>(std::clamp<size_t>(words / 256, 1, HilosDisponibles(8)));
+    const size_t wordsPerPart = (words + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts);
+    const auto range = [&](int p) {
+        return std::pair{std::min(n, static_cast<size_t>(p) * wordsPerPart * 64),
+                         std::min(n, static_cast<size_t>(p + 1) * wordsPerPart * 64)};
+    };
+    const auto from = [&](size_t i) -> const ColumnData& {
+        return sources[static_cast<size_t>(rows[i].Source)].columns_[col];
+    };
+    into.Nulls.assign(words, 0);
+    const auto markNull = [&](const ColumnData& c, size_t r, size_t i) {
+        if (BitAt(c.Nulls, static_cast<int>(r)))
+            into.Nulls[i >> 6] |= uint64_t(1) << (i & 63);
+    };
+    const auto textStart = [](const ColumnData& c, size_t r) { return r == 0 ? 0 : c.Ends[r - 1]; };
+    switch (into.Kind) {
+    case TStorageKind::Integer: case TStorageKind::Boolean:
+    case TStorageKind::Float: case TStorageKind::DateTime: {
+        const bool ints = into.Kind == TStorageKind::Integer || into.Kind == TStorageKind::Boolean;
+        ints ? into.Ints.resize(n) : into.Floats.resize(n);
+        EnParalelo(parts, [&](int p) {
+            for (auto [i, end] = range(p); i < end; ++i) {
+                const ColumnData& c = from(i);
+                const auto r = static_cast<size_t>(rows[i].Row);
+                if (ints)
+                    into.Ints[i] = c.Ints[r];
+                else
+                    into.Floats[i] = c.Floats[r];
+                markNull(c, r, i);
+            }
+        });
+        break;
+    }
+    case TStorageKind::Text: {
+        std::vector<qsizetype> start(static_cast<size_t>(parts) + 1, 0);
+        EnParalelo(parts, [&](int p) {
+            qsizetype bytes = 0;
+            for (auto [i, end] = range(p); i < end; ++i) {
+                const ColumnData& c = from(i);
+                const auto r = static_cast<size_t>(rows[i].Row);
+                bytes += c.Ends[r] - textStart(c, r);
+            }
+            start[static_cast<size_t>(p) + 1] = bytes;
+        });
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        into.Arena.resize(start.back());
+        into.Ends.resize(n);
+        char* const arena = into.Arena.data();
+        EnParalelo(parts, [&](int p) {
+            qsizetype at = start[static_cast<size_t>(p)];
+            for (auto [i, end] = range(p); i < end; ++i) {
+                const ColumnData& c = from(i);
+                const auto r = static_cast<size_t>(rows[i].Row);
+                const uint32_t begin = textStart(c, r);
+                std::memcpy(arena + at, c.Arena.constData() + begin, c.Ends[r] - begin);
+                at += c.Ends[r] - begin;
+                into.Ends[i] = static_cast<uint32_t>(at);
+                markNull(c, r, i);
+            }
+        });
+        break;
+    }
+    }
+    into.Count = static_cast<int>(n);
+}
+
 TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vector<TRowOf>& rows)
 {
     TRecordSet rs;
@@ -222,24 +314,13 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
     for (int c = 0; c < rs.ColumnCount(); ++c) {
         const auto col = static_cast<size_t>(c);
         ColumnData& into = rs.columns_[col];
-        // Room for this column only: the sources still hold the columns after it.
-        into.Nulls.reserve((rows.size() + 63) / 64);
-        switch (into.Kind) {
-        case TStorageKind::Integer: case TStorageKind::Boolean: into.Ints.reserve(rows.size()); break;
-        case TStorageKind::Float: case TStorageKind::DateTime: into.Floats.reserve(rows.size()); break;
-        case TStorageKind::Text: into.Ends.reserve(rows.size()); break;
-        }
-        if (into.Kind == TStorageKind::Text) {
-            qsizetype bytes = 0;
-            for (const TRowOf& f : rows) {
-                const ColumnData& from = sources[static_cast<size_t>(f.Source)].columns_[col];
-                const auto r = static_cast<size_t>(f.Row);
-                bytes += from.Kind == TStorageKind::Text ? from.Ends[r] - (r == 0 ? 0 : from.Ends[r - 1]) : 0;
-            }
-            into.Arena.reserve(bytes);
-        }
-        for (const TRowOf& f : rows)
-            rs.AppendFrom(c, sources[static_cast<size_t>(f.Source)].columns_[col], f.Row);
+        const bool sameKind = std::all_of(sources.begin(), sources.end(), [&](const TRecordSet& s) {
+            return col >= s.columns_.size() || s.columns_[col].Kind == into.Kind;
+        });
+        if (sameKind)
+            CopyColumn(into, sources, col, rows);
+        else
+            AppendColumn(rs, c, sources, rows);
         for (TRecordSet& source : sources)
             if (col < source.columns_.size()) {
                 ColumnData freed;

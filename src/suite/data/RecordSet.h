@@ -106,6 +106,12 @@ private:
     static void PromoteToFloat(ColumnData& c);
     void AppendFrom(int col, const ColumnData& from, int row);
     static int Compare(const ColumnData& a, int rowA, const ColumnData& b, int rowB);
+    // Gather's two ways of filling one column: value by value as appending takes them (sources
+    // of mixed kinds), or copied as stored, on several threads.
+    static void AppendColumn(TRecordSet& rs, int col, const std::vector<TRecordSet>& sources,
+                             const std::vector<TRowOf>& rows);
+    static void CopyColumn(ColumnData& into, const std::vector<TRecordSet>& sources, size_t col,
+                           const std::vector<TRowOf>& rows);
 
     std::vector<ColumnData> columns_;
     int rowCount_ = 0;

@@ -1,0 +1,62 @@
+// TTuberiaLineas: turns the rows of a result into the lines of a text file on several threads,
+// while everything that depends on the rows' order stays on the caller's thread. The rows go in
+// blocks through three stages:
+//   Leer       on the worker threads, several blocks at once: reads and checks one row into its
+//              slot (slots are reused, so their texts keep their buffers);
+//   Numerar    on the caller's thread, row by row in order: what needs the order or the database
+//              (line numbers, totals, progress, name lookups); says whether the row gets a line,
+//              is left out, or stops the run before it;
+//   Construir  on the worker threads: the line of a numbered row, encoded, appended to the
+//              block's bytes (`trabajador` picks the builder of that thread);
+// and a writer thread of its own writes the blocks' bytes to the file, in order. Only a bounded
+// number of blocks is in flight, so memory does not grow with the rows. An error raised by Leer
+// is raised again when Numerar would reach that row; an error of Numerar or of the writing ends
+// the run: the lines of the rows before it still reach the file, then Ejecutar raises the error
+// (its kind kept) on the caller's thread; a row's error wins over a writing error it caused.
+// The writer belongs to the writer thread until Ejecutar returns.
+#pragma once
+
+#include "ReglasInterfaz.h"
+#include "platform/TextFileWriter.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct TLineaPendiente {
+    interfaz::TFilaAgrupada Fila;
+    QString Codigo;
+    QString Omision;              // why the row is left out; empty when it is written
+    std::int32_t Numero = 0;
+    interfaz::TNombresLinea Nombres;
+    QString Valor;
+    interfaz::TLimpieza Limpieza; // what cleaning the row's values found
+    std::int16_t CodConc = 0, CodIpro = 0, CodCcos = 0, CodTnom = 0;
+};
+
+class TTuberiaLineas {
+public:
+    enum class TDestino { Linea, Omitida, Detener };
+    struct TEtapas {
+        std::function<void(int fila, TLineaPendiente& l)> Leer;
+        std::function<TDestino(TLineaPendiente& l)> Numerar;
+        std::function<void(TLineaPendiente& l, int trabajador, QByteArray& bytes)> Construir;
+    };
+
+    // trabajadores: worker threads, at least one; 0 picks them from the processors.
+    explicit TTuberiaLineas(TTextFileWriter& salida, int trabajadores = 0);
+
+    int Trabajadores() const { return trabajadores_; }
+
+    // Runs rows 0 .. filas-1 through the stages; returns how many rows Numerar handled (fewer
+    // than filas when it stopped the run).
+    int Ejecutar(int filas, const TEtapas& etapas);
+
+    static constexpr int FilasPorBloque = 1024;
+
+private:
+    TTextFileWriter& salida_;
+    int trabajadores_;
+};
