@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -16,7 +17,7 @@ namespace ConsultaPartida {
 namespace {
 
 constexpr double MilisegundosPorDia = 86400000.0;
-constexpr int MaxTramos = 12;
+constexpr int MaxTramos = 24;
 constexpr int ColumnasOrden = 5;  // the grouping columns before FEC_PROC
 constexpr int ColumnaFecha = 5;   // FEC_PROC
 
@@ -136,7 +137,7 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
         total += filas[p].size();
         if (filas[p].size() > filas[mayor].size()) mayor = p;
     }
-    const int rangos = total < 65536 ? 1 : HilosDisponibles(8);
+    const int rangos = total < 16384 ? 1 : HilosDisponibles(8);
     // cortes[r][p]: the first own row of piece p in range r.
     std::vector<std::vector<size_t>> cortes(static_cast<size_t>(rangos) + 1,
                                             std::vector<size_t>(static_cast<size_t>(n), 0));
@@ -164,19 +165,25 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
 }
 
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
-                          int columnasOrden)
+                          int columnasOrden, int hilos)
 {
     std::vector<TRecordSet> pieces(tramos.size());
     std::vector<TErrorCapturado> fallos(tramos.size());
+    // Each thread takes the next piece not yet taken, so a piece with more rows than the
+    // others does not leave processors idle.
+    std::atomic<int> siguiente{0};
+    const int n = static_cast<int>(tramos.size());
+    // Worker threads only: the caller's thread keeps its own connections to itself.
     {
-        std::vector<std::jthread> hilos;
-        hilos.reserve(tramos.size());
-        for (int i = 0; i < tramos.size(); ++i)
-            hilos.emplace_back([&, i] {
-                try {
-                    pieces[i] = pieza(tramos[i]);
-                } catch (...) {
-                    fallos[i].Capturar();
+        std::vector<std::jthread> trabajadores;
+        for (int h = 0; h < (hilos > 0 ? std::min(hilos, n) : n); ++h)
+            trabajadores.emplace_back([&] {
+                for (int i = siguiente++; i < n; i = siguiente++) {
+                    try {
+                        pieces[size_t(i)] = pieza(tramos[i]);
+                    } catch (...) {
+                        fallos[size_t(i)].Capturar();
+                    }
                 }
             });
     }
@@ -194,11 +201,14 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         db.DriverName().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) != 0 ||
         !EsAgrupado(sql, params))
         return std::nullopt;
-    const int maxTramos = std::clamp(QThread::idealThreadCount(), 1, MaxTramos);
+    // Twice as many pieces as processors, for the balance, when there are two or more.
+    const int procesadores = QThread::idealThreadCount();
+    const int maxTramos = procesadores < 2 ? 1 : std::min(2 * procesadores, MaxTramos);
     const QVector<TTramo> tramos = Tramos(params.ParamByName(ParamDesde).AsDateTime(),
                                           params.ParamByName(ParamHasta).AsDateTime(), maxTramos);
     if (tramos.size() < 2) return std::nullopt;
-    const int hilosSorter = std::clamp(QThread::idealThreadCount() / int(tramos.size()) - 1, 0, 4);
+    const int enCurso = std::min(procesadores, int(tramos.size()));
+    const int hilosSorter = std::clamp(procesadores / enCurso - 1, 0, 4);
     const QStringList conexion = db.Params();
     const QString nombre = db.Name();
     const auto pieza = [&](const TTramo& t) {
@@ -222,7 +232,7 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         filas.Squeeze();  // the pieces are all held at once until the merge
         return filas;
     };
-    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden);
+    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, enCurso);
 }
 
 }  // namespace ConsultaPartida

@@ -35,7 +35,7 @@ struct TTramo {
     TDateTime Hasta = 0;
 };
 
-inline constexpr int DiasPorTramo = 7;  // a shorter piece does not pay for its connection
+inline constexpr int DiasPorTramo = 2;  // a shorter piece does not pay for its connection
 
 // The pieces of [desde, hasta], at most maxTramos, meeting at a millisecond before midnight;
 // fewer than two means: do not split.
@@ -51,10 +51,11 @@ bool EsAgrupado(const QString& sql, const TParams& params);
 TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramos, int colFecha,
                    int columnasOrden);
 
-// Runs pieza for every piece on threads of its own, then merges; raises a piece's error again.
+// Runs pieza for every piece on `hilos` threads (0: one per piece), then merges; raises a
+// piece's error again.
 using TPieza = std::function<TRecordSet(const TTramo&)>;
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
-                          int columnasOrden);
+                          int columnasOrden, int hilos = 0);
 
 // The grouped query on `db`'s database split as above; nothing when it is not worth it.
 std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql,

@@ -188,9 +188,9 @@ const TGeneradorInterfaz::TNombreLimpio& TGeneradorInterfaz::Nombre(
     TRemoteDataSet* qry, const char* parametro, int codigo, const char* campo,
     TTextFileWriter::CodePage pagina, TNombres& cache)
 {
-    const auto hit = cache.constFind(codigo);
-    if (hit != cache.constEnd())
-        return *hit;
+    const auto hit = cache.find(codigo);
+    if (hit != cache.end())
+        return hit->second;
     qry->Close();
     qry->ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(codigoEmpresa_);
     qry->ParamByName(QLatin1String(parametro)).SetAsSmallInt(codigo);
@@ -200,7 +200,7 @@ const TGeneradorInterfaz::TNombreLimpio& TGeneradorInterfaz::Nombre(
         qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(campo))->AsString(),
         interfaz::TLimpieza(pagina)};
     nombre.Limpieza.Contar(nombre.Texto);
-    return *cache.insert(codigo, nombre);
+    return cache.emplace(codigo, std::move(nombre)).first->second;
 }
 
 namespace {
@@ -248,6 +248,8 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     interfaz::TContadorLineas contador;
     interfaz::TLimpieza limpieza(pagina);
     TNombres conceptos, procesos, centros, nominas;
+    QString codigoAnterior;
+    TTotalesCodigo* totales = nullptr;   // of codigoAnterior; QMap's values stay put
 
     TTuberiaLineas::TEtapas etapas;
     // On the workers: everything a row needs that does not depend on the rows before it.
@@ -281,7 +283,7 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
             info.EmpleadoActualTerminado();
             return TTuberiaLineas::TDestino::Omitida;
         }
-        interfaz::TNombresLinea& n = l.Nombres;
+        interfaz::TNombresVista& n = l.Nombres;
         interfaz::TLimpieza deNombres;
         try {
             for (auto [nombre, qry, parametro, codigo, campo, cache] :
@@ -297,8 +299,13 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
             return TTuberiaLineas::TDestino::Detener;   // a stop request that reached a lookup
         }
         limpieza.Sumar(deNombres);
+        // Rows come sorted by document type, so the code nearly always is the row before's.
+        if (!totales || l.Codigo != codigoAnterior) {
+            codigoAnterior = l.Codigo;
+            totales = &r.PorCodigo[l.Codigo];
+        }
         l.Numero = contador.Siguiente(l.Codigo);
-        TTotalesCodigo& t = r.PorCodigo[l.Codigo];
+        TTotalesCodigo& t = *totales;
         ++t.Lineas;
         (f.NAT_TRAN == QLatin1String("D") ? t.Debitos : t.Creditos) += f.VAL_TRAN;
         ++r.Lineas;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 extern const QString SMsgGenerandoInterfaz;   // "Generando Interfaz Contable..."
 extern const QString SufijoIncompleto;        // ".incompleto"
@@ -76,7 +77,8 @@ private:
         QString Texto;
         interfaz::TLimpieza Limpieza;   // what cleaning the name found
     };
-    using TNombres = QHash<int, TNombreLimpio>;
+    // Node-based: the lines view the names while later ones are looked up.
+    using TNombres = std::unordered_map<int, TNombreLimpio>;
     const TNombreLimpio& Nombre(TRemoteDataSet* qry, const char* parametro, int codigo,
                                 const char* campo, TTextFileWriter::CodePage pagina,
                                 TNombres& cache);

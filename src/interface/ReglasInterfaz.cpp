@@ -191,11 +191,12 @@ const QString& TConstructorLinea::Fecha(TDateTime fecha)
 const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& codigo,
                                         std::int32_t numeroLinea, const TNombresLinea& n)
 {
-    return Linea(f, codigo, numeroLinea, n, TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_));
+    return Linea(f, codigo, numeroLinea, TNombresVista{n.NOM_CONC, n.NOM_IPRO, n.NOM_CCOS, n.NOM_TNOM},
+                 TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_));
 }
 
 const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& codigo,
-                                        std::int32_t numeroLinea, const TNombresLinea& n,
+                                        std::int32_t numeroLinea, const TNombresVista& n,
                                         const QString& textoValor)
 {
     QString& linea = linea_;

@@ -53,6 +53,11 @@ struct TNombresLinea {
     QString NOM_CONC, NOM_IPRO, NOM_CCOS, NOM_TNOM;
 };
 
+// The four names as a line reads them, viewing texts that outlive the line (a run's names).
+struct TNombresVista {
+    QStringView NOM_CONC, NOM_IPRO, NOM_CCOS, NOM_TNOM;
+};
+
 // The text of the amount: general format, 15 significant digits, the regional decimal
 // separator; a trailing "-" for every nature but debit ("D").
 QString TextoValor(double valor, const QString& natTran, const TFormatSettings& settings);
@@ -101,7 +106,7 @@ public:
                          std::int32_t numeroLinea, const TNombresLinea& nombres);
     // The same with the amount's text already made (TextoValor).
     const QString& Linea(const TFilaAgrupada& fila, const QString& codigo,
-                         std::int32_t numeroLinea, const TNombresLinea& nombres,
+                         std::int32_t numeroLinea, const TNombresVista& nombres,
                          const QString& textoValor);
 
 private:

@@ -30,7 +30,7 @@ struct TLineaPendiente {
     QString Codigo;
     QString Omision;              // why the row is left out; empty when it is written
     std::int32_t Numero = 0;
-    interfaz::TNombresLinea Nombres;
+    interfaz::TNombresVista Nombres;   // the run's names, set by the numbering
     QString Valor;
     interfaz::TLimpieza Limpieza; // what cleaning the row's values found
     std::int16_t CodConc = 0, CodIpro = 0, CodCcos = 0, CodTnom = 0;

@@ -49,11 +49,13 @@ TEST(Tramos, SplitsLongRangesAtTheMillisecondBeforeADayAndLeavesShortOnesWhole)
         EXPECT_TRUE(WallClock::Format(t[i].Hasta).endsWith(QLatin1String(" 23:59:59.999")))
             << WallClock::Format(t[i].Hasta).toStdString();
     }
-    EXPECT_TRUE(Tramos(desde, desde + 13, 12).isEmpty());  // under two pieces of a week
+    // Under two pieces of the shortest length.
+    EXPECT_TRUE(Tramos(desde, desde + 2 * DiasPorTramo - 1, 12).isEmpty());
+    EXPECT_EQ(Tramos(desde, desde + 2 * DiasPorTramo, 12).size(), 2);
     EXPECT_TRUE(Tramos(desde, hasta, 1).isEmpty());        // one connection only
     EXPECT_TRUE(Tramos(hasta, desde, 12).isEmpty());
     EXPECT_TRUE(Tramos(EncodeDate(1899, 1, 1), EncodeDate(1899, 12, 1), 12).isEmpty());
-    EXPECT_EQ(Tramos(desde, desde + 30, 12).size(), 4);
+    EXPECT_EQ(Tramos(desde, desde + 30, 24).size(), 30 / DiasPorTramo);
 }
 
 // A piece of two columns: the ordering key and the processing date.
@@ -304,7 +306,7 @@ TEST_F(ConsultaPartidaSqlite, GivesTheSingleQuerysRowsInItsOrderAroundEveryBound
 
 TEST_F(ConsultaPartidaSqlite, FallsBackWhereSplittingGivesNoGain)
 {
-    EXPECT_FALSE(Ejecutar(origen, TextoAgrupado, Fechas(desde, desde + 10)));
+    EXPECT_FALSE(Ejecutar(origen, TextoAgrupado, Fechas(desde, desde + 2 * DiasPorTramo - 1)));
     EXPECT_FALSE(Ejecutar(origen,
                           QStringLiteral("SELECT * FROM NM_NCMOV WHERE FEC_PROC >= "
                                          ":P_FEC_INIC AND FEC_PROC <= :P_FEC_FINA"),
