@@ -2,6 +2,7 @@
 
 #include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
+#include "platform/Memoria.h"
 #include "platform/Paralelo.h"
 #include "suite/data/DirectDatabase.h"
 
@@ -17,7 +18,7 @@ namespace ConsultaPartida {
 namespace {
 
 constexpr double MilisegundosPorDia = 86400000.0;
-constexpr int MaxTramos = 24;
+constexpr int MaxTramos = 48;
 constexpr int ColumnasOrden = 5;  // the grouping columns before FEC_PROC
 constexpr int ColumnaFecha = 5;   // FEC_PROC
 
@@ -201,9 +202,10 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         db.DriverName().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) != 0 ||
         !EsAgrupado(sql, params))
         return std::nullopt;
-    // Twice as many pieces as processors, for the balance, when there are two or more.
+    // Three pieces per processor, when there are two or more: a whole number of rounds, and
+    // pieces short enough for those that run long to even out.
     const int procesadores = QThread::idealThreadCount();
-    const int maxTramos = procesadores < 2 ? 1 : std::min(2 * procesadores, MaxTramos);
+    const int maxTramos = procesadores < 2 ? 1 : std::min(3 * procesadores, MaxTramos);
     const QVector<TTramo> tramos = Tramos(params.ParamByName(ParamDesde).AsDateTime(),
                                           params.ParamByName(ParamHasta).AsDateTime(), maxTramos);
     if (tramos.size() < 2) return std::nullopt;
@@ -230,6 +232,8 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
             StorageKindOf(filas.Column(ColumnaFecha).DataType) != TStorageKind::DateTime)
             filas.ConvertColumn(ColumnaFecha, ftDateTime);
         filas.Squeeze();  // the pieces are all held at once until the merge
+        propia.Close();
+        DevolverMemoriaLibre();  // what the connection and the growing rows left behind
         return filas;
     };
     return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, enCurso);

@@ -38,7 +38,7 @@ public:
              const TTuberiaLineas::TEtapas& etapas)
         : salida_(salida), etapas_(etapas), filas_(filas),
           bloques_((filas + TTuberiaLineas::FilasPorBloque - 1) / TTuberiaLineas::FilasPorBloque),
-          anillo_(static_cast<size_t>(std::min(bloques_, 2 * trabajadores + 2)))
+          anillo_(static_cast<size_t>(std::min(bloques_, trabajadores + 3)))
     {
         for (int b = 0; b < static_cast<int>(anillo_.size()); ++b)
             Asignar(anillo_[static_cast<size_t>(b)], b);

@@ -54,7 +54,7 @@ public:
     // than filas when it stopped the run).
     int Ejecutar(int filas, const TEtapas& etapas);
 
-    static constexpr int FilasPorBloque = 1024;
+    static constexpr int FilasPorBloque = 512;
 
 private:
     TTextFileWriter& salida_;

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 namespace {
 
 constexpr qsizetype BufferSize = 64 * 1024;
@@ -131,12 +135,29 @@ void TTextFileWriter::flushBuffer()
     if (buffer_.isEmpty())
         return;
     errno = 0;
-    if (file_->write(buffer_) != buffer_.size()) {
+    const qint64 written = file_->write(buffer_);
+    if (written != buffer_.size()) {
         // The device reports an unbuffered write failure as "Unknown error"; errno has the reason.
         const int code = errno;
         fail(SCannotWrite, code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : QString());
     }
     buffer_.truncate(0);   // keeps the room
+    written_ += written;
+    StartWriteBack();
+}
+
+void TTextFileWriter::StartWriteBack()
+{
+#ifdef __linux__
+    // The commit waits until the data is on disk; asking the kernel to start writing every few
+    // megabytes leaves that wait the last stretch only, not the whole file.
+    constexpr qint64 Stretch = 8 * 1024 * 1024;
+    if (written_ - startedWriteBack_ < Stretch)
+        return;
+    sync_file_range(file_->handle(), startedWriteBack_, written_ - startedWriteBack_,
+                    SYNC_FILE_RANGE_WRITE);   // a hint: its failure changes nothing
+    startedWriteBack_ = written_;
+#endif
 }
 
 void TTextFileWriter::Write(const QString& text)

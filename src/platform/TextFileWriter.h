@@ -53,6 +53,9 @@ private:
     CodePage codePage_;
     std::unique_ptr<QSaveFile> file_;
     QByteArray buffer_;
+    void StartWriteBack();
     qint64 lines_ = 0;
+    qint64 written_ = 0;            // bytes handed to the file
+    qint64 startedWriteBack_ = 0;   // bytes the kernel was asked to start writing
     bool committed_ = false;
 };

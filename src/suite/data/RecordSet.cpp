@@ -2,27 +2,14 @@
 
 #include "WallClock.h"
 #include "platform/Exceptions.h"
+#include "platform/Memoria.h"
 #include "platform/Paralelo.h"
 
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-
 namespace {
-
-// Memory freed goes back to the system now, not when the allocator sees fit: what the sources
-// and their connections' work left sits in other threads' arenas.
-void ReturnFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 bool BitAt(const std::vector<uint64_t>& bits, int index)
 {
@@ -310,7 +297,7 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
     const TRecordSet& model = rows.empty() ? sources[0] : sources[static_cast<size_t>(rows[0].Source)];
     for (int c = 0; c < model.ColumnCount(); ++c)
         rs.AddColumn(model.Column(c));
-    ReturnFreedMemory();
+    DevolverMemoriaLibre();
     for (int c = 0; c < rs.ColumnCount(); ++c) {
         const auto col = static_cast<size_t>(c);
         ColumnData& into = rs.columns_[col];
@@ -327,7 +314,7 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
                 freed.Info = source.columns_[col].Info;
                 std::swap(source.columns_[col], freed);
             }
-        ReturnFreedMemory();
+        DevolverMemoriaLibre();
     }
     rs.rowCount_ = static_cast<int>(rows.size());
     sources.clear();
