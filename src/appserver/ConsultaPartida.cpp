@@ -2,7 +2,6 @@
 
 #include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
-#include "platform/Memoria.h"
 #include "platform/Paralelo.h"
 #include "suite/data/DirectDatabase.h"
 
@@ -232,8 +231,6 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
             StorageKindOf(filas.Column(ColumnaFecha).DataType) != TStorageKind::DateTime)
             filas.ConvertColumn(ColumnaFecha, ftDateTime);
         filas.Squeeze();  // the pieces are all held at once until the merge
-        propia.Close();
-        DevolverMemoriaLibre();  // what the connection and the growing rows left behind
         return filas;
     };
     return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, enCurso);

@@ -8,6 +8,7 @@
 #include "host/ModuleHost.h"
 #include "host/PasswordPrompt.h"
 #include "platform/Exceptions.h"
+#include "platform/Memoria.h"
 #include "suite/session/Application.h"
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/TraduccionesQt.h"
@@ -119,6 +120,7 @@ int Run(QApplication& app, THostOptions& options)
 
 int main(int argc, char** argv)
 {
+    AjustarAsignador();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zelmor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELMOR_VERSION));

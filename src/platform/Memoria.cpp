@@ -12,3 +12,10 @@ void DevolverMemoriaLibre()
     malloc_trim(0);
 #endif
 }
+
+void AjustarAsignador()
+{
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
+}

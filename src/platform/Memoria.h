@@ -1,7 +1,13 @@
-// DevolverMemoriaLibre: gives the memory the allocator holds free back to the system now, in
-// every thread's arena, rather than when the allocator sees fit. For the moments after large
-// temporary results are freed (a query's pieces, a record set's columns), so that the process'
-// footprint follows what it holds. Does nothing where the C library has no such call.
+// The process' footprint against the C library's allocator, for programs that build and free
+// results of hundreds of megabytes on several threads. Both do nothing where the C library
+// offers no such control.
 #pragma once
 
+// Gives the memory the allocator holds free back to the system now, in every thread's arena:
+// for the moment after a large result was freed.
 void DevolverMemoriaLibre();
+
+// For a program's start: free memory above the top of a heap goes back at once beyond 4 MiB.
+// Left alone, the allocator raises that threshold to the largest block freed so far, so the
+// garbage of one large result stays in the footprint for the rest of the run.
+void AjustarAsignador();

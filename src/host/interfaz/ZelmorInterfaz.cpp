@@ -12,6 +12,7 @@
 #include "interface/GeneradorInterfaz.h"
 #include "library/UGnLibre.h"
 #include "platform/Exceptions.h"
+#include "platform/Memoria.h"
 #include "platform/SysUtils.h"
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"
@@ -293,6 +294,7 @@ void CargarTraduccionQt(QCoreApplication& app, QTranslator& traductor)
 
 int main(int argc, char** argv)
 {
+    AjustarAsignador();
     // A write limit (ulimit -f) then fails the write with EFBIG, and the error path reports it.
     std::signal(SIGXFSZ, SIG_IGN);
     // Fonts for the PDF report need a GUI application (it never shows a window); without the
