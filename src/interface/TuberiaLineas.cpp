@@ -248,7 +248,7 @@ int TCorrida::Numerar()
 TTuberiaLineas::TTuberiaLineas(TTextFileWriter& salida, int trabajadores)
     : salida_(salida),
       trabajadores_(trabajadores > 0 ? trabajadores
-                                     : std::clamp(QThread::idealThreadCount() - 2, 1, 8))
+                                     : std::clamp(QThread::idealThreadCount() - 2, 1, 16))
 {
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Paralelo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <numeric>
 
@@ -14,6 +15,23 @@ namespace {
 bool BitAt(const std::vector<uint64_t>& bits, int index)
 {
     return (bits[static_cast<size_t>(index) >> 6] >> (index & 63)) & 1U;
+}
+
+// An integer as its field type holds it: a smallint keeps 16 bits, an integer 32.
+int64_t AsTypeHolds(TFieldType type, int64_t value)
+{
+    if (type == ftSmallint) return static_cast<int16_t>(value);
+    if (type == ftLargeint) return value;
+    return static_cast<int>(value);
+}
+
+// Latin-1 bytes (ASCII here) into `out`, reusing its buffer.
+void Widen(QString& out, const char* text, qsizetype length)
+{
+    out.resize(length);
+    QChar* dest = out.data();
+    for (qsizetype i = 0; i < length; ++i)
+        dest[i] = QLatin1Char(text[i]);
 }
 
 }  // namespace
@@ -493,23 +511,34 @@ QByteArray TRecordSet::AsBytes(int row, int col) const
 void TRecordSet::ReadString(int row, int col, QString& out) const
 {
     const ColumnData& c = Data(row, col);
+    const auto r = static_cast<size_t>(row);
+    if (c.Kind == TStorageKind::Integer) {
+        // Codes are read as texts on every row: their digits go into the buffer `out` had.
+        if (BitAt(c.Nulls, row)) {
+            out.truncate(0);
+            return;
+        }
+        char digits[24];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits,
+                                             AsTypeHolds(c.Info.DataType, c.Ints[r]));
+        Widen(out, digits, end - digits);
+        return;
+    }
     if (c.Kind != TStorageKind::Text) {
         out = AsString(row, col);
         return;
     }
-    const uint32_t begin = row == 0 ? 0 : c.Ends[static_cast<size_t>(row) - 1];
-    const auto length = static_cast<qsizetype>(c.Ends[static_cast<size_t>(row)] - begin);
+    const uint32_t begin = row == 0 ? 0 : c.Ends[r - 1];
+    const auto length = static_cast<qsizetype>(c.Ends[r] - begin);
     const char* text = c.Arena.constData() + begin;
-    // Codes and names are nearly always ASCII: widen them in place, in the buffer `out` had.
-    out.resize(length);
-    QChar* dest = out.data();
-    for (qsizetype i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) {
-            out = QString::fromUtf8(text, length);
-            return;
-        }
-        dest[i] = QLatin1Char(text[i]);
-    }
+    // Codes and names are nearly always ASCII: widened in place, in the buffer `out` had.
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    if (high >= 0x80)
+        out = QString::fromUtf8(text, length);
+    else
+        Widen(out, text, length);
 }
 
 Variant TRecordSet::AsVariant(int row, int col) const
@@ -519,12 +548,14 @@ Variant TRecordSet::AsVariant(int row, int col) const
         return Variant::Null();
     const auto r = static_cast<size_t>(row);
     switch (c.Kind) {
-    case TStorageKind::Integer:
+    case TStorageKind::Integer: {
+        const int64_t v = AsTypeHolds(c.Info.DataType, c.Ints[r]);
         if (c.Info.DataType == ftSmallint)
-            return Variant(static_cast<int16_t>(c.Ints[r]));
+            return Variant(static_cast<int16_t>(v));
         if (c.Info.DataType == ftLargeint)
-            return Variant(static_cast<long long>(c.Ints[r]));
-        return Variant(static_cast<int>(c.Ints[r]));
+            return Variant(static_cast<long long>(v));
+        return Variant(static_cast<int>(v));
+    }
     case TStorageKind::Boolean: return Variant(c.Ints[r] != 0);
     case TStorageKind::Float:
         if (c.Info.DataType == ftCurrency)
