@@ -62,6 +62,39 @@ struct TCamposAgrupados {
         f.VAL_TRAN = VAL_TRAN->AsFloatAt(fila);
     }
 
+    // The texts the checks and the numbering read, and the bytes of those the line writes,
+    // for a row whose written texts are all plain ASCII (nearly every row): the line is then
+    // built from the bytes. False, with the slot half read, for any other row.
+    bool LeerAscii(int fila, TLineaPendiente& l) const
+    {
+        interfaz::TFilaBytes& b = l.Bytes;
+        for (auto [campo, vista] : {std::pair{CCO_RELA, &b.CCO_RELA}, std::pair{COD_CUEN, &b.COD_CUEN},
+                                    std::pair{SUB_CUE1, &b.SUB_CUE1}, std::pair{COD_TREL, &b.COD_TREL},
+                                    std::pair{OBS_ERVA, &b.OBS_ERVA}, std::pair{NRO_DOCU, &b.NRO_DOCU},
+                                    std::pair{CAM_RELA, &b.CAM_RELA}})
+            if (!campo->Utf8At(fila, *vista) || !interfaz::EsAsciiLimpio(*vista))
+                return false;
+        interfaz::TFilaAgrupada& f = l.Fila;
+        COD_CCOS->ReadStringAt(fila, f.COD_CCOS);
+        if (!interfaz::EsAsciiLimpio(f.COD_CCOS))
+            return false;
+        l.BytesCcos.resize(f.COD_CCOS.size());
+        std::transform(f.COD_CCOS.cbegin(), f.COD_CCOS.cend(), l.BytesCcos.begin(),
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+        b.COD_CCOS = l.BytesCcos;
+        TIP_CONT->ReadStringAt(fila, f.TIP_CONT);
+        COD_CUEN->ReadStringAt(fila, f.COD_CUEN);
+        OBS_ERVA->ReadStringAt(fila, f.OBS_ERVA);
+        CAM_RELA->ReadStringAt(fila, f.CAM_RELA);
+        NAT_TRAN->ReadStringAt(fila, f.NAT_TRAN);
+        f.FEC_PROC = FEC_PROC->AsDateTimeAt(fila);
+        f.VAL_TRAN = VAL_TRAN->AsFloatAt(fila);
+        for (QByteArrayView v : {b.CCO_RELA, b.COD_CUEN, b.SUB_CUE1, b.COD_TREL, b.OBS_ERVA,
+                                 b.NRO_DOCU, b.CAM_RELA})
+            l.Limpieza.ContarAscii(v);
+        return true;
+    }
+
     TField *TIP_CONT, *CCO_RELA, *COD_CUEN, *SUB_CUE1, *COD_TREL, *FEC_PROC, *COD_CONC, *COD_IPRO,
         *OBS_ERVA, *NRO_DOCU, *COD_CCOS, *CAM_RELA, *NAT_TRAN, *VAL_TRAN;
 };
@@ -200,6 +233,9 @@ const TGeneradorInterfaz::TNombreLimpio& TGeneradorInterfaz::Nombre(
         qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(campo))->AsString(),
         interfaz::TLimpieza(pagina)};
     nombre.Limpieza.Contar(nombre.Texto);
+    nombre.Ascii = interfaz::EsAsciiLimpio(nombre.Texto);
+    if (nombre.Ascii)
+        nombre.Bytes = nombre.Texto.toLatin1();
     return cache.emplace(codigo, std::move(nombre)).first->second;
 }
 
@@ -250,25 +286,38 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     TNombres conceptos, procesos, centros, nominas;
     QString codigoAnterior;
     TTotalesCodigo* totales = nullptr;   // of codigoAnterior; QMap's values stay put
+    std::int32_t* ultimoNumero = nullptr;   // of codigoAnterior
+    // The names by code without hashing (the lookups' cache entries stay put).
+    std::vector<const TNombreLimpio*> atajos(4 * 65536, nullptr);
 
     TTuberiaLineas::TEtapas etapas;
     // On the workers: everything a row needs that does not depend on the rows before it.
     etapas.Leer = [&](int fila, TLineaPendiente& l) {
         interfaz::TFilaAgrupada& f = l.Fila;
-        campos.Leer(fila, f);
+        l.Registro = fila;
         l.Limpieza = interfaz::TLimpieza(pagina);
-        l.Limpieza.Fila(f);
+        l.Completa = !campos.LeerAscii(fila, l);
+        if (l.Completa) {
+            l.Limpieza = interfaz::TLimpieza(pagina);
+            campos.Leer(fila, f);
+            l.Limpieza.Fila(f);
+        }
         const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
                                                       campos.COD_IPRO->AsIntegerAt(fila), f.OBS_ERVA);
         l.Valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
-        if (!codigo) {
-            l.Omision = MensajeOmitida(f);
-            return;
+        l.Codigo = codigo.value_or(QString());
+        const QString motivo = codigo ? Revisar(campos, fila, l) : QString();
+        if (!codigo || !motivo.isEmpty()) {
+            // Such a row would otherwise carry another code's names or a wrong amount. Its
+            // message names texts a half read row does not hold.
+            if (!l.Completa) {
+                campos.Leer(fila, f);   // plain ASCII: nothing to clean
+                l.Completa = true;
+            }
+            l.Omision = codigo ? MensajeDatoErroneo(f, motivo) : MensajeOmitida(f);
+        } else {
+            l.Omision.clear();
         }
-        l.Codigo = *codigo;
-        const QString motivo = Revisar(campos, fila, l);
-        // Such a row would otherwise carry another code's names or a wrong amount.
-        l.Omision = motivo.isEmpty() ? QString() : MensajeDatoErroneo(f, motivo);
     };
     // On this thread, row by row: the progress, the lookups, the numbers and the totals.
     etapas.Numerar = [&](TLineaPendiente& l) {
@@ -284,27 +333,36 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
             return TTuberiaLineas::TDestino::Omitida;
         }
         interfaz::TNombresVista& n = l.Nombres;
+        interfaz::TNombresBytes& nb = l.NombresBytes;
         interfaz::TLimpieza deNombres;
+        bool ascii = true;
         try {
-            for (auto [nombre, qry, parametro, codigo, campo, cache] :
-                 {std::tuple{&n.NOM_CONC, dtm_.QryNmConce, "P_COD_CONC", l.CodConc, "NOM_CONC", &conceptos},
-                  std::tuple{&n.NOM_IPRO, dtm_.QryNmNcipr, "P_COD_IPRO", l.CodIpro, "NOM_IPRO", &procesos},
-                  std::tuple{&n.NOM_CCOS, dtm_.QryGnCcost, "P_COD_CCOS", l.CodCcos, "NOM_CCOS", &centros},
-                  std::tuple{&n.NOM_TNOM, dtm_.QryNmTnomi, "P_COD_TNOM", l.CodTnom, "NOM_TNOM", &nominas}}) {
-                const TNombreLimpio& limpio = Nombre(qry, parametro, codigo, campo, pagina, *cache);
+            for (auto [nombre, bytes, qry, parametro, codigo, campo, cache, atajo] :
+                 {std::tuple{&n.NOM_CONC, &nb.NOM_CONC, dtm_.QryNmConce, "P_COD_CONC", l.CodConc, "NOM_CONC", &conceptos, &atajos[0]},
+                  std::tuple{&n.NOM_IPRO, &nb.NOM_IPRO, dtm_.QryNmNcipr, "P_COD_IPRO", l.CodIpro, "NOM_IPRO", &procesos, &atajos[65536]},
+                  std::tuple{&n.NOM_CCOS, &nb.NOM_CCOS, dtm_.QryGnCcost, "P_COD_CCOS", l.CodCcos, "NOM_CCOS", &centros, &atajos[2 * 65536]},
+                  std::tuple{&n.NOM_TNOM, &nb.NOM_TNOM, dtm_.QryNmTnomi, "P_COD_TNOM", l.CodTnom, "NOM_TNOM", &nominas, &atajos[3 * 65536]}}) {
+                const TNombreLimpio*& visto = atajo[codigo + 32768];
+                if (!visto)
+                    visto = &Nombre(qry, parametro, codigo, campo, pagina, *cache);
+                const TNombreLimpio& limpio = *visto;
                 *nombre = limpio.Texto;
+                *bytes = limpio.Bytes;
+                ascii = ascii && limpio.Ascii;
                 deNombres.Sumar(limpio.Limpieza);
             }
         } catch (const EAbort&) {
             return TTuberiaLineas::TDestino::Detener;   // a stop request that reached a lookup
         }
         limpieza.Sumar(deNombres);
+        l.NombresAscii = ascii;
         // Rows come sorted by document type, so the code nearly always is the row before's.
         if (!totales || l.Codigo != codigoAnterior) {
             codigoAnterior = l.Codigo;
             totales = &r.PorCodigo[l.Codigo];
+            ultimoNumero = &contador.Ultimo(l.Codigo);
         }
-        l.Numero = contador.Siguiente(l.Codigo);
+        l.Numero = ++*ultimoNumero;
         TTotalesCodigo& t = *totales;
         ++t.Lineas;
         (f.NAT_TRAN == QLatin1String("D") ? t.Debitos : t.Creditos) += f.VAL_TRAN;
@@ -313,11 +371,15 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
         return TTuberiaLineas::TDestino::Linea;
     };
     etapas.Construir = [&](TLineaPendiente& l, int trabajador, QByteArray& bytes) {
-        TTextFileWriter::EncodeLine(
-            bytes,
-            constructores[static_cast<size_t>(trabajador)].Linea(l.Fila, l.Codigo, l.Numero,
-                                                                l.Nombres, l.Valor),
-            pagina);
+        interfaz::TConstructorLinea& c = constructores[static_cast<size_t>(trabajador)];
+        if (!l.Completa && l.NombresAscii &&
+            c.LineaAscii(l.Bytes, l.Fila.FEC_PROC, l.Codigo, l.Numero, l.NombresBytes, l.Valor,
+                         bytes))
+            return;
+        if (!l.Completa)
+            campos.Leer(l.Registro, l.Fila);   // plain ASCII: nothing to clean
+        TTextFileWriter::EncodeLine(bytes, c.Linea(l.Fila, l.Codigo, l.Numero, l.Nombres, l.Valor),
+                                    pagina);
     };
 
     const int filas = q.RecordCount();

@@ -76,6 +76,8 @@ private:
     struct TNombreLimpio {
         QString Texto;
         interfaz::TLimpieza Limpieza;   // what cleaning the name found
+        QByteArray Bytes;               // the text's, when it is plain ASCII
+        bool Ascii = false;
     };
     // Node-based: the lines view the names while later ones are looked up.
     using TNombres = std::unordered_map<int, TNombreLimpio>;

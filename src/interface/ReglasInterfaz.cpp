@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace interfaz {
@@ -31,7 +32,50 @@ void CampoAjustado(QString& linea, int ancho, QStringView texto, QChar truncamie
     linea += Terminador;
 }
 
+// CampoAjustado on bytes, for ASCII texts (one byte a character).
+void CampoAjustadoBytes(QByteArray& linea, qsizetype ancho, QByteArrayView texto, char truncamiento,
+                        char relleno, char justificacion)
+{
+    const qsizetype n = texto.size();
+    if (n == ancho) {
+        linea += texto;
+    } else if (n < ancho) {
+        if (justificacion == 'D') linea.append(ancho - n, relleno);
+        linea += texto;
+        if (justificacion == 'I') linea.append(ancho - n, relleno);
+    } else if (ancho > 0) {
+        linea += truncamiento == 'D' ? texto.first(ancho) : texto.last(ancho);
+    }
+    linea += '%';
+}
+
+QByteArrayView Digitos(char (&buffer)[16], std::int32_t numero)
+{
+    return QByteArrayView(buffer, std::to_chars(buffer, buffer + sizeof buffer, numero).ptr - buffer);
+}
+
+// An ASCII text's bytes (checked by the caller).
+QByteArrayView Latin1(QStringView texto, QByteArray& buffer)
+{
+    buffer.resize(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        buffer[i] = static_cast<char>(texto[i].unicode());
+    return buffer;
+}
+
 }  // namespace
+
+bool EsAsciiLimpio(QByteArrayView texto)
+{
+    return std::all_of(texto.begin(), texto.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+bool EsAsciiLimpio(QStringView texto)
+{
+    return std::all_of(texto.begin(), texto.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
 
 QString ExtraerFiltro(const QString& commandText)
 {
@@ -75,13 +119,12 @@ std::optional<QString> CodigoDocumento(const QString& tipCont, std::int32_t codi
     return std::nullopt;
 }
 
-std::int32_t TContadorLineas::Siguiente(const QString& codigo)
+std::int32_t& TContadorLineas::Ultimo(const QString& codigo)
 {
     // Codes are nearly always upper case already; only others need a folded copy as the key.
     const bool mayusculas = std::none_of(codigo.begin(), codigo.end(),
                                          [](QChar c) { return c.isLower(); });
-    std::int32_t& ultimo = ultimos_[mayusculas ? codigo : codigo.toUpper()];
-    return ++ultimo;
+    return ultimos_[mayusculas ? codigo : codigo.toUpper()];
 }
 
 QString TextoValor(double valor, const QString& natTran, const TFormatSettings& settings)
@@ -142,11 +185,10 @@ void TLimpieza::Contar(QString& texto)
         ++FueraDeLaPagina;
 }
 
-void TLimpieza::Sumar(const TLimpieza& otra)
+void TLimpieza::ContarAscii(QByteArrayView texto)
 {
-    ConControl += otra.ConControl;
-    ConTerminador += otra.ConTerminador;
-    FueraDeLaPagina += otra.FueraDeLaPagina;
+    if (texto.contains('%'))
+        ++ConTerminador;
 }
 
 void TLimpieza::Fila(TFilaAgrupada& f)
@@ -228,6 +270,51 @@ const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& c
     CampoAjustado(linea, 3, f.CAM_RELA, D, Blanco, I);
     CampoAjustado(linea, 30, n.NOM_TNOM, D, Blanco, I);
     return linea;
+}
+
+}  // namespace interfaz
+
+namespace interfaz {
+
+bool TConstructorLinea::LineaAscii(const TFilaBytes& f, TDateTime fecha, QStringView codigo,
+                                   std::int32_t numeroLinea, const TNombresBytes& n,
+                                   QStringView textoValor, QByteArray& b)
+{
+    const QString& textoFecha = Fecha(fecha);
+    if (!EsAsciiLimpio(codigo) || !EsAsciiLimpio(textoValor) || !EsAsciiLimpio(textoFecha))
+        return false;
+    // Field by field as Linea builds them.
+    b += Latin1(codigo, campo_);
+    b += '%';
+    CampoAjustadoBytes(b, 8, f.NRO_DOCU, 'D', '0', 'I');
+    CampoAjustadoBytes(b, 12, f.CCO_RELA, 'I', ' ', 'D');
+    CampoAjustadoBytes(b, 6, f.COD_CUEN, 'D', ' ', 'I');
+    CampoAjustadoBytes(b, 8, f.SUB_CUE1, 'D', ' ', 'I');
+    campo_.truncate(0);
+    campo_ += f.CCO_RELA;
+    campo_ += '.';
+    campo_ += f.COD_CUEN;
+    campo_ += '.';
+    campo_ += f.SUB_CUE1;
+    CampoAjustadoBytes(b, 29, campo_, 'I', ' ', 'D');
+    CampoAjustadoBytes(b, AnchoValor, Latin1(textoValor, campo_), 'I', '0', 'D');
+    b += f.COD_TREL.isEmpty() ? ' ' : 'A';
+    b += '%';
+    CampoAjustadoBytes(b, 8, f.COD_TREL, 'I', '0', 'D');
+    b += Latin1(textoFecha, campo_);
+    b += '%';
+    CampoAjustadoBytes(b, 30, n.NOM_CONC, 'D', ' ', 'I');
+    CampoAjustadoBytes(b, 30, n.NOM_IPRO, 'D', ' ', 'I');
+    CampoAjustadoBytes(b, 8, f.COD_TREL, 'I', '0', 'D');
+    CampoAjustadoBytes(b, 8, Latin1(empresa_, campo_), 'I', ' ', 'D');
+    char digitos[16];
+    CampoAjustadoBytes(b, 7, Digitos(digitos, numeroLinea), 'I', '0', 'D');
+    CampoAjustadoBytes(b, 8, f.COD_CCOS, 'D', ' ', 'I');
+    CampoAjustadoBytes(b, 30, n.NOM_CCOS, 'D', ' ', 'I');
+    CampoAjustadoBytes(b, 3, f.CAM_RELA, 'D', ' ', 'I');
+    CampoAjustadoBytes(b, 30, n.NOM_TNOM, 'D', ' ', 'I');
+    b += TTextFileWriter::FinDeLinea;
+    return true;
 }
 
 }  // namespace interfaz

@@ -8,6 +8,8 @@
 #include "platform/FormatSettings.h"
 #include "platform/TextFileWriter.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -34,7 +36,9 @@ std::optional<QString> CodigoDocumento(const QString& tipCont, std::int32_t codi
 // without regard to letter case. A 32-bit count, so a long run never turns negative.
 class TContadorLineas {
 public:
-    std::int32_t Siguiente(const QString& codigo);
+    std::int32_t Siguiente(const QString& codigo) { return ++Ultimo(codigo); }
+    // The last number given to the code; the reference holds until a new code is counted.
+    std::int32_t& Ultimo(const QString& codigo);
 
 private:
     QHash<QString, std::int32_t> ultimos_;
@@ -56,6 +60,19 @@ struct TNombresLinea {
 // The four names as a line reads them, viewing texts that outlive the line (a run's names).
 struct TNombresVista {
     QStringView NOM_CONC, NOM_IPRO, NOM_CCOS, NOM_TNOM;
+};
+
+// The written texts of a grouped row as the record set holds them (UTF-8), for rows whose texts
+// are all plain ASCII without control characters (EsAsciiLimpio).
+struct TFilaBytes {
+    QByteArrayView CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, OBS_ERVA, NRO_DOCU, CAM_RELA, COD_CCOS;
+};
+// Printable ASCII only: such a text is the same in every code page and needs no cleaning.
+bool EsAsciiLimpio(QByteArrayView texto);
+bool EsAsciiLimpio(QStringView texto);
+// The names' bytes, for names that are all EsAsciiLimpio (after their cleaning).
+struct TNombresBytes {
+    QByteArrayView NOM_CONC, NOM_IPRO, NOM_CCOS, NOM_TNOM;
 };
 
 // The text of the amount: general format, 15 significant digits, the regional decimal
@@ -85,8 +102,15 @@ public:
     void Nombres(TNombresLinea& nombres);
     // Cleans and counts one value.
     void Contar(QString& texto);
+    // Counts one value that is EsAsciiLimpio: it needs no cleaning and the page holds it.
+    void ContarAscii(QByteArrayView texto);
     // Adds the counts of another cleaning.
-    void Sumar(const TLimpieza& otra);
+    void Sumar(const TLimpieza& otra)
+    {
+        ConControl += otra.ConControl;
+        ConTerminador += otra.ConTerminador;
+        FueraDeLaPagina += otra.FueraDeLaPagina;
+    }
 
 private:
     bool FueraDePagina(const QString& texto) const;
@@ -109,6 +133,13 @@ public:
                          std::int32_t numeroLinea, const TNombresVista& nombres,
                          const QString& textoValor);
 
+    // The same line, with its line end, appended to `out` straight from the texts' bytes: for
+    // a row whose texts are EsAsciiLimpio, when code, amount and date are ASCII too (ASCII is
+    // the same in every code page the file may have). False, and nothing appended, otherwise.
+    bool LineaAscii(const TFilaBytes& fila, TDateTime fecha, QStringView codigo,
+                    std::int32_t numeroLinea, const TNombresBytes& nombres,
+                    QStringView textoValor, QByteArray& out);
+
 private:
     const QString& Fecha(TDateTime fecha);
 
@@ -117,6 +148,7 @@ private:
     QHash<qint64, QString> fechas_;   // by decoded day (YYYYMMDD); a run has a few hundred
     QString linea_;
     QString cuenta_;                  // field 6 before it is fitted
+    QByteArray campo_;                // LineaAscii's field before it is fitted
 };
 
 }  // namespace interfaz

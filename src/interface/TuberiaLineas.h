@@ -26,13 +26,19 @@
 #include <functional>
 
 struct TLineaPendiente {
-    interfaz::TFilaAgrupada Fila;
+    int Registro = 0;                  // the row of the result
+    interfaz::TFilaAgrupada Fila;      // every text when Completa; else those the checks read
+    bool Completa = false;
+    interfaz::TFilaBytes Bytes;        // the written texts' bytes when not Completa
+    QByteArray BytesCcos;              // what Bytes.COD_CCOS views
     QString Codigo;
-    QString Omision;              // why the row is left out; empty when it is written
+    QString Omision;                   // why the row is left out; empty when it is written
     std::int32_t Numero = 0;
     interfaz::TNombresVista Nombres;   // the run's names, set by the numbering
+    interfaz::TNombresBytes NombresBytes;   // their bytes, when NombresAscii
+    bool NombresAscii = false;
     QString Valor;
-    interfaz::TLimpieza Limpieza; // what cleaning the row's values found
+    interfaz::TLimpieza Limpieza;      // what cleaning the row's values found
     std::int16_t CodConc = 0, CodIpro = 0, CodCcos = 0, CodTnom = 0;
 };
 

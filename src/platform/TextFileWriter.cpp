@@ -83,7 +83,7 @@ void TTextFileWriter::EncodeAppend(QByteArray& out, const QString& text, CodePag
 void TTextFileWriter::EncodeLine(QByteArray& out, const QString& line, CodePage codePage)
 {
     EncodeAppend(out, line, codePage);
-    out.append("\r\n", 2);
+    out.append(FinDeLinea);
 }
 
 QByteArray TTextFileWriter::Encode(const QString& text, CodePage codePage)

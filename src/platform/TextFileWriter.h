@@ -20,6 +20,7 @@
 class TTextFileWriter {
 public:
     enum class CodePage { Windows1252, Latin1, Utf8 };
+    static constexpr char FinDeLinea[] = "\r\n";
 
     explicit TTextFileWriter(const QString& fileName, const QString& codePage = QStringLiteral("windows-1252"));
     ~TTextFileWriter();

@@ -263,3 +263,84 @@ INSTANTIATE_TEST_SUITE_P(Amounts, TextoValorTest, testing::ValuesIn(kValores),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// The bytes LineaAscii writes are those of Linea encoded, for rows at the fields' edges; a text
+// outside plain ASCII leaves the line to Linea.
+TEST(TConstructorLinea, LineaAsciiWritesTheBytesOfLineaForEveryCodePage)
+{
+    struct Caso {
+        const char* nombre;
+        void (*cambiar)(TFilaAgrupada&, TNombresLinea&, QString& codigo, QString& valor);
+    };
+    const Caso casos[] = {
+        {"the example row", [](TFilaAgrupada&, TNombresLinea&, QString&, QString&) {}},
+        {"every text empty", [](TFilaAgrupada& f, TNombresLinea& n, QString& c, QString&) {
+             f.CCO_RELA = f.COD_CUEN = f.SUB_CUE1 = f.COD_TREL = f.NRO_DOCU = f.COD_CCOS =
+                 f.CAM_RELA = QString();
+             n = {};
+             c.clear();
+         }},
+        {"every text longer than its field", [](TFilaAgrupada& f, TNombresLinea& n, QString&, QString& v) {
+             const QString largo = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghij");
+             f.CCO_RELA = f.COD_CUEN = f.SUB_CUE1 = f.COD_TREL = f.NRO_DOCU = f.COD_CCOS =
+                 f.CAM_RELA = largo;
+             n = {largo, largo, largo, largo};
+             v = QStringLiteral("123456789012345");
+         }},
+        {"texts exactly as wide as their fields", [](TFilaAgrupada& f, TNombresLinea& n, QString&, QString&) {
+             f.NRO_DOCU = QStringLiteral("12345678");
+             f.CCO_RELA = QStringLiteral("123456789012");
+             f.COD_CUEN = QStringLiteral("123456");
+             f.CAM_RELA = QStringLiteral("123");
+             n.NOM_CONC = QString(30, QLatin1Char('N'));
+         }},
+        {"terminators inside the values", [](TFilaAgrupada& f, TNombresLinea& n, QString&, QString&) {
+             f.NRO_DOCU = QStringLiteral("1%2");
+             n.NOM_TNOM = QStringLiteral("50% MAS");
+         }},
+        {"a credit with decimals", [](TFilaAgrupada&, TNombresLinea&, QString&, QString& v) {
+             v = QStringLiteral("1234.5-");
+         }},
+        {"a code of one letter", [](TFilaAgrupada&, TNombresLinea&, QString& c, QString&) {
+             c = QStringLiteral("L");
+         }},
+    };
+    for (const auto pagina : {TTextFileWriter::CodePage::Windows1252,
+                              TTextFileWriter::CodePage::Latin1, TTextFileWriter::CodePage::Utf8})
+        for (const Caso& caso : casos) {
+            TFilaAgrupada f = FilaDeEjemplo();
+            TNombresLinea n = NombresDeEjemplo();
+            QString codigo = QStringLiteral("JS"), valor = QStringLiteral("150");
+            caso.cambiar(f, n, codigo, valor);
+            TConstructorLinea c(340, TFormatSettings::English());
+            QByteArray esperado;
+            const TNombresVista vista{n.NOM_CONC, n.NOM_IPRO, n.NOM_CCOS, n.NOM_TNOM};
+            TTextFileWriter::EncodeLine(esperado, c.Linea(f, codigo, 1234, vista, valor), pagina);
+            const QByteArray cca = f.CCO_RELA.toLatin1(), cue = f.COD_CUEN.toLatin1(),
+                             sub = f.SUB_CUE1.toLatin1(), tre = f.COD_TREL.toLatin1(),
+                             obs = f.OBS_ERVA.toLatin1(), doc = f.NRO_DOCU.toLatin1(),
+                             cam = f.CAM_RELA.toLatin1(), cco = f.COD_CCOS.toLatin1();
+            const QByteArray n1 = n.NOM_CONC.toLatin1(), n2 = n.NOM_IPRO.toLatin1(),
+                             n3 = n.NOM_CCOS.toLatin1(), n4 = n.NOM_TNOM.toLatin1();
+            QByteArray bytes = "before";
+            ASSERT_TRUE(c.LineaAscii({cca, cue, sub, tre, obs, doc, cam, cco}, f.FEC_PROC, codigo,
+                                     1234, {n1, n2, n3, n4}, valor, bytes))
+                << caso.nombre;
+            EXPECT_EQ(bytes, "before" + esperado) << caso.nombre;
+        }
+}
+
+TEST(TConstructorLinea, LineaAsciiLeavesOtherTextsToLinea)
+{
+    TConstructorLinea c(340, TFormatSettings::English());
+    const TFilaAgrupada f = FilaDeEjemplo();
+    QByteArray bytes;
+    EXPECT_FALSE(c.LineaAscii({}, f.FEC_PROC, QStringLiteral("J\u00d1"), 1, {}, QStringLiteral("1"), bytes));
+    EXPECT_FALSE(c.LineaAscii({}, f.FEC_PROC, QStringLiteral("JS"), 1, {}, QStringLiteral("1,5\u00a0"), bytes));
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_TRUE(EsAsciiLimpio(QByteArrayView("ABC 12%")));
+    EXPECT_FALSE(EsAsciiLimpio(QByteArrayView("A\tB")));
+    EXPECT_FALSE(EsAsciiLimpio(QByteArrayView("\x7f")));
+    EXPECT_FALSE(EsAsciiLimpio(QByteArrayView("\xc3\xb1")));
+    EXPECT_FALSE(EsAsciiLimpio(QStringView(u"\u00f1")));
+}

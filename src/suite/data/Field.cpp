@@ -73,6 +73,21 @@ QString TField::AsString() const { return TextOf(CurrentRecord()); }
 void TField::ReadString(QString& out) const { ReadTextOf(CurrentRecord(), out); }
 void TField::ReadStringAt(int row, QString& out) const { ReadTextOf(RecordIndex(row), out); }
 
+bool TField::Utf8At(int row, QByteArrayView& out) const
+{
+    const int rec = RecordIndex(row);
+    if (rec < 0) {
+        out = {};
+        return true;
+    }
+    if (!dataSet_->records_.Utf8View(rec, column_, out))
+        return false;
+    if (def_.FixedChar)
+        while (!out.isEmpty() && out.back() == ' ')
+            out.chop(1);
+    return true;
+}
+
 void TField::ReadTextOf(int rec, QString& out) const
 {
     if (rec < 0) {

@@ -69,6 +69,10 @@ public:
     bool IsNullAt(int row) const;
     QString AsStringAt(int row) const;
     void ReadStringAt(int row, QString& out) const;
+    // The stored UTF-8 bytes of a text field (fixed-length ones without their trailing blanks),
+    // valid while the dataset is not changed or closed; empty for Null or no row. False for a
+    // field whose values are not held as text.
+    bool Utf8At(int row, QByteArrayView& out) const;
     int AsIntegerAt(int row) const;
     qint64 AsLargeIntAt(int row) const;
     double AsFloatAt(int row) const;

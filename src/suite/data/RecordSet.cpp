@@ -541,6 +541,17 @@ void TRecordSet::ReadString(int row, int col, QString& out) const
         Widen(out, text, length);
 }
 
+bool TRecordSet::Utf8View(int row, int col, QByteArrayView& out) const
+{
+    const ColumnData& c = Data(row, col);
+    if (c.Kind != TStorageKind::Text)
+        return false;
+    const auto r = static_cast<size_t>(row);
+    const uint32_t begin = row == 0 ? 0 : c.Ends[r - 1];
+    out = QByteArrayView(c.Arena.constData() + begin, static_cast<qsizetype>(c.Ends[r] - begin));
+    return true;
+}
+
 Variant TRecordSet::AsVariant(int row, int col) const
 {
     const ColumnData& c = Data(row, col);

@@ -12,6 +12,7 @@
 #include "platform/Variant.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVector>
 
@@ -66,6 +67,9 @@ public:
     QString AsString(int row, int col) const;
     // AsString into `out`, reusing its buffer: for readers that walk many rows.
     void ReadString(int row, int col, QString& out) const;
+    // The stored UTF-8 bytes of a text-kind value, valid while the record set is not changed
+    // (empty for Null); false, and `out` untouched, for a column of another kind.
+    bool Utf8View(int row, int col, QByteArrayView& out) const;
     Variant AsVariant(int row, int col) const;
     // The stored bytes of a text-kind value as they came (BLOB columns: pictures), empty when
     // Null; other kinds give their text in UTF-8.
