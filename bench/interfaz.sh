@@ -9,6 +9,8 @@
 # Every file is compared byte for byte with the one the single grouped query gives
 # (ZELMOR_AGRUPADO_UNICO=1). PostgreSQL uses the server of ZELMOR_PG_HOST, else a throw-away one
 # started here; the demo database is copied into it.
+# Times move by a quarter from one minute to the next on a shared machine, so (a), (b) and the
+# job run in turn BENCH_RUNS times (default 3) and the medians are compared.
 # Usage: bench/interfaz.sh <build-dir> [sqlite|pg]
 set -euo pipefail
 BUILD_DIR=$(cd "${1:?usage: interfaz.sh <build-dir> [sqlite|pg]}" && pwd)
@@ -49,6 +51,10 @@ measure() {
 
 ratio() { echo "$1 / ($2 + 0.001)" | bc -l; }
 
+RUNS=${BENCH_RUNS:-3}
+# The median of "seconds peak-MB" lines, by seconds.
+median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
+
 # The job's file against the single grouped query's file of the same range.
 identical() {
   local from=$1 to=$2; shift 2
@@ -61,22 +67,27 @@ identical() {
 run_range() {
   local engine=$1 label=$2 from=$3 to=$4; shift 4
   local grouped=${GROUPED//%FROM%/$from}; grouped=${grouped//%TO%/$to}
-  local ta ma tb mb tz mz peer_text=""
-  if [ "$engine" = sqlite ]; then
-    read -r ta ma < <(measure sh -c "sqlite3 -cmd 'PRAGMA threads=4' '$DB' \"$grouped\" > '$OUT/a.txt'")
-    local peer=${PEER//%FROM%/$from}; peer=${peer//%TO%/$to}
-    read -r tb mb < <(measure sh -c "sqlite3 '$DB' \"$peer\" > '$OUT/b.txt'")
-
-  else
-    read -r ta ma < <(measure psql -X -q -h "$PGH" -p "$PGP" -U "$PGU" -d zelmor_bench -c "$grouped" -o /dev/null)
-  fi
-  read -r tz mz < <(measure "$BIN/zelmor-interfaz" "$@" --from "$from" --to "$to" \
-                      --company 340 --output "$OUT/z.txt" --quiet)
+  local peer=${PEER//%FROM%/$from}; peer=${peer//%TO%/$to}
+  local ta ma tb mb tz mz peer_text="" i
+  : > "$OUT/a.runs"; : > "$OUT/b.runs"; : > "$OUT/z.runs"
+  for ((i = 0; i < RUNS; i++)); do
+    if [ "$engine" = sqlite ]; then
+      measure sh -c "sqlite3 -cmd 'PRAGMA threads=4' '$DB' \"$grouped\" > '$OUT/a.txt'" >> "$OUT/a.runs"
+      measure sh -c "sqlite3 '$DB' \"$peer\" > '$OUT/b.txt'" >> "$OUT/b.runs"
+    else
+      measure psql -X -q -h "$PGH" -p "$PGP" -U "$PGU" -d zelmor_bench -c "$grouped" -o /dev/null >> "$OUT/a.runs"
+    fi
+    measure "$BIN/zelmor-interfaz" "$@" --from "$from" --to "$to" --company 340 \
+      --output "$OUT/z.txt" --quiet >> "$OUT/z.runs"
+  done
+  read -r ta ma < <(median < "$OUT/a.runs")
+  read -r tz mz < <(median < "$OUT/z.runs")
+  [ "$engine" = sqlite ] && read -r tb mb < <(median < "$OUT/b.runs")
   [ "$engine" = sqlite ] && peer_text=$(printf ' | (b) SQL peer %6.2fs, job %.2fx of it' "$tb" "$(ratio "$tz" "$tb")")
   local rows; rows=$(wc -l < "$OUT/z.txt")
-  printf '%-6s %-5s groups %7d | (a) %6.2fs %6.1f MB | zelmor-interfaz %6.2fs %6.1f MB | %.2fx of (a)%s | %s\n' \
+  printf '%-6s %-5s groups %7d | (a) %6.2fs %6.1f MB | zelmor-interfaz %6.2fs %6.1f MB | %.2fx of (a)%s | %s (medians of %d)\n' \
     "$engine" "$label" "$rows" "$ta" "$ma" "$tz" "$mz" "$(ratio "$tz" "$ta")" "$peer_text" \
-    "$(identical "$from" "$to" "$@")"
+    "$(identical "$from" "$to" "$@")" "$RUNS"
 }
 
 if [ "$ONLY" != pg ]; then
