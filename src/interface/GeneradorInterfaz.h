@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 
 extern const QString SMsgGenerandoInterfaz;   // "Generando Interfaz Contable..."
 extern const QString SufijoIncompleto;        // ".incompleto"
@@ -73,17 +72,6 @@ public:
                                const std::function<std::unique_ptr<IInfoProceso>()>& crearInfo);
 
 private:
-    struct TNombreLimpio {
-        QString Texto;
-        interfaz::TLimpieza Limpieza;   // what cleaning the name found
-        QByteArray Bytes;               // the text's, when it is plain ASCII
-        bool Ascii = false;
-    };
-    // Node-based: the lines view the names while later ones are looked up.
-    using TNombres = std::unordered_map<int, TNombreLimpio>;
-    const TNombreLimpio& Nombre(TRemoteDataSet* qry, const char* parametro, int codigo,
-                                const char* campo, TTextFileWriter::CodePage pagina,
-                                TNombres& cache);
     void GenerarFilas(IInfoProceso& info, TTextFileWriter& salida, TResultadoInterfaz& r);
 
     TDtmNmIbrax& dtm_;

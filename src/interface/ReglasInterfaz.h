@@ -18,6 +18,9 @@
 
 namespace interfaz {
 
+// Whether a code fits the 16 bits the database holds (a wrapped code names another's row).
+constexpr bool Es16Bits(std::int64_t v) { return v >= -32768 && v <= 32767; }
+
 // The company whose "N" rows take their code from the process identification.
 constexpr std::int32_t CompaniaConCodigoPorProceso = 340;
 

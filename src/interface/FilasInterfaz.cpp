@@ -1,0 +1,323 @@
+#include "FilasInterfaz.h"
+
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
+// The grouped query's fields, found once per run instead of by name on every row.
+struct TFilasInterfaz::TCampos {
+    explicit TCampos(TDataSet& q)
+        : TIP_CONT(q.FieldByName(QStringLiteral("TIP_CONT"))),
+          CCO_RELA(q.FieldByName(QStringLiteral("CCO_RELA"))),
+          COD_CUEN(q.FieldByName(QStringLiteral("COD_CUEN"))),
+          SUB_CUE1(q.FieldByName(QStringLiteral("SUB_CUE1"))),
+          COD_TREL(q.FieldByName(QStringLiteral("COD_TREL"))),
+          FEC_PROC(q.FieldByName(QStringLiteral("FEC_PROC"))),
+          COD_CONC(q.FieldByName(QStringLiteral("COD_CONC"))),
+          COD_IPRO(q.FieldByName(QStringLiteral("COD_IPRO"))),
+          OBS_ERVA(q.FieldByName(QStringLiteral("OBS_ERVA"))),
+          NRO_DOCU(q.FieldByName(QStringLiteral("NRO_DOCU"))),
+          COD_CCOS(q.FieldByName(QStringLiteral("COD_CCOS"))),
+          CAM_RELA(q.FieldByName(QStringLiteral("CAM_RELA"))),
+          NAT_TRAN(q.FieldByName(QStringLiteral("NAT_TRAN"))),
+          VAL_TRAN(q.FieldByName(QStringLiteral("VAL_TRAN")))
+    {
+    }
+
+    // Reads row `fila` into `f`, reusing its strings' buffers from the row before. Only reads
+    // the dataset: worker threads call it for rows of their own.
+    void Leer(int fila, interfaz::TFilaAgrupada& f) const
+    {
+        TIP_CONT->ReadStringAt(fila, f.TIP_CONT);
+        CCO_RELA->ReadStringAt(fila, f.CCO_RELA);
+        COD_CUEN->ReadStringAt(fila, f.COD_CUEN);
+        SUB_CUE1->ReadStringAt(fila, f.SUB_CUE1);
+        COD_TREL->ReadStringAt(fila, f.COD_TREL);
+        f.FEC_PROC = FEC_PROC->AsDateTimeAt(fila);
+        COD_CONC->ReadStringAt(fila, f.COD_CONC);
+        COD_IPRO->ReadStringAt(fila, f.COD_IPRO);
+        OBS_ERVA->ReadStringAt(fila, f.OBS_ERVA);
+        NRO_DOCU->ReadStringAt(fila, f.NRO_DOCU);
+        COD_CCOS->ReadStringAt(fila, f.COD_CCOS);
+        CAM_RELA->ReadStringAt(fila, f.CAM_RELA);
+        NAT_TRAN->ReadStringAt(fila, f.NAT_TRAN);
+        f.VAL_TRAN = VAL_TRAN->AsFloatAt(fila);
+    }
+
+    // The texts the checks and the numbering read, and the bytes of those the line writes,
+    // for a row whose written texts are all plain ASCII (nearly every row): the line is then
+    // built from the bytes. False, with the slot half read, for any other row.
+    bool LeerAscii(int fila, TLineaPendiente& l) const
+    {
+        interfaz::TFilaBytes& b = l.Bytes;
+        for (auto [campo, vista] : {std::pair{CCO_RELA, &b.CCO_RELA}, std::pair{COD_CUEN, &b.COD_CUEN},
+                                    std::pair{SUB_CUE1, &b.SUB_CUE1}, std::pair{COD_TREL, &b.COD_TREL},
+                                    std::pair{OBS_ERVA, &b.OBS_ERVA}, std::pair{NRO_DOCU, &b.NRO_DOCU},
+                                    std::pair{CAM_RELA, &b.CAM_RELA}})
+            if (!campo->Utf8At(fila, *vista) || !interfaz::EsAsciiLimpio(*vista))
+                return false;
+        interfaz::TFilaAgrupada& f = l.Fila;
+        COD_CCOS->ReadStringAt(fila, f.COD_CCOS);
+        if (!interfaz::EsAsciiLimpio(f.COD_CCOS))
+            return false;
+        l.BytesCcos.resize(f.COD_CCOS.size());
+        std::transform(f.COD_CCOS.cbegin(), f.COD_CCOS.cend(), l.BytesCcos.begin(),
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+        b.COD_CCOS = l.BytesCcos;
+        TIP_CONT->ReadStringAt(fila, f.TIP_CONT);
+        COD_CUEN->ReadStringAt(fila, f.COD_CUEN);
+        OBS_ERVA->ReadStringAt(fila, f.OBS_ERVA);
+        CAM_RELA->ReadStringAt(fila, f.CAM_RELA);
+        NAT_TRAN->ReadStringAt(fila, f.NAT_TRAN);
+        f.FEC_PROC = FEC_PROC->AsDateTimeAt(fila);
+        f.VAL_TRAN = VAL_TRAN->AsFloatAt(fila);
+        for (QByteArrayView v : {b.CCO_RELA, b.COD_CUEN, b.SUB_CUE1, b.COD_TREL, b.OBS_ERVA,
+                                 b.NRO_DOCU, b.CAM_RELA})
+            l.Limpieza.ContarAscii(v);
+        return true;
+    }
+
+    // Why the row cannot be written as it stands; empty when it can (its codes then in `l`).
+    QString Revisar(int fila, TLineaPendiente& l) const;
+
+    TField *TIP_CONT, *CCO_RELA, *COD_CUEN, *SUB_CUE1, *COD_TREL, *FEC_PROC, *COD_CONC, *COD_IPRO,
+        *OBS_ERVA, *NRO_DOCU, *COD_CCOS, *CAM_RELA, *NAT_TRAN, *VAL_TRAN;
+};
+
+namespace {
+
+QString MensajeOmitida(const interfaz::TFilaAgrupada& f)
+{
+    return QStringLiteral("Registro omitido: tipo de documento '%1' desconocido (cuenta %2, "
+                          "documento %3).")
+        .arg(f.TIP_CONT, f.COD_CUEN, f.NRO_DOCU);
+}
+
+QString MensajeDatoErroneo(const interfaz::TFilaAgrupada& f, const QString& motivo)
+{
+    return QStringLiteral("Registro omitido: %1 (cuenta %2, documento %3).")
+        .arg(motivo, f.COD_CUEN, f.NRO_DOCU);
+}
+
+
+// A code of the row as a 16-bit value; empty (with the reason) when it would wrap into
+// another code's name.
+std::optional<std::int16_t> Codigo16(const TField* campo, int fila, const char* nombre,
+                                     QString& motivo)
+{
+    const qint64 v = campo->AsLargeIntAt(fila);
+    const bool nulo = campo->IsNullAt(fila);
+    if (nulo || !interfaz::Es16Bits(v)) {
+        motivo = QStringLiteral("%1 %2 fuera del rango de 16 bits")
+                     .arg(QLatin1String(nombre), nulo ? QStringLiteral("nulo") : QString::number(v));
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(v);
+}
+
+
+}  // namespace
+
+// Why the row cannot be written as it stands (codes that would wrap into another code's name,
+// an amount that is not a number or does not fit its field); empty when it can. The codes go
+// into the slot.
+QString TFilasInterfaz::TCampos::Revisar(int fila, TLineaPendiente& l) const
+{
+    const interfaz::TFilaAgrupada& f = l.Fila;
+    QString motivo;
+    const auto conc = Codigo16(COD_CONC, fila, "COD_CONC", motivo);
+    const auto ipro = conc ? Codigo16(COD_IPRO, fila, "COD_IPRO", motivo) : std::nullopt;
+    const auto ccos = ipro ? Codigo16(COD_CCOS, fila, "COD_CCOS", motivo) : std::nullopt;
+    if (!ccos)
+        return motivo;
+    if (VAL_TRAN->IsNullAt(fila) || !std::isfinite(f.VAL_TRAN))
+        return QStringLiteral("VAL_TRAN nulo o no finito (%1)").arg(VAL_TRAN->AsStringAt(fila));
+    if (!interfaz::ValorCabe(l.Valor))
+        return QStringLiteral("el valor %1 no cabe en los %2 caracteres de su campo")
+            .arg(l.Valor)
+            .arg(interfaz::AnchoValor);
+    const int tnom = StrToInt(f.CAM_RELA);   // not a number: a conversion error, as ever
+    if (!interfaz::Es16Bits(tnom))
+        return QStringLiteral("CAM_RELA %1 fuera del rango de 16 bits").arg(f.CAM_RELA.trimmed());
+    l.CodConc = *conc;
+    l.CodIpro = *ipro;
+    l.CodCcos = *ccos;
+    l.CodTnom = static_cast<std::int16_t>(tnom);
+    return {};
+}
+
+TFilasInterfaz::TFilasInterfaz(TDtmNmIbrax& dtm, std::int32_t codigoEmpresa,
+                               const TFormatSettings& settings, TTextFileWriter::CodePage pagina,
+                               int trabajadores)
+    : dtm_(dtm),
+      codigoEmpresa_(codigoEmpresa),
+      settings_(settings),
+      pagina_(pagina),
+      campos_(std::make_unique<const TCampos>(*dtm.QryNmIbraxAgru)),
+      constructores_(static_cast<size_t>(trabajadores),
+                     interfaz::TConstructorLinea(codigoEmpresa, settings)),
+      limpieza_(pagina),
+      atajos_(4 * 65536, nullptr)
+{
+}
+
+TFilasInterfaz::~TFilasInterfaz() = default;
+
+TTuberiaLineas::TEtapas TFilasInterfaz::Etapas(IInfoProceso& info, TResultadoInterfaz& r)
+{
+    TTuberiaLineas::TEtapas etapas;
+    etapas.Leer = [this](int fila, TLineaPendiente& l) { Leer(fila, l); };
+    etapas.Numerar = [this, &info, &r](TLineaPendiente& l) { return Numerar(l, info, r); };
+    etapas.Construir = [this](TLineaPendiente& l, int trabajador, QByteArray& bytes) {
+        Construir(l, trabajador, bytes);
+    };
+    return etapas;
+}
+
+void TFilasInterfaz::Conteos(TResultadoInterfaz& r) const
+{
+    r.ValoresConControl = limpieza_.ConControl;
+    r.ValoresConTerminador = limpieza_.ConTerminador;
+    r.ValoresFueraDePagina = limpieza_.FueraDeLaPagina;
+}
+
+// On a worker: everything a row needs that does not depend on the rows before it.
+void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
+{
+    interfaz::TFilaAgrupada& f = l.Fila;
+    l.Registro = fila;
+    l.Limpieza = interfaz::TLimpieza(pagina_);
+    l.Completa = !campos_->LeerAscii(fila, l);
+    if (l.Completa) {
+        l.Limpieza = interfaz::TLimpieza(pagina_);   // what the half reading counted goes
+        campos_->Leer(fila, f);
+        l.Limpieza.Fila(f);
+    }
+    const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
+                                                  campos_->COD_IPRO->AsIntegerAt(fila), f.OBS_ERVA);
+    l.Valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
+    l.Codigo = codigo.value_or(QString());
+    const QString motivo = codigo ? campos_->Revisar(fila, l) : QString();
+    if (codigo && motivo.isEmpty()) {
+        l.Omision.clear();
+        return;
+    }
+    // Such a row would otherwise carry another code's names or a wrong amount. Its message
+    // names texts a half read row does not hold.
+    if (!l.Completa) {
+        campos_->Leer(fila, f);   // plain ASCII: nothing to clean
+        l.Completa = true;
+    }
+    l.Omision = codigo ? MensajeDatoErroneo(f, motivo) : MensajeOmitida(f);
+}
+
+// On the caller's thread, row by row: the progress, the lookups, the numbers and the totals.
+TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProceso& info,
+                                                 TResultadoInterfaz& r)
+{
+    if (!info.ContinuarProceso())
+        return TTuberiaLineas::TDestino::Detener;
+    const interfaz::TFilaAgrupada& f = l.Fila;
+    limpieza_.Sumar(l.Limpieza);
+    info.EmpleadoActual(0, f.COD_CUEN);
+    if (!l.Omision.isEmpty()) {
+        ++r.Omitidas;
+        info.UltimoError(l.Omision);
+        info.EmpleadoActualTerminado();
+        return TTuberiaLineas::TDestino::Omitida;
+    }
+    if (!PonerNombres(l))
+        return TTuberiaLineas::TDestino::Detener;
+    // Rows come sorted by document type, so the code nearly always is the row before's.
+    if (!totales_ || l.Codigo != codigoAnterior_) {
+        codigoAnterior_ = l.Codigo;
+        totales_ = &r.PorCodigo[l.Codigo];
+        ultimoNumero_ = &contador_.Ultimo(l.Codigo);
+    }
+    l.Numero = ++*ultimoNumero_;
+    ++totales_->Lineas;
+    (f.NAT_TRAN == QLatin1String("D") ? totales_->Debitos : totales_->Creditos) += f.VAL_TRAN;
+    ++r.Lineas;
+    info.EmpleadoActualTerminado();
+    return TTuberiaLineas::TDestino::Linea;
+}
+
+bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
+{
+    interfaz::TNombresVista& n = l.Nombres;
+    interfaz::TNombresBytes& b = l.NombresBytes;
+    interfaz::TLimpieza deNombres;
+    bool ascii = true;
+    try {
+        int tipo = 0;
+        for (auto [texto, bytes, codigo] : {std::tuple{&n.NOM_CONC, &b.NOM_CONC, l.CodConc},
+                                            std::tuple{&n.NOM_IPRO, &b.NOM_IPRO, l.CodIpro},
+                                            std::tuple{&n.NOM_CCOS, &b.NOM_CCOS, l.CodCcos},
+                                            std::tuple{&n.NOM_TNOM, &b.NOM_TNOM, l.CodTnom}}) {
+            const TNombreLimpio*& visto = atajos_[size_t(tipo) * 65536 + size_t(codigo + 32768)];
+            if (!visto)
+                visto = &Nombre(tipo, codigo);
+            *texto = visto->Texto;
+            *bytes = visto->Bytes;
+            ascii = ascii && visto->Ascii;
+            deNombres.Sumar(visto->Limpieza);
+            ++tipo;
+        }
+    } catch (const EAbort&) {
+        return false;   // the row is not written
+    }
+    limpieza_.Sumar(deNombres);
+    l.NombresAscii = ascii;
+    return true;
+}
+
+const TFilasInterfaz::TNombreLimpio& TFilasInterfaz::Nombre(int tipo, std::int16_t codigo)
+{
+    struct TBusqueda {
+        TRemoteDataSet* TDtmNmIbrax::*Consulta;
+        const char* Parametro;
+        const char* Campo;
+    };
+    static constexpr TBusqueda Busquedas[4] = {
+        {&TDtmNmIbrax::QryNmConce, "P_COD_CONC", "NOM_CONC"},
+        {&TDtmNmIbrax::QryNmNcipr, "P_COD_IPRO", "NOM_IPRO"},
+        {&TDtmNmIbrax::QryGnCcost, "P_COD_CCOS", "NOM_CCOS"},
+        {&TDtmNmIbrax::QryNmTnomi, "P_COD_TNOM", "NOM_TNOM"}};
+    TNombres& cache = nombres_[tipo];
+    const auto hit = cache.find(codigo);
+    if (hit != cache.end())
+        return hit->second;
+    const TBusqueda& b = Busquedas[tipo];
+    TRemoteDataSet* qry = dtm_.*b.Consulta;
+    qry->Close();
+    qry->ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(codigoEmpresa_);
+    qry->ParamByName(QLatin1String(b.Parametro)).SetAsSmallInt(codigo);
+    qry->Open();
+    // Cleaned once: every line with this name counts what the cleaning found.
+    TNombreLimpio nombre;
+    nombre.Texto =
+        qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(b.Campo))->AsString();
+    nombre.Limpieza = interfaz::TLimpieza(pagina_);
+    nombre.Limpieza.Contar(nombre.Texto);
+    nombre.Ascii = interfaz::EsAsciiLimpio(nombre.Texto);
+    if (nombre.Ascii)
+        nombre.Bytes = nombre.Texto.toLatin1();
+    return cache.emplace(codigo, std::move(nombre)).first->second;
+}
+
+// On a worker: the line, from the bytes where the row and its names are plain ASCII.
+void TFilasInterfaz::Construir(TLineaPendiente& l, int trabajador, QByteArray& bytes)
+{
+    interfaz::TConstructorLinea& c = constructores_[static_cast<size_t>(trabajador)];
+    if (!l.Completa && l.NombresAscii &&
+        c.LineaAscii(l.Bytes, l.Fila.FEC_PROC, l.Codigo, l.Numero, l.NombresBytes, l.Valor, bytes))
+        return;
+    if (!l.Completa)
+        campos_->Leer(l.Registro, l.Fila);   // plain ASCII: nothing to clean
+    TTextFileWriter::EncodeLine(bytes, c.Linea(l.Fila, l.Codigo, l.Numero, l.Nombres, l.Valor),
+                                pagina_);
+}

@@ -1,0 +1,68 @@
+// TFilasInterfaz: what one run of the generator does with each grouped row, as the three stages
+// of the line pipeline (TTuberiaLineas): reading and checking a row (any worker thread), its
+// numbering, name lookups, totals and progress (the caller's thread, in order), and building its
+// line as bytes of the file's code page (any worker thread, with a builder per worker). Holds the
+// run's name caches, line counters and cleaning counts; reads the data module's grouped query,
+// which must stay open and unchanged while the stages run, and looks names up through its
+// queries on the caller's thread only. Lookup and conversion errors are the platform's
+// exceptions; a stop request reaching a lookup stops the run before that row.
+#pragma once
+
+#include "DNmIbrax.h"
+#include "GeneradorInterfaz.h"
+#include "ReglasInterfaz.h"
+#include "TuberiaLineas.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TFilasInterfaz {
+public:
+    TFilasInterfaz(TDtmNmIbrax& dtm, std::int32_t codigoEmpresa, const TFormatSettings& settings,
+                   TTextFileWriter::CodePage pagina, int trabajadores);
+    ~TFilasInterfaz();
+
+    // The stages for one run reporting to `info` and counting into `r`; valid while this
+    // object, `info` and `r` live.
+    TTuberiaLineas::TEtapas Etapas(IInfoProceso& info, TResultadoInterfaz& r);
+    // The cleaning counts of the rows numbered so far, into `r`.
+    void Conteos(TResultadoInterfaz& r) const;
+
+private:
+    struct TCampos;
+    struct TNombreLimpio {
+        QString Texto;
+        interfaz::TLimpieza Limpieza;   // what cleaning the name found
+        QByteArray Bytes;               // the text's, when it is plain ASCII
+        bool Ascii = false;
+    };
+    // Node-based: the lines view the names while later ones are looked up.
+    using TNombres = std::unordered_map<int, TNombreLimpio>;
+
+    void Leer(int fila, TLineaPendiente& l) const;
+    TTuberiaLineas::TDestino Numerar(TLineaPendiente& l, IInfoProceso& info, TResultadoInterfaz& r);
+    void Construir(TLineaPendiente& l, int trabajador, QByteArray& bytes);
+    // The names of a row to be written into its slot; false when a stop request reached a lookup.
+    bool PonerNombres(TLineaPendiente& l);
+    const TNombreLimpio& Nombre(int tipo, std::int16_t codigo);
+
+    TDtmNmIbrax& dtm_;
+    std::int32_t codigoEmpresa_;
+    const TFormatSettings& settings_;
+    TTextFileWriter::CodePage pagina_;
+    std::unique_ptr<const TCampos> campos_;
+    std::vector<interfaz::TConstructorLinea> constructores_;   // one per worker
+    interfaz::TContadorLineas contador_;
+    interfaz::TLimpieza limpieza_;
+    TNombres nombres_[4];   // concepts, processes, cost centres, payroll types
+    // The names by code without hashing (the caches' entries stay put).
+    std::vector<const TNombreLimpio*> atajos_;
+    QString codigoAnterior_;
+    TTotalesCodigo* totales_ = nullptr;     // of codigoAnterior_; QMap's values stay put
+    std::int32_t* ultimoNumero_ = nullptr;  // of codigoAnterior_
+};
