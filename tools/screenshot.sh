@@ -22,6 +22,9 @@ OUT_DIR=$(mktemp -d)
 # A Colombian accountant's settings: d/mm/yyyy dates, "." thousands and "," decimals.
 export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
 export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" OUT_DIR
+# The year's file takes about a second now; the single grouped query (the benchmark's reference
+# run, seconds long) leaves the query, the progress and the stop the time to be seen.
+export ZELMOR_AGRUPADO_UNICO=1
 
 for DPI in 96 144; do
   mkdir -p "$SHOTS/$DPI"
@@ -67,7 +70,7 @@ for DPI in 96 144; do
     sleep 1.5
     shot query                        # the grouped query of the year runs on a worker thread
     wait_window "del Proceso" 60
-    sleep 1.5
+    sleep 0.3
     shot progress
     wait_window "^Zelmor$" 120
     sleep 0.5
@@ -76,7 +79,7 @@ for DPI in 96 144; do
     sleep 1
     aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
     wait_window "del Proceso" 60
-    sleep 1.5
+    sleep 0.2
     ventana=$(xdotool search --onlyvisible --name "del Proceso" | head -1)
     eval "$(xdotool getwindowgeometry --shell "$ventana")"
     xdotool mousemove $(( X + $(px 359) )) $(( Y + $(px 166) )) click 1   # Detener Proceso

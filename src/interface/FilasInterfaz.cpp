@@ -103,7 +103,6 @@ QString MensajeDatoErroneo(const interfaz::TFilaAgrupada& f, const QString& moti
         .arg(motivo, f.COD_CUEN, f.NRO_DOCU);
 }
 
-
 // A code of the row as a 16-bit value; empty (with the reason) when it would wrap into
 // another code's name.
 std::optional<std::int16_t> Codigo16(const TField* campo, int fila, const char* nombre,
@@ -193,7 +192,6 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
     l.Limpieza = interfaz::TLimpieza(pagina_);
     l.Completa = !campos_->LeerAscii(fila, l);
     if (l.Completa) {
-        l.Limpieza = interfaz::TLimpieza(pagina_);   // what the half reading counted goes
         campos_->Leer(fila, f);
         l.Limpieza.Fila(f);
     }
