@@ -270,3 +270,21 @@ TEST(GeneradorInterfazPostgres, GivesTheSameLinesAsSqlite)
 }
 
 }  // namespace
+
+namespace {
+
+// Most rows' lines are built from their bytes; a row with a text outside plain ASCII takes the
+// other road, and its line must be the one the rules give all the same.
+TEST_F(GeneradorInterfazTest, ARowWithATextOutsideAsciiGetsTheSameLineByTheOtherRoad)
+{
+    EjecutarScriptSqlite(db, QStringLiteral("UPDATE NM_NCMOV SET NRO_DOCU = '1\u00d13' WHERE RMT_MOVI = 1;"));
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    g.Generar(salida);
+    QByteArray esperado = Bytes(Esperado);
+    ASSERT_TRUE(esperado.startsWith("JF%12300000%"));
+    esperado.replace(0, 12, "JF%1\xd1" "300000%");
+    EXPECT_EQ(Bytes(salida), esperado);
+}
+
+}  // namespace
