@@ -42,9 +42,11 @@ PEER="SELECT printf('%s%%%-8.8s%%%12.12s%%%-6.6s%%%-8.8s%%%29.29s%%%015s%%%s%%%0
  LEFT JOIN GN_CCOST o ON o.COD_EMPR = 340 AND o.COD_CCOS = g.COD_CCOS
  LEFT JOIN NM_TNOMI t ON t.COD_EMPR = 340 AND t.COD_TNOM = CAST(g.CAM_RELA AS INTEGER)"
 
-# Runs a command, prints "seconds peak-MB".
+# Runs a command, prints "seconds peak-MB". The files of the runs before are flushed first (not
+# timed), so no run waits behind another's writing.
 measure() {
   local log=$OUT/time.log
+  sync
   /usr/bin/time -f "%e %M" -o "$log" "$@" >/dev/null 2>&1
   awk '{ printf "%.2f %.1f\n", $1, $2 / 1024 }' "$log"
 }

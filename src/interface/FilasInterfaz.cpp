@@ -198,7 +198,9 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
     const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
                                                   campos_->COD_IPRO->AsIntegerAt(fila), f.OBS_ERVA);
     l.Valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
+    l.Debito = f.NAT_TRAN == QLatin1String("D");
     l.Codigo = codigo.value_or(QString());
+    l.ClaveCodigo = interfaz::ClaveCodigo(l.Codigo);
     const QString motivo = codigo ? campos_->Revisar(fila, l) : QString();
     if (codigo && motivo.isEmpty()) {
         l.Omision.clear();
@@ -230,18 +232,26 @@ TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProces
     }
     if (!PonerNombres(l))
         return TTuberiaLineas::TDestino::Detener;
-    // Rows come sorted by document type, so the code nearly always is the row before's.
-    if (!totales_ || l.Codigo != codigoAnterior_) {
-        codigoAnterior_ = l.Codigo;
-        totales_ = &r.PorCodigo[l.Codigo];
-        ultimoNumero_ = &contador_.Ultimo(l.Codigo);
-    }
-    l.Numero = ++*ultimoNumero_;
-    ++totales_->Lineas;
-    (f.NAT_TRAN == QLatin1String("D") ? totales_->Debitos : totales_->Creditos) += f.VAL_TRAN;
+    TPorCodigo& c = DelCodigo(l, r);
+    l.Numero = ++*c.Ultimo;
+    ++c.Totales->Lineas;
+    (l.Debito ? c.Totales->Debitos : c.Totales->Creditos) += f.VAL_TRAN;
     ++r.Lineas;
     info.EmpleadoActualTerminado();
     return TTuberiaLineas::TDestino::Linea;
+}
+
+TFilasInterfaz::TPorCodigo& TFilasInterfaz::DelCodigo(const TLineaPendiente& l,
+                                                      TResultadoInterfaz& r)
+{
+    const auto nuevo = [&] { return TPorCodigo{&r.PorCodigo[l.Codigo], &contador_.Ultimo(l.Codigo)}; };
+    if (l.ClaveCodigo == 0) {   // longer than a code: looked up by its text
+        const auto hit = porTexto_.find(l.Codigo);
+        return hit != porTexto_.end() ? *hit : *porTexto_.insert(l.Codigo, nuevo());
+    }
+    const auto hit = porCodigo_.find(l.ClaveCodigo);
+    return hit != porCodigo_.end() ? hit->second
+                                   : porCodigo_.emplace(l.ClaveCodigo, nuevo()).first->second;
 }
 
 bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
@@ -262,7 +272,8 @@ bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
             *texto = visto->Texto;
             *bytes = visto->Bytes;
             ascii = ascii && visto->Ascii;
-            deNombres.Sumar(visto->Limpieza);
+            if (visto->Cambiado)
+                deNombres.Sumar(visto->Limpieza);
             ++tipo;
         }
     } catch (const EAbort&) {
@@ -301,6 +312,8 @@ const TFilasInterfaz::TNombreLimpio& TFilasInterfaz::Nombre(int tipo, std::int16
         qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(b.Campo))->AsString();
     nombre.Limpieza = interfaz::TLimpieza(pagina_);
     nombre.Limpieza.Contar(nombre.Texto);
+    nombre.Cambiado = nombre.Limpieza.ConControl || nombre.Limpieza.ConTerminador ||
+                      nombre.Limpieza.FueraDeLaPagina;
     nombre.Ascii = interfaz::EsAsciiLimpio(nombre.Texto);
     if (nombre.Ascii)
         nombre.Bytes = nombre.Texto.toLatin1();

@@ -14,6 +14,7 @@
 #include "TuberiaLineas.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -38,6 +39,7 @@ private:
     struct TNombreLimpio {
         QString Texto;
         interfaz::TLimpieza Limpieza;   // what cleaning the name found
+        bool Cambiado = false;          // Limpieza counted anything
         QByteArray Bytes;               // the text's, when it is plain ASCII
         bool Ascii = false;
     };
@@ -62,7 +64,13 @@ private:
     TNombres nombres_[4];   // concepts, processes, cost centres, payroll types
     // The names by code without hashing (the caches' entries stay put).
     std::vector<const TNombreLimpio*> atajos_;
-    QString codigoAnterior_;
-    TTotalesCodigo* totales_ = nullptr;     // of codigoAnterior_; QMap's values stay put
-    std::int32_t* ultimoNumero_ = nullptr;  // of codigoAnterior_
+    // Each code's totals and last line number, by ClaveCodigo (QMap's values and the counter's
+    // stay put).
+    struct TPorCodigo {
+        TTotalesCodigo* Totales;
+        std::int32_t* Ultimo;
+    };
+    std::unordered_map<std::uint64_t, TPorCodigo> porCodigo_;
+    QHash<QString, TPorCodigo> porTexto_;   // codes ClaveCodigo does not cover
+    TPorCodigo& DelCodigo(const TLineaPendiente& l, TResultadoInterfaz& r);
 };

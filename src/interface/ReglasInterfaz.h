@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 namespace interfaz {
 
@@ -31,20 +32,32 @@ QString ExtraerFiltro(const QString& commandText);
 // The grouped query's command text around a filter taken by ExtraerFiltro.
 QString TextoAgrupado(const QString& filtro);
 
-// The document code of a grouped row; nullopt for a TIP_CONT outside "N", "S", "A", "P".
+// The document code of a grouped row, at most two characters; nullopt for a TIP_CONT outside
+// "N", "S", "A", "P".
 std::optional<QString> CodigoDocumento(const QString& tipCont, std::int32_t codigoEmpresa,
                                        int codIpro, const QString& obsErva);
+
+// A document code as one number, equal for equal codes (letter case counts), for lookups
+// without hashing a text on every row; 0 for a text longer than a code.
+constexpr std::uint64_t ClaveCodigo(QStringView codigo)
+{
+    if (codigo.size() > 2) return 0;
+    std::uint64_t clave = std::uint64_t(1 + codigo.size()) << 32;
+    for (qsizetype i = 0; i < codigo.size(); ++i)
+        clave |= std::uint64_t(codigo[i].unicode()) << (16 * (1 - i));
+    return clave;
+}
 
 // Line numbers per document code: each code counts its own lines from 1. Codes compare
 // without regard to letter case. A 32-bit count, so a long run never turns negative.
 class TContadorLineas {
 public:
     std::int32_t Siguiente(const QString& codigo) { return ++Ultimo(codigo); }
-    // The last number given to the code; the reference holds until a new code is counted.
+    // The last number given to the code; the reference holds for the counter's life.
     std::int32_t& Ultimo(const QString& codigo);
 
 private:
-    QHash<QString, std::int32_t> ultimos_;
+    std::unordered_map<QString, std::int32_t> ultimos_;   // node-based: references stay
 };
 
 // The values of one grouped row as the line needs them: texts as the dataset gives them (an

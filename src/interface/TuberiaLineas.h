@@ -32,6 +32,8 @@ struct TLineaPendiente {
     interfaz::TFilaBytes Bytes;        // the written texts' bytes when not Completa
     QByteArray BytesCcos;              // what Bytes.COD_CCOS views
     QString Codigo;
+    std::uint64_t ClaveCodigo = 0;     // interfaz::ClaveCodigo(Codigo)
+    bool Debito = false;               // NAT_TRAN "D"
     QString Omision;                   // why the row is left out; empty when it is written
     std::int32_t Numero = 0;
     interfaz::TNombresVista Nombres;   // the run's names, set by the numbering
