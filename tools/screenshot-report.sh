@@ -17,7 +17,8 @@ INI=$BUILD_DIR/demo/zelmor-report.ini
 printf '[Alias:ZELMOR]\nDriverID=SQLite\nDATABASE=%s\n' "$(basename "$DB")" > "$INI"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=C.UTF-8
+# A Colombian accountant's settings, as in tools/screenshot.sh.
+export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
 
 # The PDF without a screen; exit status 1 says that rows were left out.
 "$BUILD_DIR/bin/zelmor-interfaz" --database "$DB" --from 2026-01-01 --to 2026-01-31 \
@@ -34,8 +35,8 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   trap "kill $host 2>/dev/null || true" EXIT
   sleep 3
   fecha() { xdotool mousemove "$1" "$2" click 1 key End shift+Home type "$3"; }
-  fecha "$X_FEC_INIC" "$Y_FECHAS" "1/1/2026"
-  fecha "$X_FEC_FINA" "$Y_FECHAS" "1/31/2026"
+  fecha "$X_FEC_INIC" "$Y_FECHAS" "1/01/2026"
+  fecha "$X_FEC_FINA" "$Y_FECHAS" "31/01/2026"
   xdotool mousemove "$X_CONSULTAR" "$Y_BOTONES" click 1
   sleep 2
   xdotool mousemove "$X_ACEPTAR" "$Y_BOTONES" click 1
