@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <mutex>
+
 namespace {
 
 QHash<QString, QString>& DriverMap()
@@ -20,6 +22,17 @@ QHash<QString, QString>& DriverMap()
         {QStringLiteral("ORA"), QStringLiteral("QOCI")},
     };
     return map;
+}
+
+// Qt Sql 6.4 notes the first use of its driver table in a plain flag and registers the table's
+// clean-up then. Two threads opening their first connections together (the pieces of a split
+// query) may both register it; the second run of that clean-up registers itself again on every
+// run, and the application spins for ever while it exits. The first use is made by one thread
+// while the others wait.
+void UsarTablaDeControladores()
+{
+    static std::once_flag primeraVez;
+    std::call_once(primeraVez, [] { (void)QSqlDatabase::drivers(); });
 }
 
 QString NextConnectionName()
@@ -170,6 +183,7 @@ void TDirectDatabase::Open()
     const QString qtDriver = QtDriverFor(driverId);
     if (qtDriver.isEmpty())
         throw EDatabaseError(QStringLiteral("Controlador de base de datos desconocido: '%1'").arg(driverId));
+    UsarTablaDeControladores();
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
         throw EDatabaseError(QStringLiteral("El controlador de base de datos '%1' (%2) no está instalado")
                                  .arg(driverId, qtDriver));
