@@ -198,7 +198,7 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
                                    const TParams& params)
 {
     if (qEnvironmentVariable("ZELMOR_AGRUPADO_UNICO") == QLatin1String("1") ||
-        db.DriverName().compare(QLatin1String("SQLite"), Qt::CaseInsensitive) != 0 ||
+        !db.IsDriver(QLatin1String("SQLite")) ||
         !EsAgrupado(sql, params))
         return std::nullopt;
     // Three pieces per processor, when there are two or more: a whole number of rounds, and

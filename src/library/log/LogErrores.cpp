@@ -28,7 +28,7 @@ QString& NombreEjecutableAsignado()
 
 bool EsMssql(const TDirectDatabase* pDb)
 {
-    return pDb && pDb->DriverName().toUpper() == QLatin1String("MSSQL");
+    return pDb && pDb->IsDriver(QLatin1String("MSSQL"));
 }
 
 void Lineas(TDirectQuery* pQuery, const QStringList& pLineas)
@@ -157,6 +157,8 @@ void TDtmGnLibre::InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, i
 
 void TDtmGnLibre::ConstruirSentenciasLog(TDirectDatabase* pDataBase)
 {
+    // The statements' shape follows the driver id exactly as written; only the row-count
+    // switch (EsMssql) is case-blind.
     const QString driver = pDataBase ? pDataBase->DriverName() : QString();
     Lineas(QryUpdGnDloge,
            {QStringLiteral(" UPDATE GN_DLOGE SET "),

@@ -252,11 +252,10 @@ void TDtmGnLibre::AsignarConfiguracion(const TConfiguration& pConfig, const QStr
 
 void TDtmGnLibre::DBGnLibreAfterConnect(TDirectDatabase* /*Sender*/)
 {
-    const QString driver = DBGnLibre->DriverName().toUpper();
-    if (driver == QLatin1String("MSSQL")) {
+    if (DBGnLibre->IsDriver(QLatin1String("MSSQL"))) {
         DBGnLibre->ExecSQL(QStringLiteral("SET NOCOUNT OFF"));
         DBGnLibre->ExecSQL(QStringLiteral("SET DATEFORMAT dmy"));
-    } else if (driver == QLatin1String("ORA")) {
+    } else if (DBGnLibre->IsDriver(QLatin1String("ORA"))) {
         DBGnLibre->ExecSQL(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'DD/MM/YYYY'"));
     }
 }

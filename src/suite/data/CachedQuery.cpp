@@ -10,11 +10,10 @@ namespace {
 // transaction share the connection's one statement runner.
 void Begin(TDirectDatabase& db)
 {
-    const QString driver = db.DriverName().toUpper();
-    if (driver == QLatin1String("ORA"))
+    if (db.IsDriver(QLatin1String("ORA")))
         return;  // Oracle opens a transaction with the first statement
-    db.ExecSQL(driver == QLatin1String("MSSQL") ? QStringLiteral("BEGIN TRANSACTION")
-                                                : QStringLiteral("BEGIN"));
+    db.ExecSQL(db.IsDriver(QLatin1String("MSSQL")) ? QStringLiteral("BEGIN TRANSACTION")
+                                                   : QStringLiteral("BEGIN"));
 }
 
 void Commit(TDirectDatabase& db)
@@ -115,7 +114,7 @@ QString TCachedQuery::InsertStatement(int rows) const
 
 int TCachedQuery::RowsPerStatement(size_t columns) const
 {
-    if (Connection() && Connection()->DriverName().toUpper() == QLatin1String("ORA"))
+    if (Connection() && Connection()->IsDriver(QLatin1String("ORA")))
         return 1;  // no VALUES list of several rows
     return std::max(1, MaxParamsPerStatement / int(std::max<size_t>(1, columns)));
 }
@@ -140,7 +139,7 @@ bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
     const size_t step = size_t(RowsPerStatement(fields.size()));
     // One statement is a transaction of its own; several need one around them.
     const bool transaction =
-        pending_.size() > step || db.DriverName().toUpper() == QLatin1String("ORA");
+        pending_.size() > step || db.IsDriver(QLatin1String("ORA"));
     if (transaction) {
         try {
             Begin(db);

@@ -40,6 +40,11 @@ public:
     QStringList Params() const;                   // the same lines, password included
     void ClearParams();
     QString DriverName() const { return ParamValue(QStringLiteral("DriverID")); }
+    // Whether DriverID names this driver; ids are case-blind, as the driver map reads them.
+    bool IsDriver(QLatin1StringView id) const
+    {
+        return DriverName().compare(id, Qt::CaseInsensitive) == 0;
+    }
 
     // Form-description settings.
     bool LoginPrompt = false;
