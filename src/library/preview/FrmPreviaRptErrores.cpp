@@ -24,9 +24,8 @@ namespace {
 
 using R = TRenderRptErrores;
 
-const double ZoomMinimo = 0.25;
-const double ZoomMaximo = 4;
-const double PasoZoom = 1.25;
+// The zoom list; the buttons step through it, so the list always names the zoom shown.
+constexpr int PorcentajesZoom[] = {50, 75, 100, 125, 150, 200, 300};
 
 // A tool button with its text, and the theme's icon beside it where the desktop has one.
 QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto, const QString& ayuda,
@@ -97,16 +96,16 @@ void TFrmPreviaRptErrores::CrearControles()
     barra->addSeparator();
 
     connect(Boton(barra, "BtnAlejar", QStringLiteral("-"), QStringLiteral("Alejar")),
-            &QToolButton::clicked, this, [this] { AsignarZoom(zoom_ / PasoZoom); });
+            &QToolButton::clicked, this, [this] { PasoDeZoom(-1); });
     zoomCombo_ = new QComboBox(barra);
     zoomCombo_->setObjectName(QStringLiteral("CmbZoom"));
-    for (int porcentaje : {50, 75, 100, 125, 150, 200, 300})
+    for (int porcentaje : PorcentajesZoom)
         zoomCombo_->addItem(QStringLiteral("%1%").arg(porcentaje), porcentaje / 100.0);
     barra->addWidget(zoomCombo_);
     connect(zoomCombo_, &QComboBox::activated, this,
             [this](int i) { AsignarZoom(zoomCombo_->itemData(i).toDouble()); });
     connect(Boton(barra, "BtnAcercar", QStringLiteral("+"), QStringLiteral("Acercar")),
-            &QToolButton::clicked, this, [this] { AsignarZoom(zoom_ * PasoZoom); });
+            &QToolButton::clicked, this, [this] { PasoDeZoom(+1); });
     barra->addSeparator();
 
     buscar_ = new QLineEdit(barra);
@@ -165,9 +164,7 @@ void TFrmPreviaRptErrores::Mostrar()
     hoja_->adjustSize();
     const QSignalBlocker bloqueo(numero_);
     numero_->setValue(pagina_ + 1);
-    const int i = zoomCombo_->findData(zoom_);
-    zoomCombo_->setCurrentIndex(i);
-    if (i < 0) zoomCombo_->setEditText(QStringLiteral("%1%").arg(qRound(zoom_ * 100)));
+    zoomCombo_->setCurrentIndex(zoomCombo_->findData(zoom_));
     estado_->setText(QStringLiteral("Página %1 de %2 · Zoom %3%")
                          .arg(pagina_ + 1)
                          .arg(Paginas())
@@ -184,8 +181,23 @@ void TFrmPreviaRptErrores::IrAPagina(int pPagina)
 
 void TFrmPreviaRptErrores::AsignarZoom(double pZoom)
 {
-    zoom_ = std::clamp(pZoom, ZoomMinimo, ZoomMaximo);
+    zoom_ = std::clamp(pZoom, PorcentajesZoom[0] / 100.0, std::end(PorcentajesZoom)[-1] / 100.0);
     Mostrar();
+}
+
+void TFrmPreviaRptErrores::PasoDeZoom(int pSentido)
+{
+    // The nearest entry beyond the current zoom, in the direction asked.
+    const int actual = qRound(zoom_ * 100);
+    int destino = actual;
+    for (int porcentaje : PorcentajesZoom) {
+        if (pSentido > 0 && porcentaje > actual) {
+            destino = porcentaje;
+            break;
+        }
+        if (pSentido < 0 && porcentaje < actual) destino = porcentaje;
+    }
+    AsignarZoom(destino / 100.0);
 }
 
 bool TFrmPreviaRptErrores::Buscar(const QString& pStTexto)

@@ -30,7 +30,7 @@ public:
     double Zoom() const { return zoom_; }
 
     void IrAPagina(int pPagina);
-    void AsignarZoom(double pZoom);  // 1 = the paper's size on a 96-dpi screen
+    void AsignarZoom(double pZoom);  // 1 = the paper's size on a 96-dpi screen; 0.5 to 3
     // Shows the next page, from the one after the current, whose text holds pStTexto (without
     // case), going round to the first, and marks the text on screen; false when no page holds
     // it.
@@ -48,6 +48,7 @@ private:
     void ConfigurarPagina();
     void Exportar();
     void BuscarSiguiente();
+    void PasoDeZoom(int pSentido);  // +1 the next entry of the zoom list, -1 the previous
 
     std::unique_ptr<TRenderRptErrores> reporte_;
     std::unique_ptr<QPrinter> impresora_;

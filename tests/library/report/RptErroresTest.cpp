@@ -11,6 +11,7 @@
 #include "suite/data/RemoteDataSet.h"
 #include "suite/ui/SaveDialog.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -271,6 +272,21 @@ TDatosRptErrores Datos(int entradas)
                    [](int i) { return QStringLiteral("<b>%1</b>  Entrada número %1").arg(i + 1); }};
     d.Bandas[1] = {[] { return 1; }, [](int) { return QStringLiteral("Fila del log"); }};
     return d;
+}
+
+TEST(FrmPreviaRptErrores, Regression_ZoomButtonsLeftTheZoomListBlank)
+{
+    TFrmPreviaRptErrores previa(Datos(3));
+    auto* lista = previa.findChild<QComboBox*>("CmbZoom");
+    auto* acercar = previa.findChild<QToolButton*>("BtnAcercar");
+    auto* alejar = previa.findChild<QToolButton*>("BtnAlejar");
+    for (const char* esperado : {"125%", "150%", "200%", "300%", "300%"}) {
+        acercar->click();
+        EXPECT_EQ(lista->currentText(), QLatin1String(esperado));
+    }
+    for (int i = 0; i < 6; ++i) alejar->click();
+    EXPECT_EQ(lista->currentText(), QStringLiteral("50%"));
+    EXPECT_DOUBLE_EQ(previa.Zoom(), 0.5);
 }
 
 TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
