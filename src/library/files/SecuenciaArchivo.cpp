@@ -4,7 +4,6 @@
 #include "platform/Exceptions.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -40,15 +39,6 @@ TPartesNombre Partir(const QString& pStNombre)
 // "%.3d": at least three digits, a minus sign in front of the zeros.
 QString Tres(int pInNumero) { return QString::asprintf("%.3d", pInNumero); }
 
-// An existing file the second form may hand out again: writable and held by nobody.
-bool Reutilizable(const QString& pStNombre)
-{
-    QFile archivo(pStNombre);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    archivo.close();
-    return !TDtmGnLibre::ArchivoenUso(pStNombre);
-}
-
 constexpr int kSorteosMaximos = 1000;
 
 }  // namespace
@@ -81,7 +71,9 @@ void TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, const QStr
     };
     sortear();
     for (int sorteo = 1; Existe(pStArchivoError); ++sorteo) {
-        if (Reutilizable(pStArchivoError)) return;
+        // An existing name is handed out again when nobody holds it and it can be written
+        // (ArchivoenUso counts a file it cannot open for writing as in use).
+        if (!ArchivoenUso(pStArchivoError)) return;
         if (sorteo >= kSorteosMaximos)
             throw Exception(
                 QStringLiteral("Error GenerarSecuenciaArchivo: los %1 nombres sorteados "
