@@ -3,28 +3,18 @@
 #include "library/UGnLibre.h"
 
 #include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
 #include "suite/data/DirectQuery.h"
 #include "suite/data/RemoteDataSet.h"
 #include "suite/session/Application.h"
 
 namespace {
 
-// Only a to z change, so every position of the copy is the position in the original (a full
-// Unicode upper-casing turns "ß" into "SS" and would move the cut).
-QString MayusculasAscii(const QString& pStTexto)
-{
-    QString copia = pStTexto;
-    for (QChar& c : copia)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - ('a' - 'A'));
-    return copia;
-}
-
-bool EsBlanco(QChar c) { return c.unicode() <= 0x20; }
-
+// As Trim(...).isEmpty(), without a copy of every word looked at.
 bool SoloBlancos(QStringView pStTexto)
 {
     for (QChar c : pStTexto)
-        if (!EsBlanco(c)) return false;
+        if (c.unicode() > 0x20) return false;
     return true;
 }
 
@@ -37,7 +27,9 @@ QString TDtmGnLibre::SentenciaWhere(TRemoteDataSet* pQry)
 
 QString TDtmGnLibre::SentenciaWhere(const QString& pStTexto)
 {
-    const QString mayus = MayusculasAscii(pStTexto);
+    // UpperCase changes only a to z, so a position in the copy is the position in the original
+    // (a full Unicode upper-casing turns "ß" into "SS" and would move the cut).
+    const QString mayus = UpperCase(pStTexto);
     const qsizetype inicio = mayus.indexOf(QLatin1String("WHERE"));
     if (inicio < 0) return {};
     qsizetype fin = pStTexto.size();  // one past the last character taken
@@ -54,7 +46,7 @@ QStringList TDtmGnLibre::VerOrden(const QStringList& pSlLineas, const QString& p
     QStringList lineas = pSlLineas;
     QString texto;
     for (const QString& l : pSlLineas) texto += l + QStringLiteral("\r\n");
-    const qsizetype orden = MayusculasAscii(texto).indexOf(QLatin1String("ORDER BY"));
+    const qsizetype orden = UpperCase(texto).indexOf(QLatin1String("ORDER BY"));
     if (orden >= 0) lineas = QStringList{texto.left(orden)};
     if (!SoloBlancos(pStFiltro)) lineas << QStringLiteral(" ORDER BY ") + pStFiltro;
     return lineas;
