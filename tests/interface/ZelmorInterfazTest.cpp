@@ -195,6 +195,12 @@ const CasoComando kCasos[] = {
     {"Regression_OutputWasTheConfiguration", "",
      "-f 2026-01-01 -t 2026-01-31 -c 340 --config {ini} -o zelmor.ini",
      "[Alias:Z]\nDriverID=SQLite\nDATABASE={db}\n", 2, "se destruiría", TArchivo::Intacto},
+    {"Regression_ErrorReportWasTheDatabase", "", "-f 2026-01-01 -t 2026-01-31 -c 340 "
+     "--database {db} -o {out} --error-report ./fixture.sqlite", nullptr, 2, "se destruiría",
+     TArchivo::Intacto},
+    {"Regression_ErrorReportWasTheOutput", "", "-f 2026-01-01 -t 2026-01-31 -c 340 "
+     "--database {db} -o {out} --error-report interfaz.txt", nullptr, 2, "se destruiría",
+     TArchivo::Intacto},
     // Values that would break the line structure.
     {"Regression_LineBreakInAValueBrokeTheLines",
      "UPDATE NM_CONCE SET NOM_CONC = 'SUELDO' || char(13, 10) || 'BASICO' WHERE COD_CONC = 1;"
@@ -236,6 +242,9 @@ const CasoComando kCasos[] = {
     // Errors part-way keep the old file.
     {"Regression_MissingLookupTableReplacedTheFile", "DROP TABLE NM_TNOMI;", kNormal, nullptr, 1,
      "NM_TNOMI", TArchivo::Intacto, 0, true},
+    {"Regression_FailedReportHidTheRunsError", "DROP TABLE NM_TNOMI;",
+     "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o {out} --error-report no-existe/r.pdf",
+     nullptr, 1, "NM_TNOMI", TArchivo::Intacto, 0, true},
     {"Regression_BadPayrollClassReplacedTheFile",
      "UPDATE NM_NCMOV SET CAM_RELA = 'Q1' WHERE RMT_MOVI = 9;", kNormal, nullptr, 1,
      ".incompleto", TArchivo::Intacto, 0, true},

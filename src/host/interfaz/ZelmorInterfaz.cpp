@@ -99,14 +99,28 @@ QStringList ArchivosLeidos(const TOpcionesInterfaz& o, const TEntradas& e)
     return leidos;
 }
 
+// Neither the interface file, nor its partial file, nor the error report may be a file the run
+// reads, and the report may not be one of the two others.
 void RevisarSalida(const TOpcionesInterfaz& o, const TEntradas& e)
 {
-    for (const QString& escrito : {o.Archivo, o.Archivo + SufijoIncompleto})
-        for (const QString& leido : ArchivosLeidos(o, e))
+    const QStringList leidos = ArchivosLeidos(o, e);
+    const QStringList interfaz = {o.Archivo, o.Archivo + SufijoIncompleto};
+    const auto revisar = [&](const QString& opcion, const QString& nombre, const QString& escrito) {
+        for (const QString& leido : leidos)
             if (MismoArchivo(escrito, leido))
-                throw EUsoInterfaz(QStringLiteral("--output %1 es el archivo %2, que el proceso "
+                throw EUsoInterfaz(QStringLiteral("%1 %2 es el archivo %3, que el proceso "
                                                   "lee: se destruiría.")
-                                       .arg(o.Archivo, leido));
+                                       .arg(opcion, nombre, leido));
+    };
+    for (const QString& escrito : interfaz)
+        revisar(QStringLiteral("--output"), o.Archivo, escrito);
+    if (o.ReporteErrores.isEmpty()) return;
+    revisar(QStringLiteral("--error-report"), o.ReporteErrores, o.ReporteErrores);
+    for (const QString& escrito : interfaz)
+        if (MismoArchivo(o.ReporteErrores, escrito))
+            throw EUsoInterfaz(QStringLiteral("--error-report %1 es el archivo %2, que el proceso "
+                                              "escribe: se destruiría.")
+                                   .arg(o.ReporteErrores, escrito));
 }
 
 // The connection: a SQLite file named on the command line, or an alias of the configuration.
@@ -264,7 +278,12 @@ int Ejecutar(const TOpcionesInterfaz& o)
         });
     } catch (const Exception& e) {
         RegistrarErrorCorrida(libre, e.Message());
-        EscribirReporte(o, libre, conexion);
+        // The run's error is the one the user needs; a report that fails too only adds a line.
+        try {
+            EscribirReporte(o, libre, conexion);
+        } catch (const Exception& fallo) {
+            Imprimir(stderr, fallo.Message());
+        }
         throw;
     }
     EscribirReporte(o, libre, conexion);
