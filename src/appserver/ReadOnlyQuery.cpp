@@ -5,6 +5,8 @@
 #include "suite/data/DirectTransaction.h"
 #include "suite/data/SqlText.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // The statements around each request; empty where the connection itself cannot write.
@@ -46,6 +48,14 @@ QString TReadOnlyQuery::SingleQuery(const QString& sql)
                            "semicolon before its end"));
     if (!SqlText::IsQuery(text))
         throw EDatabaseError(QStringLiteral("only a query (SELECT or WITH) is allowed"));
+    // SQL Server needs no semicolon between the statements of a batch: "SELECT 1 COMMIT DELETE
+    // ..." would end the request's transaction and run the DELETE outside it. A query never
+    // needs the words, so they are refused anywhere, in a literal or a comment too.
+    static const QRegularExpression finDeTransaccion(
+        QStringLiteral("\\b(COMMIT|ROLLBACK)\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(finDeTransaccion))
+        throw EDatabaseError(QStringLiteral("a query may not end its transaction (COMMIT or "
+                                            "ROLLBACK)"));
     return text;
 }
 
@@ -58,11 +68,7 @@ TDirectDatabase& TReadOnlyQuery::Database()
                                  .arg(source_.DriverName()));
     auto db = std::make_unique<TDirectDatabase>();
     db->setObjectName(source_.Name() + QStringLiteral("ReadOnly"));
-    db->ClearParams();
-    for (const char* key : {"DriverID", "SERVER", "PORT", "DATABASE", "USER_NAME", "PASSWORD"}) {
-        const QString value = source_.ParamValue(QString::fromLatin1(key));
-        if (!value.isEmpty()) db->SetParamValue(QString::fromLatin1(key), value);
-    }
+    db->SetParams(source_.Params());  // CONNECT_TIMEOUT and the rest as the alias has them
     db->AfterConnect = [engine](TDirectDatabase* d) {
         if (engine == TDirectEngine::SQLite)
             d->ExecSQL(QStringLiteral("PRAGMA query_only = ON"));

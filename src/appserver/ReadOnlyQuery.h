@@ -4,7 +4,7 @@
 // inside a read-only transaction rolled back at its end (so not even a setting it changes
 // survives), Oracle likewise, SQL Server inside a transaction rolled back at its end. Other
 // drivers are refused. The text must be one SELECT or WITH statement: a semicolon is allowed
-// only at its end. Refusals and database errors are EDatabaseError. One thread.
+// only at its end, and the words COMMIT and ROLLBACK nowhere. Refusals and database errors are EDatabaseError. One thread.
 #pragma once
 
 #include "suite/data/Params.h"

@@ -2,6 +2,7 @@
 // cannot write) and the method "DiviPol", on SQLite and on PostgreSQL.
 #include "DataTestSupport.h"
 
+#include "appserver/ReadOnlyQuery.h"
 #include "appserver/ZAppServer.h"
 #include "platform/Exceptions.h"
 #include "suite/data/DirectQuery.h"
@@ -104,6 +105,16 @@ TEST_P(TemporalTest, RefusesWhatIsNotOneReadOnlyQuery)
     for (const auto& c : casos)
         EXPECT_THROW(Temporal(c.sql), EDatabaseError) << c.nombre;
     EXPECT_EQ(Movimientos(), 1);
+}
+
+// SQL Server runs a batch without semicolons: a COMMIT inside ended the rolled-back transaction.
+TEST(ReadOnlyQueryText, Regression_BatchThatCommittedEscapedTheReadOnlyTransaction)
+{
+    for (const char* sql : {"SELECT 1 AS N COMMIT TRANSACTION DELETE FROM NM_NCMOV",
+                            "SELECT 1 AS N\nrollback DELETE FROM NM_NCMOV"})
+        EXPECT_THROW(TReadOnlyQuery::SingleQuery(QString::fromLatin1(sql)), EDatabaseError) << sql;
+    EXPECT_EQ(TReadOnlyQuery::SingleQuery(QStringLiteral("SELECT COMMIT_FECHA FROM T;")),
+              QStringLiteral("SELECT COMMIT_FECHA FROM T"));
 }
 
 TEST_P(TemporalTest, ASettingChangedByAQueryDoesNotOutliveIt)

@@ -58,11 +58,15 @@ void TVigilanteCancelacion::Vigilar()
         std::uint64_t cancelada = 0;  // the statement a request went to, once each
         while (!fin_ && enCurso_) {
             if (cancelada != sentencia_ && Interrupcion::Solicitada()) {
-                char error[256];
-                // The request is a short connection of its own; the statement's thread waits
-                // for the server's answer, so nothing here blocks it.
-                PQcancel(static_cast<PGcancel*>(cancel_), error, int(sizeof error));
                 cancelada = sentencia_;
+                // The request is a connection of its own, which a server out of reach holds for
+                // the whole connect time: the statement's thread must not wait on the lock then.
+                // The destructor joins this thread before it frees the request.
+                lock.unlock();
+                char error[256];
+                PQcancel(static_cast<PGcancel*>(cancel_), error, int(sizeof error));
+                lock.lock();
+                continue;
             }
             cambio_.wait_for(lock, std::chrono::milliseconds(50));
         }
