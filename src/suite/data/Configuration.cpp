@@ -3,6 +3,7 @@
 #include "DirectDatabase.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
+#include "platform/StringList.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,19 +44,22 @@ QString TextoLegible(const QString& path)
 }
 
 // Section headers: an unclosed one and a repeated alias are refused with their line, as the
-// parse would silently merge or drop them.
+// parse would silently merge or drop them. Lines and headers are read as TIniFile reads them
+// (any line break; the name ends at the first "]", whatever follows it).
 void RevisarSecciones(const QString& path, const QString& text)
 {
     QSet<QString> aliases;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    TStringList lines;
+    lines.SetText(text);
+    for (int i = 0; i < lines.Count(); ++i) {
         const QString line = lines[i].trimmed();
         if (!line.startsWith(QLatin1Char('[')))
             continue;
-        if (!line.endsWith(QLatin1Char(']')))
+        const qsizetype cierre = line.indexOf(QLatin1Char(']'));
+        if (cierre < 0)
             throw EInOutError(QStringLiteral("%1, línea %2: encabezado de sección sin cerrar: %3")
                                   .arg(path).arg(i + 1).arg(line));
-        const QString section = line.mid(1, line.size() - 2).trimmed();
+        const QString section = line.mid(1, cierre - 1).trimmed();
         if (!section.startsWith(AliasPrefix, Qt::CaseInsensitive))
             continue;
         const QString name = section.mid(AliasPrefix.size()).trimmed().toUpper();

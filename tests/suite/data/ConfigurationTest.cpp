@@ -132,6 +132,20 @@ const ConfigMalaCase kConfigMalas[] = {
 INSTANTIATE_TEST_SUITE_P(Archivos, ConfigMalaTest, testing::ValuesIn(kConfigMalas),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Headers as the ini reader takes them: text after the "]", lines ended by a lone CR.
+TEST_F(ConfigurationTest, Regression_HeaderFollowedByACommentWasCalledUnclosed)
+{
+    Write(path, "[Alias:X] ; produccion\rDriverID=PG\rSERVER=db1\r");
+    EXPECT_TRUE(TConfiguration::Load(path).HasAlias(QStringLiteral("X")));
+    Write(path, "[Alias:X]\rDriverID=PG\r[alias:x] ; otra\rDriverID=SQLite\r");
+    try {
+        TConfiguration::Load(path);
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("línea 3"))) << e.Message().toStdString();
+    }
+}
+
 TEST_F(ConfigurationTest, Regression_UnreadableFileSaidItNamedNoAlias)
 {
     if (geteuid() == 0)
