@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Paralelo.h"
 #include "suite/data/DirectDatabase.h"
+#include "suite/data/Interrupcion.h"
 
 #include <QThread>
 
@@ -183,11 +184,16 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
                         pieces[size_t(i)] = pieza(tramos[i]);
                     } catch (...) {
                         fallos[size_t(i)].Capturar();
+                        siguiente = n;  // the run has failed: no piece is taken after this one
                     }
                 }
             });
     }
-    // A stop ends every piece; it is reported as a stop even where another piece failed on it.
+    // A stop ends every piece; it is reported as a stop even where a piece failed on it first
+    // and no other was left to see it.
+    const bool fallo = std::any_of(fallos.begin(), fallos.end(),
+                                   [](const TErrorCapturado& f) { return f.Hay(); });
+    if (fallo && Interrupcion::Solicitada()) throw EAbort(Interrupcion::SMsgInterrumpida);
     for (const TErrorCapturado& f : fallos)
         if (f.Tipo() == TErrorCapturado::TTipo::Abort) f.Relanzar();
     for (const TErrorCapturado& f : fallos) f.Relanzar();

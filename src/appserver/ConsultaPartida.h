@@ -52,7 +52,7 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
                    int columnasOrden);
 
 // Runs pieza for every piece on `hilos` threads (0: one per piece), then merges; raises a
-// piece's error again.
+// piece's error again. After an error no piece not yet started is started.
 using TPieza = std::function<TRecordSet(const TTramo&)>;
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
                           int columnasOrden, int hilos = 0);

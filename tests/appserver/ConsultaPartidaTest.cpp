@@ -213,6 +213,20 @@ TEST_F(EjecutarTramosTest, AnErrorOfOnePieceIsRaisedOnTheCallersThreadWithItsKin
     EXPECT_THROW(EjecutarTramos(tramos, conversion, 1, 1), EConvertError);
 }
 
+TEST_F(EjecutarTramosTest, Regression_AFailedPieceLeftTheOthersRunningEveryPiece)
+{
+    QVector<TTramo> muchos;
+    for (int d = 1; d <= 40; ++d) muchos.push_back({double(d), double(d + 1)});
+    std::atomic<int> corridas = 0;
+    const auto pieza = [&](const TTramo& t) -> TRecordSet {
+        ++corridas;
+        if (t.Desde == 1) throw EDatabaseError(QStringLiteral("database is locked"));
+        return Pieza({});
+    };
+    EXPECT_THROW(EjecutarTramos(muchos, pieza, 1, 1, 1), EDatabaseError);
+    EXPECT_EQ(corridas, 1);
+}
+
 TEST_F(EjecutarTramosTest, AStopEndsEveryPieceAndIsReportedAsAStop)
 {
     // The first piece asks for the stop; the others run until they see it, as a runner does.
