@@ -156,6 +156,11 @@ bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
         if (transaction)
             Rollback(db);
         return false;
+    } catch (...) {
+        // A stop or a conversion error part-way: no transaction may stay open behind it.
+        if (transaction)
+            Rollback(db);
+        throw;
     }
     pending_.clear();
     return true;
