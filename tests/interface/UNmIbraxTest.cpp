@@ -39,6 +39,8 @@ namespace {
 // Holds the grouped query on the worker thread until the test has looked at the form (or the
 // stop request arrives, which ends it as the engines' runners do).
 std::atomic<bool> gSoltarAgrupado{true};
+// Asks for the stop just as the grouped query returns, as a late click on the stop button does.
+std::atomic<bool> gDetenerAlTerminar{false};
 
 class TServidorRetenido : public IAppServer {
 public:
@@ -53,6 +55,9 @@ public:
                 QThread::msleep(1);
             if (Interrupcion::Solicitada())
                 throw EAbort(QString());
+            TRecordSet filas = real_->GetRecords(proveedor, texto, parametros);
+            if (gDetenerAlTerminar) Interrupcion::Solicitar();
+            return filas;
         }
         return real_->GetRecords(proveedor, texto, parametros);
     }
@@ -265,6 +270,26 @@ TEST_F(UNmIbraxTest, StopDuringTheGroupedQueryWritesNothingAndSaysSo)
     EXPECT_TRUE(mensajes->Informations.isEmpty());
     EXPECT_TRUE(form->PnlOkCancel->isEnabled());
     EXPECT_FALSE(Interrupcion::Solicitada()) << "the stop would end the next query of the panel";
+}
+
+TEST_F(UNmIbraxTest, StopPressedAsTheQueryEndsKeepsTheOldFile)
+{
+    ConsultarEnero();
+    dialogo->Answer = Archivo();
+    {
+        QFile viejo(Archivo());
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("archivo anterior\r\n");
+    }
+    gDetenerAlTerminar = true;
+    Guard(form.get(), [&] { form->BitBtnAceptaClick(); });
+    gDetenerAlTerminar = false;
+    QFile f(Archivo());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("archivo anterior\r\n"));
+    EXPECT_FALSE(QFile::exists(Archivo() + QStringLiteral(".incompleto")));
+    EXPECT_EQ(form->Estado(), SMsgConsultaDetenida);
+    EXPECT_FALSE(Interrupcion::Solicitada());
 }
 
 TEST_F(UNmIbraxTest, StoppedRunSaysStoppedAndHowManyLinesInsteadOfSuccess)
