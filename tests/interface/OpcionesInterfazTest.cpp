@@ -109,6 +109,21 @@ TEST(TProgresoTerminal, Regression_CtrlCDuringTheQueryKilledTheProgram)
     sigaction(SIGINT, &antes, nullptr);
 }
 
+TEST(TProgresoTerminal, Regression_SecondCtrlCCouldNotEndAStalledLookup)
+{
+    struct sigaction antes {};
+    sigaction(SIGINT, nullptr, &antes);
+    std::signal(SIGINT, SIG_DFL);
+    ASSERT_TRUE(TProgresoTerminal::InstalarCtrlC());
+    TProgresoTerminal::InterrumpirConsultas(false);
+    Interrupcion::Reiniciar();
+    std::raise(SIGINT);
+    std::raise(SIGINT);
+    EXPECT_TRUE(Interrupcion::Solicitada());
+    Interrupcion::Reiniciar();
+    sigaction(SIGINT, &antes, nullptr);
+}
+
 TEST(LeerOpciones, HelpNeedsNothingElse)
 {
     const auto r = LeerOpciones(Args({"--help"}));

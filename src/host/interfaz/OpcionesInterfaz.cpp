@@ -15,9 +15,10 @@ const char* const kDescripcion =
     "como lo hace el botón Aceptar del módulo, sin pantalla. Solo se escriben los movimientos "
     "de la empresa indicada.\n"
     "Códigos de salida: 0 terminado, 1 error (el archivo anterior queda intacto y las líneas "
-    "generadas hasta el error quedan en <archivo>.incompleto), 2 uso incorrecto, 3 no hay "
-    "movimientos en el rango (no se escribe ningún archivo), 130 detenido con Ctrl-C (las "
-    "líneas generadas hasta ese momento reemplazan el archivo).\n"
+    "generadas hasta el error quedan en <archivo>.incompleto) o registros omitidos (el archivo "
+    "se reemplaza sin ellos), 2 uso incorrecto, 3 no hay movimientos en el rango (no se "
+    "escribe ningún archivo), 130 detenido con Ctrl-C (las líneas generadas hasta ese momento "
+    "reemplazan el archivo; un segundo Ctrl-C detiene también la consulta en curso).\n"
     "La contraseña de la base de datos, cuando el alias la necesita, se lee de la variable de "
     "entorno ZELMOR_PASSWORD.";
 

@@ -10,10 +10,13 @@ namespace {
 std::atomic<bool> gCtrlC{false};
 std::atomic<bool> gInterrumpirConsultas{false};
 
+// The first Ctrl-C after the grouped query is the stop button: the run ends after the row it is
+// on. A second one also ends the statement running then (a lookup on a server that stopped
+// answering would otherwise hold the run and every further Ctrl-C).
 extern "C" void AlRecibirSigint(int)
 {
-    gCtrlC.store(true);
-    if (gInterrumpirConsultas.load())
+    const bool otraVez = gCtrlC.exchange(true);
+    if (otraVez || gInterrumpirConsultas.load())
         Interrupcion::Solicitar();
 }
 
