@@ -10,9 +10,11 @@
 //              block's bytes (`trabajador` picks the builder of that thread);
 // and a writer thread of its own writes the blocks' bytes to the file, in order. Only a bounded
 // number of blocks is in flight, so memory does not grow with the rows. An error raised by Leer
-// is raised again when Numerar would reach that row; an error of Numerar or of the writing ends
-// the run: the lines of the rows before it still reach the file, then Ejecutar raises the error
-// (its kind kept) on the caller's thread; a row's error wins over a writing error it caused.
+// is raised again when Numerar would reach that row; an error of Numerar ends the run once the
+// lines of the rows before it reached the file; an error of the writing ends it at once (the
+// writer has given the file up); an error while a block is built leaves that block's lines out.
+// Ejecutar raises the error (its kind kept) on the caller's thread; a row's error wins over a
+// writing error it caused.
 // The writer belongs to the writer thread until Ejecutar returns.
 #pragma once
 
