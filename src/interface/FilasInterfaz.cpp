@@ -222,7 +222,6 @@ TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProces
     if (!info.ContinuarProceso())
         return TTuberiaLineas::TDestino::Detener;
     const interfaz::TFilaAgrupada& f = l.Fila;
-    limpieza_.Sumar(l.Limpieza);
     info.EmpleadoActual(0, f.COD_CUEN);
     if (!l.Omision.isEmpty()) {
         ++r.Omitidas;
@@ -232,6 +231,7 @@ TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProces
     }
     if (!PonerNombres(l))
         return TTuberiaLineas::TDestino::Detener;
+    limpieza_.Sumar(l.Limpieza);   // what the written lines hold, not the rows left out
     TPorCodigo& c = DelCodigo(l, r);
     l.Numero = ++*c.Ultimo;
     ++c.Totales->Lineas;

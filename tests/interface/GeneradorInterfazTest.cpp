@@ -132,6 +132,18 @@ TEST_F(GeneradorInterfazTest, Regression_UnknownTipContIsLeftOutAndReported)
     EXPECT_FALSE(Bytes(salida).contains("999999"));
 }
 
+// The summary counts the control characters the file holds as blanks; a row left out holds none.
+TEST_F(GeneradorInterfazTest, Regression_ControlCharactersOfARowLeftOutWereCounted)
+{
+    EjecutarScriptSqlite(db, QStringLiteral("UPDATE NM_NCMOV SET NRO_DOCU = '1' || char(9) || '2' "
+                                            "WHERE TIP_CONT = 'X';"));
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    const TResultadoInterfaz r = g.Generar(salida);
+    EXPECT_EQ(r.Omitidas, 1);
+    EXPECT_EQ(r.ValoresConControl, 0);
+}
+
 TEST_F(GeneradorInterfazTest, ReportsToTheWindowInOrder)
 {
     Generador g(ParametrosSqlite(db));
