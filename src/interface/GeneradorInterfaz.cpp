@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,6 +40,23 @@ void Reemplazar(const QString& desde, const QString& hacia)
     if (std::rename(QFile::encodeName(desde).constData(), QFile::encodeName(hacia).constData()) != 0)
         throw EInOutError(QStringLiteral("No se pudo reemplazar %1: %2")
                               .arg(hacia, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The file the run replaces: a link is followed, so that the link stays and the file it names
+// gets the lines. Something there that is not a regular file (a folder, a device) is refused
+// before the run rather than at its end.
+QString Destino(const QString& archivo)
+{
+    const QFileInfo info(archivo);
+    QString destino = archivo;
+    if (info.isSymLink())
+        destino = info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+    const QFileInfo final(destino);
+    if (final.exists() && !final.isFile())
+        throw EInOutError(QStringLiteral("No se puede crear el archivo %1: no es un archivo "
+                                         "regular")
+                              .arg(archivo));
+    return destino;
 }
 
 // The error of a failed run with what became of the files added; the type stays.
@@ -120,7 +138,8 @@ TResultadoInterfaz TGeneradorInterfaz::Generar(
     // The lines go to "<file>.incompleto" first: a finished or stopped run then replaces the
     // target with it in one rename; a failed one leaves the target alone and the lines so far
     // beside it.
-    const QString parcial = archivo + SufijoIncompleto;
+    const QString destino = Destino(archivo);
+    const QString parcial = destino + SufijoIncompleto;
     TTextFileWriter salida(parcial, codePage);
     const std::unique_ptr<IInfoProceso> info = crearInfo();
     info->Inicializar(dtm_.QryNmIbraxAgru->RecordCount(), true);
@@ -138,7 +157,7 @@ TResultadoInterfaz TGeneradorInterfaz::Generar(
         salida.Commit();
         escrito = true;
         if (!error)
-            Reemplazar(parcial, archivo);
+            Reemplazar(parcial, destino);
     } catch (...) {
         if (!error)
             error = std::current_exception();

@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -232,6 +233,31 @@ TEST_F(GeneradorInterfazTest, UnwritableFileRaisesBeforeTheWindowAndKeepsNothing
     g.Abrir();
     EXPECT_THROW(g.Generar(dir.filePath(QStringLiteral("no-such-folder/x.txt"))), EInOutError);
     EXPECT_TRUE(g.info.Llamadas.isEmpty());
+}
+
+TEST_F(GeneradorInterfazTest, Regression_LinkedOutputWasReplacedByAPlainFile)
+{
+    const QString destino = dir.filePath(QStringLiteral("destino.txt"));
+    const QString enlace = dir.filePath(QStringLiteral("enlace.txt"));
+    {
+        QFile viejo(destino);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(destino, enlace));
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    g.Generar(enlace);
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+    EXPECT_EQ(Bytes(destino), Bytes(Esperado));
+}
+
+TEST_F(GeneradorInterfazTest, Regression_FolderAsOutputFailedOnlyAfterTheWholeRun)
+{
+    Generador g(ParametrosSqlite(db));
+    g.Abrir();
+    EXPECT_THROW(g.Generar(dir.path()), EInOutError);
+    EXPECT_TRUE(g.info.Llamadas.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral(".incompleto")));
 }
 
 TEST_F(GeneradorInterfazTest, RangeWithoutRowsOpensNothing)
