@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,11 +44,30 @@ public:
         for (int b = 0; b < static_cast<int>(anillo_.size()); ++b)
             Asignar(anillo_[static_cast<size_t>(b)], b);
         escritor_ = std::thread([this] { Escribir(); });
-        for (int t = 0; t < trabajadores; ++t)
-            hilos_.emplace_back([this, t] { Trabajar(t); });
+        try {
+            for (int t = 0; t < trabajadores; ++t)
+                hilos_.emplace_back([this, t] { Trabajar(t); });
+        } catch (const std::system_error&) {
+            // A process limit on threads: the run goes on with the workers that started.
+            if (hilos_.empty()) {
+                Abandonar();
+                throw;
+            }
+        }
     }
 
     ~TCorrida() { Parar(bloques_ - 1); }
+
+    // No worker could start: the writer leaves without a block, so the exception can go on.
+    void Abandonar()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            abandonada_ = true;
+            cambio_.notify_all();
+        }
+        escritor_.join();
+    }
 
     int Numerar();
 
@@ -71,6 +91,7 @@ private:
     std::condition_variable cambio_;
     int ultimo_ = -1;           // the last block to write, once known; -1 while not
     bool fin_ = false;          // the workers may end
+    bool abandonada_ = false;   // the run never started: the writer ends at once
     TErrorCapturado falloEscritura_;
     std::thread escritor_;
     std::vector<std::thread> hilos_;
@@ -148,10 +169,11 @@ void TCorrida::Escribir()
     std::unique_lock<std::mutex> lock(mutex_);
     for (int b = 0; b < bloques_; ++b) {
         TBloque& k = Bloque(b);
+        const auto terminada = [&] { return abandonada_ || (ultimo_ >= 0 && b > ultimo_); };
         cambio_.wait(lock, [&] {
-            return (ultimo_ >= 0 && b > ultimo_) || (k.Numero == b && k.Estado == TEstado::Construido);
+            return terminada() || (k.Numero == b && k.Estado == TEstado::Construido);
         });
-        if (ultimo_ >= 0 && b > ultimo_) return;
+        if (terminada()) return;
         lock.unlock();
         TErrorCapturado fallo = k.FalloConstruccion;
         if (!fallo.Hay()) {
