@@ -25,10 +25,12 @@ export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
   --company 340 --output "$WORK/enero.txt" --error-report "$SHOTS/report.pdf" --quiet || true
 pdftoppm -r 110 -f 1 -l 1 -singlefile -png "$SHOTS/report.pdf" "$SHOTS/report-page1"
 
-# The preview window. Positions of the selection form's controls in a 1024x640 screen.
+# The preview window. Positions of the selection form's controls at 96 dpi (set here, as the
+# caller may have left another font dpi in the environment).
 export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" SHOTS OUT_FILE="$WORK/enero-gui.txt"
+export QT_FONT_DPI=96
 export X_FEC_INIC=50 X_FEC_FINA=160 Y_FECHAS=129 X_CONSULTAR=385 X_ACEPTAR=292 Y_BOTONES=373
-xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x900x24 -dpi 96" bash -c '
   set -euo pipefail
   "$ZELMOR_HOST" --config "$ZELMOR_INI" --alias ZELMOR --user ADMIN --company 340 "$@" &
   host=$!
