@@ -9,6 +9,7 @@
 #include "host/PasswordPrompt.h"
 #include "platform/Exceptions.h"
 #include "platform/Memoria.h"
+#include "suite/data/WallClock.h"
 #include "suite/session/Application.h"
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/TraduccionesQt.h"
@@ -121,6 +122,7 @@ int Run(QApplication& app, THostOptions& options)
 int main(int argc, char** argv)
 {
     AjustarAsignador();
+    WallClock::FijarZonaLocal();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zelmor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELMOR_VERSION));

@@ -19,6 +19,7 @@
 #include "suite/data/Interrupcion.h"
 #include "suite/data/RemoteConnection.h"
 #include "suite/data/RemoteDataSet.h"
+#include "suite/data/WallClock.h"
 #include "suite/session/SessionGlobals.h"
 
 #include <QFileInfo>
@@ -314,6 +315,7 @@ void CargarTraduccionQt(QCoreApplication& app, QTranslator& traductor)
 int main(int argc, char** argv)
 {
     AjustarAsignador();
+    WallClock::FijarZonaLocal();
     // A write limit (ulimit -f) then fails the write with EFBIG, and the error path reports it.
     std::signal(SIGXFSZ, SIG_IGN);
     // Fonts for the PDF report need a GUI application (it never shows a window); without the

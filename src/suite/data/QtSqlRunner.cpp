@@ -13,27 +13,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <ctime>
-#include <mutex>
 
 namespace {
 
 constexpr int PgBpcharOid = 1042;
-
-// The PostgreSQL driver reads every timestamp as a local QDateTime. With TZ unset the C library
-// looks at /etc/localtime again on each conversion (a stat per value, a third of a large
-// fetch); naming that same zone file once lets it read the file once. A TZ the user set stays.
-// Done before the first PostgreSQL connection, on the thread that opens it.
-void FijarZonaLocal()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!qEnvironmentVariableIsSet("TZ")) {
-            qputenv("TZ", ":/etc/localtime");
-            tzset();
-        }
-    });
-}
 
 TFieldType TypeOfField(const QSqlField& field)
 {
@@ -202,6 +185,6 @@ private:
 std::unique_ptr<IStatementRunner> MakeQtSqlRunner(const QString& connectionName, bool dateTimesAsText)
 {
     if (QSqlDatabase::database(connectionName, false).driverName() == QLatin1String("QPSQL"))
-        FijarZonaLocal();
+        WallClock::FijarZonaLocal();
     return std::make_unique<QtSqlRunner>(connectionName, dateTimesAsText);
 }

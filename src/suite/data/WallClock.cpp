@@ -1,8 +1,23 @@
 #include "WallClock.h"
 
+#include <QtGlobal>
+
 #include <cmath>
+#include <ctime>
+#include <mutex>
 
 namespace WallClock {
+
+void FijarZonaLocal()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsSet("TZ")) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
+    });
+}
 
 QString Format(TDateTime value)
 {
