@@ -1,6 +1,6 @@
 // The errors of an interface run in the error report: the progress receiver that records them,
 // the selection form's end message that offers the report, and zelmor-interfaz --error-report.
-#include "BaseFixture.h"
+#include "FormaPrueba.h"
 #include "InfoProcesoFalso.h"
 
 #include "../suite/ui/QtTestApp.h"
@@ -72,27 +72,16 @@ TEST(OpcionesInterfaz, ErrorReportTakesAFileName)
 
 // The selection form with the plug-in's library module, on the fixture database (one of its
 // January rows has an unknown document type).
-class FormConReporte : public testing::Test {
+class FormConReporte : public testing::Test, protected TFormaPrueba {
 protected:
     void SetUp() override
     {
         dialogo->Answer = dir.filePath(QStringLiteral("salida"));
         libre = std::make_unique<TDtmGnLibre>();
-        dtm = std::make_unique<TDtmNmIbrax>();
-        form = std::make_unique<TFrmNmIbrax>(nullptr, dtm.get());
-        form->EdtFecInic->setText(DateToStr(EncodeDate(2026, 1, 1)));
-        form->EdtFecFina->setText(DateToStr(EncodeDate(2026, 1, 31)));
+        CrearForma();
+        FechasDeEnero();
         form->ZRDBQbe1->Consultar();
     }
-
-    QTemporaryDir dir;
-    std::shared_ptr<TRecordingMessageBox> mensajes = std::make_shared<TRecordingMessageBox>();
-    TMessageBoxScope scope{mensajes};
-    std::shared_ptr<TScriptedFileDialog> dialogo = std::make_shared<TScriptedFileDialog>();
-    TSesionPrueba sesion{dir, dialogo};
-    std::unique_ptr<TDtmGnLibre> libre;
-    std::unique_ptr<TDtmNmIbrax> dtm;
-    std::unique_ptr<TFrmNmIbrax> form;
 };
 
 TEST_F(FormConReporte, EndMessageOffersTheReportOfTheRowsLeftOut)

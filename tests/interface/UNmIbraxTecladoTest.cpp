@@ -1,6 +1,6 @@
 // The selection form as a keyboard user meets it, and the progress window's end under the end
 // message: offscreen, on the fixture database.
-#include "BaseFixture.h"
+#include "FormaPrueba.h"
 
 #include "../suite/ui/QtTestApp.h"
 
@@ -26,16 +26,14 @@
 namespace {
 
 // The form shown and active, so that focus, Tab and shortcuts behave as on a screen.
-class UNmIbraxTeclado : public testing::Test {
+class UNmIbraxTeclado : public testing::Test, protected TFormaPrueba {
 protected:
     void SetUp() override
     {
-        dtm = std::make_unique<TDtmNmIbrax>();
-        form = std::make_unique<TFrmNmIbrax>(nullptr, dtm.get());
+        CrearForma();
         form->show();
         QApplication::setActiveWindow(form.get());
-        form->EdtFecInic->setText(DateToStr(EncodeDate(2026, 1, 1)));
-        form->EdtFecFina->setText(DateToStr(EncodeDate(2026, 1, 31)));
+        FechasDeEnero();
     }
 
     QWidget* Foco() const { return QApplication::focusWidget(); }
@@ -63,14 +61,6 @@ protected:
         fin.setCommitString(confirmado);
         QApplication::sendEvent(w, &fin);
     }
-
-    QTemporaryDir dir;
-    std::shared_ptr<TRecordingMessageBox> mensajes = std::make_shared<TRecordingMessageBox>();
-    TMessageBoxScope scope{mensajes};
-    std::shared_ptr<TScriptedFileDialog> dialogo = std::make_shared<TScriptedFileDialog>();
-    TSesionPrueba sesion{dir, dialogo};
-    std::unique_ptr<TDtmNmIbrax> dtm;
-    std::unique_ptr<TFrmNmIbrax> form;
 };
 
 // Regression: the key filter saw only one-character key presses, so text that came another

@@ -1,4 +1,4 @@
-#include "BaseFixture.h"
+#include "FormaPrueba.h"
 
 #include "../suite/ui/QtTestApp.h"
 
@@ -71,13 +71,20 @@ private:
 };
 
 // The selection form on the fixture database, with its dialogs answered by the test.
-class UNmIbraxTest : public testing::Test {
+class UNmIbraxTest : public testing::Test, protected TFormaPrueba {
 protected:
+    // Its grouped query held until the test lets it go.
+    UNmIbraxTest()
+        : TFormaPrueba([](std::shared_ptr<IAppServer> real) {
+              return std::make_shared<TServidorRetenido>(std::move(real));
+          })
+    {
+    }
+
     void SetUp() override
     {
         gSoltarAgrupado = true;
-        dtm = std::make_unique<TDtmNmIbrax>();
-        form = std::make_unique<TFrmNmIbrax>(nullptr, dtm.get());
+        CrearForma();
     }
 
     // Runs `mirar` on the user-interface thread while the grouped query is held on its worker.
@@ -100,21 +107,9 @@ protected:
 
     void ConsultarEnero()
     {
-        form->EdtFecInic->setText(DateToStr(EncodeDate(2026, 1, 1)));
-        form->EdtFecFina->setText(DateToStr(EncodeDate(2026, 1, 31)));
+        FechasDeEnero();
         form->ZRDBQbe1->Consultar();
     }
-
-    QTemporaryDir dir;
-    std::shared_ptr<TRecordingMessageBox> mensajes = std::make_shared<TRecordingMessageBox>();
-    TMessageBoxScope scope{mensajes};
-    std::shared_ptr<TScriptedFileDialog> dialogo = std::make_shared<TScriptedFileDialog>();
-    // Its grouped query held until the test lets it go.
-    TSesionPrueba sesion{dir, dialogo, [](std::shared_ptr<IAppServer> real) {
-                             return std::make_shared<TServidorRetenido>(std::move(real));
-                         }};
-    std::unique_ptr<TDtmNmIbrax> dtm;
-    std::unique_ptr<TFrmNmIbrax> form;
 };
 
 TEST(EdtFecInicKeyPress, LetsThroughDigitsSlashAndEditingKeysOnly)
