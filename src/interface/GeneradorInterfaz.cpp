@@ -3,6 +3,7 @@
 #include "FilasInterfaz.h"
 #include "TuberiaLineas.h"
 
+#include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
@@ -60,20 +61,15 @@ QString Destino(const QString& archivo)
 }
 
 // The error of a failed run with what became of the files added; the type stays.
+// A stop is no error and goes on as it is.
 [[noreturn]] void RelanzarConNota(std::exception_ptr error, const QString& nota)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const EDatabaseError& e) {
-        throw EDatabaseError(e.Message() + nota);
-    } catch (const EConvertError& e) {
-        throw EConvertError(e.Message() + nota);
-    } catch (const EInOutError& e) {
-        throw EInOutError(e.Message() + nota);
     } catch (const EAbort&) {
         throw;
-    } catch (const Exception& e) {
-        throw Exception(e.Message() + nota);
+    } catch (...) {
+        RelanzarConTexto({}, nota);
     }
 }
 

@@ -271,6 +271,8 @@ public:
     int PendientesLogCache() const;
     // Rows pending from which a write is started.
     static constexpr int LimiteLogCache = 50;
+    // Characters of an entry that GrabarLog keeps, in the table and in the cache.
+    static constexpr int LongitudEntrada = 1024;
 
     // --- Log cleanup and error report (log/, report/) ----------------------------------------
 
@@ -418,10 +420,9 @@ public:
     static int32_t NumeroColumna(const TDBGrid* Grilla, const QString& NomCampo);
 
 private:
-    // Tests reach the private state through an accessor of their own. Two test files of one
-    // binary must not define TDtmGnLibreAcceso differently; TDtmGnLibreAccesoPrueba, specialised
-    // for a tag type of the file's anonymous namespace, cannot clash.
-    friend struct TDtmGnLibreAcceso;
+    // Tests reach the private state through an accessor of their own: TDtmGnLibreAccesoPrueba,
+    // specialised for a tag type of the test file's anonymous namespace, so two files of one
+    // binary cannot clash.
     template <class TEtiqueta>
     friend struct TDtmGnLibreAccesoPrueba;
 

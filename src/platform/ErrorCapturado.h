@@ -1,7 +1,8 @@
-// TErrorCapturado: an error of a worker thread as a value (its kind and message), so that no
-// exception object crosses threads; Relanzar raises the same kind with the same message on the
-// thread that calls it. Kinds kept: EAbort, EDatabaseError, EConvertError, EInOutError,
+// TErrorCapturado: an error as a value (its kind and message), so that no exception object
+// crosses threads; Relanzar raises the same kind with the same message, or with texts added, on
+// the thread that calls it. Kinds kept: EAbort, EDatabaseError, EConvertError, EInOutError,
 // ERangeError; any other becomes Exception with its message. A plain value.
+// RelanzarConTexto re-raises the exception being handled the same way, with texts added.
 #pragma once
 
 #include "Exceptions.h"
@@ -39,23 +40,25 @@ public:
         }
     }
 
-    void Relanzar() const
+    // Nothing when no error was kept; the message goes between `antes` and `despues`.
+    void Relanzar(const QString& antes = {}, const QString& despues = {}) const
     {
+        const QString mensaje = antes + mensaje_ + despues;
         switch (tipo_) {
             case TTipo::Ninguno:
                 return;
             case TTipo::Abort:
-                throw EAbort(mensaje_);
+                throw EAbort(mensaje);
             case TTipo::BaseDatos:
-                throw EDatabaseError(mensaje_);
+                throw EDatabaseError(mensaje);
             case TTipo::Conversion:
-                throw EConvertError(mensaje_);
+                throw EConvertError(mensaje);
             case TTipo::EntradaSalida:
-                throw EInOutError(mensaje_);
+                throw EInOutError(mensaje);
             case TTipo::Rango:
-                throw ERangeError(mensaje_);
+                throw ERangeError(mensaje);
             case TTipo::Otro:
-                throw Exception(mensaje_);
+                throw Exception(mensaje);
         }
     }
 
@@ -69,3 +72,13 @@ private:
     TTipo tipo_ = TTipo::Ninguno;
     QString mensaje_;
 };
+
+// Inside a catch block: the exception being handled, raised again as its kind with its message
+// between `antes` and `despues`.
+[[noreturn]] inline void RelanzarConTexto(const QString& antes, const QString& despues = {})
+{
+    TErrorCapturado error;
+    error.Capturar();
+    error.Relanzar(antes, despues);
+    throw Exception(antes + despues);  // not reached: Capturar always keeps a kind
+}

@@ -6,7 +6,6 @@
 #include "suite/data/CachedQuery.h"
 #include "suite/data/DirectQuery.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>

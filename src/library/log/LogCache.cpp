@@ -42,7 +42,7 @@ void TDtmGnLibre::EscribirEnCache(const QString& pStEntrada, bool pBoCortar)
         Variant::fromDate(gDtFecProc),
         EsOra(cache) ? Variant(0) : Variant::Null(),
         Variant(gInRmtThrd),
-        Variant(pBoCortar ? pStEntrada.left(1024) : pStEntrada),
+        Variant(pBoCortar ? pStEntrada.left(LongitudEntrada) : pStEntrada),
     });
     if (cache->ChangeCount() >= LimiteLogCache)
         AplicarLogCache();

@@ -1,6 +1,7 @@
 // The error log: log sessions in GN_DLOGE, the in-memory error list and the error-log text file.
 #include "library/UGnLibre.h"
 
+#include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
 #include "suite/data/CachedQuery.h"
 #include "suite/data/DirectDatabase.h"
@@ -9,10 +10,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
-
-constexpr int LongitudEntrada = 1024;
 
 const QString& PrefijoGrabarLog()
 {
@@ -37,20 +37,6 @@ void Lineas(TDirectQuery* pQuery, const QStringList& pLineas)
     pQuery->SQL().Clear();
     // One change of the line list: the parameters are parsed once.
     pQuery->SQL().Assign(pLineas);
-}
-
-// The failure of a step of the log keeps its kind and gains the step's prefix.
-[[noreturn]] void RelanzarConPrefijo(const QString& pStPrefijo)
-{
-    try {
-        throw;
-    } catch (const EDatabaseError& e) {
-        throw EDatabaseError(pStPrefijo + e.Message());
-    } catch (const EConvertError& e) {
-        throw EConvertError(pStPrefijo + e.Message());
-    } catch (const Exception& e) {
-        throw Exception(pStPrefijo + e.Message());
-    }
 }
 
 }  // namespace
@@ -116,43 +102,38 @@ void TDtmGnLibre::InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, i
                           TDirectDatabase* pDataBase, const QString& pStCodUsua,
                           TDateTime pDtFecProc, const QString& /*pStSqlQbe*/, int32_t pInThreadID)
 {
-    try {
-        gBoCacheLogErrores = false;
-        if (gStCodUsua.trimmed().isEmpty())
-            gStCodUsua = pStCodUsua;
-        gStCodProg = pStNomProg;
-        gSmCodigoEmpresa = pSmCodigoEmpresa;
-        InicLog();
-        for (TDirectQuery* q : {QryGnProgr, QryGnDlogeCount, QryGnDlogeIns, QryUpdGnDloge,
-                                QryInsGnDloge, static_cast<TDirectQuery*>(QryInsGnDlogeCache)})
-            q->SetConnection(pDataBase);
-        if (gStCodProg.trimmed().isEmpty())
-            gStCodProg = NombreEjecutable();
-        // A code the program master lacks would give rows with an empty COD_PROG: the message
-        // says exactly that, so both cases raise it.
-        bool encontrado = false;
-        if (!gStCodProg.trimmed().isEmpty()) {
-            QryGnProgr->Close();
-            QryGnProgr->ParamByName(QStringLiteral("PSTCODPROG")).SetAsString(gStCodProg);
-            QryGnProgr->Open();
-            encontrado = !QryGnProgr->IsEmpty();
-            if (encontrado)
-                gStCodProg =
-                    QryGnProgr->FieldByName(QStringLiteral("COD_PROG"))->AsString().trimmed();
-        }
-        if (!encontrado)
-            throw Exception(
-                QStringLiteral("Error al iniciar Log de Errores: El código de programa "
-                               "no ha sido encontrado en el maestro de programas."));
-        gDtFecProc = pDtFecProc;
-        gInRmtLogP = pInSessionID;
-        gInRmtThrd = pInThreadID;
-        ConstruirSentenciasLog(pDataBase);
-    } catch (...) {
+    const auto cerrar = qScopeGuard([this] { QryGnProgr->Close(); });
+    gBoCacheLogErrores = false;
+    if (gStCodUsua.trimmed().isEmpty())
+        gStCodUsua = pStCodUsua;
+    gStCodProg = pStNomProg;
+    gSmCodigoEmpresa = pSmCodigoEmpresa;
+    InicLog();
+    for (TDirectQuery* q : {QryGnProgr, QryGnDlogeCount, QryGnDlogeIns, QryUpdGnDloge,
+                            QryInsGnDloge, static_cast<TDirectQuery*>(QryInsGnDlogeCache)})
+        q->SetConnection(pDataBase);
+    if (gStCodProg.trimmed().isEmpty())
+        gStCodProg = NombreEjecutable();
+    // A code the program master lacks would give rows with an empty COD_PROG: the message
+    // says exactly that, so both cases raise it.
+    bool encontrado = false;
+    if (!gStCodProg.trimmed().isEmpty()) {
         QryGnProgr->Close();
-        throw;
+        QryGnProgr->ParamByName(QStringLiteral("PSTCODPROG")).SetAsString(gStCodProg);
+        QryGnProgr->Open();
+        encontrado = !QryGnProgr->IsEmpty();
+        if (encontrado)
+            gStCodProg =
+                QryGnProgr->FieldByName(QStringLiteral("COD_PROG"))->AsString().trimmed();
     }
-    QryGnProgr->Close();
+    if (!encontrado)
+        throw Exception(
+            QStringLiteral("Error al iniciar Log de Errores: El código de programa "
+                           "no ha sido encontrado en el maestro de programas."));
+    gDtFecProc = pDtFecProc;
+    gInRmtLogP = pInSessionID;
+    gInRmtThrd = pInThreadID;
+    ConstruirSentenciasLog(pDataBase);
 }
 
 void TDtmGnLibre::ConstruirSentenciasLog(TDirectDatabase* pDataBase)
@@ -212,6 +193,9 @@ void TDtmGnLibre::EscribirEntrada(const QString& pStEntrada, bool pBoCortar)
     // Taken once: the SET NOCOUNT pair must run on the same connection even if a step fails.
     TDirectDatabase* conexion = ConexionLog();
     const bool mssql = EsMssql(conexion);
+    const auto nocountOn = [&] {
+        if (mssql) conexion->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
+    };
     try {
         if (gBoCacheLogErrores) {
             EscribirEnCache(pStEntrada, pBoCortar);
@@ -221,21 +205,18 @@ void TDtmGnLibre::EscribirEntrada(const QString& pStEntrada, bool pBoCortar)
             try {
                 EscribirEnTabla(pStEntrada, pBoCortar);
             } catch (const Exception&) {
-                RelanzarConPrefijo(PrefijoGrabarLog());
+                RelanzarConTexto(PrefijoGrabarLog());
             }
         }
     } catch (...) {
-        if (mssql) {
-            try {
-                conexion->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
-            } catch (...) {
-                // The write's own failure is the one the caller needs.
-            }
+        try {
+            nocountOn();
+        } catch (...) {
+            // The write's own failure is the one the caller needs.
         }
         throw;
     }
-    if (mssql)
-        conexion->ExecSQL(QStringLiteral("SET NOCOUNT ON"));
+    nocountOn();
 }
 
 void TDtmGnLibre::EscribirEnTabla(const QString& pStEntrada, bool pBoCortar)

@@ -4,7 +4,6 @@
 #include "suite/ui/SaveDialog.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -174,7 +173,7 @@ void TFrmPreviaRptErrores::Mostrar()
 void TFrmPreviaRptErrores::IrAPagina(int pPagina)
 {
     const int nueva = std::clamp(pPagina, 0, Paginas() - 1);
-    if (nueva == pagina_ && hoja_->pixmap().width() > 0) return;
+    if (nueva == pagina_) return;
     pagina_ = nueva;
     Mostrar();
 }
@@ -241,10 +240,11 @@ void TFrmPreviaRptErrores::Exportar()
         this, QStringLiteral("Exportar a PDF"), QStringLiteral("ReporteErrores.pdf"),
         QStringLiteral("Archivos PDF (*.pdf)"));
     if (!archivo) return;
-    ExportarPdf(archivo->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                    ? *archivo
-                    : *archivo + QStringLiteral(".pdf"));
-    estado_->setText(QStringLiteral("Exportado a %1").arg(*archivo));
+    const QString pdf = archivo->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                            ? *archivo
+                            : *archivo + QStringLiteral(".pdf");
+    ExportarPdf(pdf);
+    estado_->setText(QStringLiteral("Exportado a %1").arg(pdf));
 }
 
 void TFrmPreviaRptErrores::ImprimirEn(QPrinter& pImpresora) { reporte_->Imprimir(pImpresora); }

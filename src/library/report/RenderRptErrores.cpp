@@ -74,7 +74,8 @@ void Texto(QPainter* p, const QRectF& marco, const QFont& fuente, const QString&
 }  // namespace
 
 TRenderRptErrores::TRenderRptErrores(TDatosRptErrores datos)
-    : datos_(std::move(datos)), doc_(std::make_unique<QTextDocument>())
+    : datos_(std::move(datos)), logo_(QImage::fromData(datos_.Logo)),
+      doc_(std::make_unique<QTextDocument>())
 {
     doc_->setDocumentMargin(0);
     doc_->setDefaultFont(Arial(PixelesDatos));
@@ -129,16 +130,13 @@ void TRenderRptErrores::PrepararEntrada(const TPosicion& p)
 double TRenderRptErrores::DibujarCabecera(QPainter* p, int pagina)
 {
     const double y0 = Mm(MargenMm);
-    if (p && !datos_.Logo.isEmpty()) {
-        const QImage logo = QImage::fromData(datos_.Logo);
-        if (!logo.isNull()) {
-            // A millimetre of air keeps the picture off the company name beside it.
-            const QRectF marco = Marco(0, 0, 40, AltoCabeceraMm, y0).adjusted(0, 0, -Mm(1), -Mm(1));
-            QSizeF tam = QSizeF(logo.size()).scaled(marco.size(), Qt::KeepAspectRatio);
-            QRectF destino(QPointF(), tam);
-            destino.moveCenter(marco.center());
-            p->drawImage(destino, logo);
-        }
+    if (p && !logo_.isNull()) {
+        // A millimetre of air keeps the picture off the company name beside it.
+        const QRectF marco = Marco(0, 0, 40, AltoCabeceraMm, y0).adjusted(0, 0, -Mm(1), -Mm(1));
+        QSizeF tam = QSizeF(logo_.size()).scaled(marco.size(), Qt::KeepAspectRatio);
+        QRectF destino(QPointF(), tam);
+        destino.moveCenter(marco.center());
+        p->drawImage(destino, logo_);
     }
     const QFont f13 = Arial(13, true);
     const QFont f11 = Arial(11, true);

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QVector>
 
@@ -91,6 +91,7 @@ private:
     void DibujarEntrada(QPainter& painter, const QRectF& recorte);
 
     TDatosRptErrores datos_;
+    QImage logo_;   // decoded once: every page draws it
     QString resaltado_;
     QVector<TPosicion> inicios_;
     // The entry laid out last, reused while a page walks its lines.

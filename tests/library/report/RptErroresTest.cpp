@@ -26,7 +26,12 @@
 
 #include <gtest/gtest.h>
 
-struct TDtmGnLibreAcceso {
+namespace {
+struct EtiquetaReporte;
+}  // namespace
+
+template <>
+struct TDtmGnLibreAccesoPrueba<EtiquetaReporte> {
     static void Sesion(TDtmGnLibre& m, int16_t empresa, const QString& usuario,
                        const QString& programa)
     {
@@ -40,6 +45,8 @@ struct TDtmGnLibreAcceso {
         m.gStRptDefinicion = definicion;
     }
 };
+
+using TDtmGnLibreAcceso = TDtmGnLibreAccesoPrueba<EtiquetaReporte>;
 
 namespace {
 
