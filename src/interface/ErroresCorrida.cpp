@@ -12,7 +12,7 @@ void IniciarErroresCorrida(TDtmGnLibre& pLibre)
         pLibre.CdsRptErrores->CreateDataSet();
 }
 
-// The library's GrabarLogQ2Cli does this (and cleans the message) once it is here.
+// Not GrabarLogQ2Cli, which also strips driver tags: the list keeps the message the user saw.
 void RegistrarErrorCorrida(TDtmGnLibre& pLibre, const QString& pStMensaje)
 {
     if (!pLibre.CdsRptErrores->Active()) pLibre.CdsRptErrores->CreateDataSet();

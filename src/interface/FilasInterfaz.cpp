@@ -64,10 +64,7 @@ struct TFilasInterfaz::TCampos {
         COD_CCOS->ReadStringAt(fila, f.COD_CCOS);
         if (!interfaz::EsAsciiLimpio(f.COD_CCOS))
             return false;
-        l.BytesCcos.resize(f.COD_CCOS.size());
-        std::transform(f.COD_CCOS.cbegin(), f.COD_CCOS.cend(), l.BytesCcos.begin(),
-                       [](QChar c) { return static_cast<char>(c.unicode()); });
-        b.COD_CCOS = l.BytesCcos;
+        b.COD_CCOS = interfaz::Latin1(f.COD_CCOS, l.BytesCcos);
         TIP_CONT->ReadStringAt(fila, f.TIP_CONT);
         COD_CUEN->ReadStringAt(fila, f.COD_CUEN);
         OBS_ERVA->ReadStringAt(fila, f.OBS_ERVA);
@@ -244,14 +241,11 @@ TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProces
 TFilasInterfaz::TPorCodigo& TFilasInterfaz::DelCodigo(const TLineaPendiente& l,
                                                       TResultadoInterfaz& r)
 {
-    const auto nuevo = [&] { return TPorCodigo{&r.PorCodigo[l.Codigo], &contador_.Ultimo(l.Codigo)}; };
-    if (l.ClaveCodigo == 0) {   // longer than a code: looked up by its text
-        const auto hit = porTexto_.find(l.Codigo);
-        return hit != porTexto_.end() ? *hit : *porTexto_.insert(l.Codigo, nuevo());
-    }
+    Q_ASSERT(l.ClaveCodigo != 0);   // CodigoDocumento gives at most two characters
     const auto hit = porCodigo_.find(l.ClaveCodigo);
-    return hit != porCodigo_.end() ? hit->second
-                                   : porCodigo_.emplace(l.ClaveCodigo, nuevo()).first->second;
+    if (hit != porCodigo_.end()) return hit->second;
+    const TPorCodigo nuevo{&r.PorCodigo[l.Codigo], &contador_.Ultimo(l.Codigo)};
+    return porCodigo_.emplace(l.ClaveCodigo, nuevo).first->second;
 }
 
 bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)

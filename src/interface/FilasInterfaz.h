@@ -14,7 +14,6 @@
 #include "TuberiaLineas.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -71,6 +70,5 @@ private:
         std::int32_t* Ultimo;
     };
     std::unordered_map<std::uint64_t, TPorCodigo> porCodigo_;
-    QHash<QString, TPorCodigo> porTexto_;   // codes ClaveCodigo does not cover
     TPorCodigo& DelCodigo(const TLineaPendiente& l, TResultadoInterfaz& r);
 };

@@ -5,7 +5,6 @@
 
 #include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
-#include "platform/SysUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +58,15 @@ QString Destino(const QString& archivo)
                               .arg(archivo));
     return destino;
 }
+
+}  // namespace
+
+QString ArchivoParcial(const QString& archivo)
+{
+    return Destino(archivo) + SufijoIncompleto;
+}
+
+namespace {
 
 // The error of a failed run with what became of the files added; the type stays.
 // A stop is no error and goes on as it is.
@@ -135,7 +143,7 @@ TResultadoInterfaz TGeneradorInterfaz::Generar(
     // target with it in one rename; a failed one leaves the target alone and the lines so far
     // beside it.
     const QString destino = Destino(archivo);
-    const QString parcial = destino + SufijoIncompleto;
+    const QString parcial = ArchivoParcial(archivo);
     TTextFileWriter salida(parcial, codePage);
     const std::unique_ptr<IInfoProceso> info = crearInfo();
     info->Inicializar(dtm_.QryNmIbraxAgru->RecordCount(), true);

@@ -18,7 +18,6 @@
 #include "platform/TextFileWriter.h"
 #include "progress/InfoProceso.h"
 
-#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -29,6 +28,10 @@
 extern const QString SMsgGenerandoInterfaz;   // "Generando Interfaz Contable..."
 extern const QString SufijoIncompleto;        // ".incompleto"
 extern const QString SCondicionEmpresa;       // " AND (COD_EMPR = :P_COD_EMPR)"
+
+// The file a run writes its lines to before they replace `archivo`: beside it, or beside the
+// file it names when it is a link. EInOutError when what is there is not a regular file.
+QString ArchivoParcial(const QString& archivo);
 
 // The session's company as the 16-bit value the database holds; EConvertError beyond it (a
 // wrapped code would look up another company's names).

@@ -54,7 +54,8 @@ QByteArrayView Digitos(char (&buffer)[16], std::int32_t numero)
     return QByteArrayView(buffer, std::to_chars(buffer, buffer + sizeof buffer, numero).ptr - buffer);
 }
 
-// An ASCII text's bytes (checked by the caller).
+}  // namespace
+
 QByteArrayView Latin1(QStringView texto, QByteArray& buffer)
 {
     buffer.resize(texto.size());
@@ -62,8 +63,6 @@ QByteArrayView Latin1(QStringView texto, QByteArray& buffer)
         buffer[i] = static_cast<char>(texto[i].unicode());
     return buffer;
 }
-
-}  // namespace
 
 bool EsAsciiLimpio(QByteArrayView texto)
 {

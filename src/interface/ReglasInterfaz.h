@@ -86,6 +86,8 @@ struct TFilaBytes {
 // Printable ASCII only: such a text is the same in every code page and needs no cleaning.
 bool EsAsciiLimpio(QByteArrayView texto);
 bool EsAsciiLimpio(QStringView texto);
+// An ASCII text's bytes, in `buffer` (the caller has checked the text).
+QByteArrayView Latin1(QStringView texto, QByteArray& buffer);
 // The names' bytes, for names that are all EsAsciiLimpio (after their cleaning).
 struct TNombresBytes {
     QByteArrayView NOM_CONC, NOM_IPRO, NOM_CCOS, NOM_TNOM;

@@ -1,8 +1,8 @@
 #include "TuberiaLineas.h"
 
 #include "platform/ErrorCapturado.h"
+#include "platform/Paralelo.h"
 
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -270,7 +270,7 @@ int TCorrida::Numerar()
 TTuberiaLineas::TTuberiaLineas(TTextFileWriter& salida, int trabajadores)
     : salida_(salida),
       trabajadores_(trabajadores > 0 ? trabajadores
-                                     : std::clamp(QThread::idealThreadCount() - 2, 1, 16))
+                                     : std::max(HilosDisponibles(18) - 2, 1))
 {
 }
 

@@ -105,7 +105,7 @@ QStringList ArchivosLeidos(const TOpcionesInterfaz& o, const TEntradas& e)
 void RevisarSalida(const TOpcionesInterfaz& o, const TEntradas& e)
 {
     const QStringList leidos = ArchivosLeidos(o, e);
-    const QStringList interfaz = {o.Archivo, o.Archivo + SufijoIncompleto};
+    const QStringList interfaz = {o.Archivo, ArchivoParcial(o.Archivo)};
     const auto revisar = [&](const QString& opcion, const QString& nombre, const QString& escrito) {
         for (const QString& leido : leidos)
             if (MismoArchivo(escrito, leido))
