@@ -1,34 +1,14 @@
 #include "CachedQuery.h"
 
+#include "DirectTransaction.h"
+
 #include "platform/Exceptions.h"
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
-
-// Transactions as statements on the connection, so that the prepared insert and the
-// transaction share the connection's one statement runner.
-void Begin(TDirectDatabase& db)
-{
-    if (db.IsDriver(QLatin1String("ORA")))
-        return;  // Oracle opens a transaction with the first statement
-    db.ExecSQL(db.IsDriver(QLatin1String("MSSQL")) ? QStringLiteral("BEGIN TRANSACTION")
-                                                   : QStringLiteral("BEGIN"));
-}
-
-void Commit(TDirectDatabase& db)
-{
-    db.ExecSQL(QStringLiteral("COMMIT"));
-}
-
-void Rollback(TDirectDatabase& db) noexcept
-{
-    try {
-        db.ExecSQL(QStringLiteral("ROLLBACK"));
-    } catch (...) {
-        // The server may have ended the transaction itself; the rows are written one by one next.
-    }
-}
 
 TFieldType BindTypeOf(TFieldType type)
 {
@@ -137,30 +117,24 @@ bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
 {
     TDirectDatabase& db = *Connection();
     const size_t step = size_t(RowsPerStatement(fields.size()));
-    // One statement is a transaction of its own; several need one around them.
-    const bool transaction =
-        pending_.size() > step || db.IsDriver(QLatin1String("ORA"));
-    if (transaction) {
+    // One statement is a transaction of its own; several need a unit around them: inside a
+    // transaction of the caller's a savepoint, so the caller's work stays the caller's. Whatever
+    // ends the writing early (an error, a stop) leaves the unit rolled back.
+    std::optional<TDirectTransaction> unidad;
+    if (pending_.size() > step || db.IsDriver(QLatin1String("ORA"))) {
         try {
-            Begin(db);
+            unidad.emplace(db);
         } catch (const EDatabaseError&) {
-            return false;  // e.g. a transaction of the caller's is open: write row by row
+            return false;  // no unit to be had: write row by row
         }
     }
     try {
         for (size_t first = 0; first < pending_.size(); first += step)
             WriteRows(first, std::min(step, pending_.size() - first), fields);
-        if (transaction)
-            Commit(db);
+        if (unidad)
+            unidad->Commit();
     } catch (const EDatabaseError&) {
-        if (transaction)
-            Rollback(db);
         return false;
-    } catch (...) {
-        // A stop or a conversion error part-way: no transaction may stay open behind it.
-        if (transaction)
-            Rollback(db);
-        throw;
     }
     pending_.clear();
     return true;
