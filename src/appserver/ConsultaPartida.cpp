@@ -6,7 +6,6 @@
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/Interrupcion.h"
 
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -209,7 +208,7 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         return std::nullopt;
     // Three pieces per processor, when there are two or more: a whole number of rounds, and
     // pieces short enough for those that run long to even out.
-    const int procesadores = QThread::idealThreadCount();
+    const int procesadores = HilosDisponibles(MaxTramos);
     const int maxTramos = procesadores < 2 ? 1 : std::min(3 * procesadores, MaxTramos);
     const QVector<TTramo> tramos = Tramos(params.ParamByName(ParamDesde).AsDateTime(),
                                           params.ParamByName(ParamHasta).AsDateTime(), maxTramos);

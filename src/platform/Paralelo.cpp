@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,8 +23,14 @@ void EnParalelo(int partes, const std::function<void(int parte)>& parte)
     {
         std::vector<std::jthread> hilos;
         hilos.reserve(static_cast<size_t>(partes - 1));
-        for (int i = 1; i < partes; ++i) hilos.emplace_back(correr, i);
+        int iniciadas = 1;
+        try {
+            for (; iniciadas < partes; ++iniciadas) hilos.emplace_back(correr, iniciadas);
+        } catch (const std::system_error&) {
+            // A process limit on threads: the parts without one run here, after the first.
+        }
         correr(0);
+        for (int i = iniciadas; i < partes; ++i) correr(i);
     }
     for (const TErrorCapturado& f : fallos) f.Relanzar();
 }

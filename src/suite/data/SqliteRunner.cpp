@@ -4,6 +4,7 @@
 #include "StatementRunner.h"
 #include "WallClock.h"
 #include "platform/Exceptions.h"
+#include "platform/Paralelo.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -11,7 +12,6 @@
 
 #include <sqlite3.h>
 
-#include <QThread>
 
 #include <algorithm>
 #include <mutex>
@@ -88,7 +88,7 @@ public:
                                    UpperFunction, nullptr, nullptr, nullptr);
         // The sort behind a large GROUP BY is the floor of the main job; SQLite's sorter may
         // use helper threads (a year sorts in about 60% of the time with four).
-        const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
+        const int threads = HilosDisponibles(4);
         sqlite3_exec(db_, QByteArray("PRAGMA threads = " + QByteArray::number(threads)).constData(),
                      nullptr, nullptr, nullptr);
         // Each sorter thread takes up to the page cache's size in memory; 1 MB keeps a month's
