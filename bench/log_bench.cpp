@@ -4,8 +4,8 @@
 // Usage: log_bench <sqlite|pg> [entries] [length] [appends]
 //   pg takes the server from ZELMOR_PG_HOST / ZELMOR_PG_PORT / ZELMOR_PG_USER; LOG_BENCH_WAL=1
 //   puts the SQLite file in write-ahead-log mode first (one sync per commit instead of several).
-#include "BasePgBench.h"
-#include "EsquemaBench.h"
+#include "DataTestSupport.h"
+#include "LogTestSupport.h"
 
 #include "library/UGnLibre.h"
 #include "platform/DateTime.h"
@@ -14,24 +14,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
-#include <optional>
 
 namespace {
-
-// GN_PROGR and GN_DLOGE as the schema file of the backend creates them.
-void CrearTablas(TDirectDatabase& db, bool pg)
-{
-    for (const QString& sentencia :
-         SentenciasDelEsquema(pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
-                              {QStringLiteral("GN_PROGR"), QStringLiteral("GN_DLOGE")}))
-        db.ExecSQL(sentencia);
-    db.ExecSQL(
-        QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG) VALUES ('ZNmIbrax', 'x')"));
-}
 
 // Seconds spent inside `write` over `count` calls, each after `prepare` (not timed).
 double Medir(int count, const std::function<void(int)>& prepare,
@@ -62,20 +49,12 @@ int main(int argc, char** argv)
     const int length = argc > 3 ? std::atoi(argv[3]) : 200;
     const int appends = argc > 4 ? std::atoi(argv[4]) : 2000;
     try {
-        QTemporaryDir dir;
-        std::optional<TBasePgBench> basePg;  // outlives db, which must close before the drop
-        TDirectDatabase db;
-        if (pg) {
-            basePg.emplace();
-            db.SetParams(basePg->Parametros());
-        } else {
-            db.SetParams(
-                {QStringLiteral("DriverID=SQLite"),
-                 QStringLiteral("DATABASE=") + dir.filePath(QStringLiteral("log.sqlite"))});
-        }
+        // The tests' throw-away database, with GN_PROGR and GN_DLOGE as the schema file makes them.
+        DataTest::TestDatabase base(pg ? DataTest::Backend::PostgreSQL : DataTest::Backend::SQLite);
+        TDirectDatabase& db = base.Db();
         if (!pg && qEnvironmentVariableIsSet("LOG_BENCH_WAL"))
             db.ExecSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
-        CrearTablas(db, pg);
+        LogTest::CreateLogTables(base);
         const QString mensaje(length - 12, QLatin1Char('e'));  // "<b>N</b>  " and the text
         const TDateTime fecha = Date();
         TDtmGnLibre modulo;

@@ -6,8 +6,8 @@
 // Usage: secuencia_bench <sqlite|sqlite-wal|pg> [draws]      (pg: ZELMOR_PG_HOST/PORT/USER)
 //        secuencia_bench --session <rmt|base> <count> <start-epoch-ms> ["PRAGMA ..."]...
 //        KEY=value...
-#include "BasePgBench.h"
-#include "EsquemaBench.h"
+#include "DataTestSupport.h"
+#include "LogTestSupport.h"
 
 #include "library/UGnLibre.h"
 
@@ -19,13 +19,11 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -69,7 +67,6 @@ struct TBase {
     QStringList Parametros;  // connection
     QStringList Pragmas;     // run by every session after connecting
     std::unique_ptr<TDirectDatabase> Db;
-    QString Motor;  // schema file
 };
 
 void Reiniciar(TBase& b)
@@ -113,30 +110,24 @@ double Medir(TBase& b, const QString& pStModo, int sesiones, int cantidad, bool&
 
 int Principal(const QString& pStMotor, int cantidad)
 {
-    QTemporaryDir carpeta;
-    std::optional<TBasePgBench> basePg;  // outlives b, whose connection must close first
-    TBase b;
-    if (pStMotor.startsWith(QLatin1String("sqlite"))) {
-        b.Motor = QStringLiteral("sqlite");
-        b.Parametros = {QStringLiteral("DriverID=SQLite"),
-                        QStringLiteral("DATABASE=") + carpeta.filePath("b.sqlite")};
-        if (pStMotor == QLatin1String("sqlite-wal"))
-            b.Pragmas << QStringLiteral("PRAGMA synchronous = NORMAL");
-    } else {
-        b.Motor = QStringLiteral("postgresql");
-        if (qEnvironmentVariableIsEmpty("ZELMOR_PG_HOST")) {
-            std::printf("%-10s skipped: ZELMOR_PG_HOST is not set\n", qPrintable(pStMotor));
-            return 0;
-        }
-        basePg.emplace();
-        b.Parametros = basePg->Parametros();
+    const bool sqlite = pStMotor.startsWith(QLatin1String("sqlite"));
+    if (!sqlite && qEnvironmentVariableIsEmpty("ZELMOR_PG_HOST")) {
+        std::printf("%-10s skipped: ZELMOR_PG_HOST is not set\n", qPrintable(pStMotor));
+        return 0;
     }
+    // The tests' throw-away database; it outlives b, whose connection must close first.
+    const DataTest::Backend motor = sqlite ? DataTest::Backend::SQLite : DataTest::Backend::PostgreSQL;
+    DataTest::TestDatabase base(motor);
+    TBase b;
+    b.Parametros = base.ConnectionParams();
+    if (pStMotor == QLatin1String("sqlite-wal"))
+        b.Pragmas << QStringLiteral("PRAGMA synchronous = NORMAL");
     b.Db = std::make_unique<TDirectDatabase>();
     b.Db->SetParams(b.Parametros);
     if (pStMotor == QLatin1String("sqlite-wal"))
         b.Db->ExecSQL(QStringLiteral("PRAGMA journal_mode = WAL"));
     for (const QString& sentencia :
-         SentenciasDelEsquema(b.Motor, {QStringLiteral("GN_DLOGF"), QStringLiteral("GN_CORMT")}))
+         LogTest::SchemaStatements(motor, {QStringLiteral("GN_DLOGF"), QStringLiteral("GN_CORMT")}))
         b.Db->ExecSQL(sentencia);
 
     bool bien = true;
