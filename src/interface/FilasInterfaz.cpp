@@ -266,8 +266,7 @@ bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
             *texto = visto->Texto;
             *bytes = visto->Bytes;
             ascii = ascii && visto->Ascii;
-            if (visto->Cambiado)
-                deNombres.Sumar(visto->Limpieza);
+            deNombres.Sumar(visto->Limpieza);
             ++tipo;
         }
     } catch (const EAbort&) {
@@ -290,10 +289,6 @@ const TFilasInterfaz::TNombreLimpio& TFilasInterfaz::Nombre(int tipo, std::int16
         {&TDtmNmIbrax::QryNmNcipr, "P_COD_IPRO", "NOM_IPRO"},
         {&TDtmNmIbrax::QryGnCcost, "P_COD_CCOS", "NOM_CCOS"},
         {&TDtmNmIbrax::QryNmTnomi, "P_COD_TNOM", "NOM_TNOM"}};
-    TNombres& cache = nombres_[tipo];
-    const auto hit = cache.find(codigo);
-    if (hit != cache.end())
-        return hit->second;
     const TBusqueda& b = Busquedas[tipo];
     TRemoteDataSet* qry = dtm_.*b.Consulta;
     qry->Close();
@@ -306,12 +301,10 @@ const TFilasInterfaz::TNombreLimpio& TFilasInterfaz::Nombre(int tipo, std::int16
         qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(b.Campo))->AsString();
     nombre.Limpieza = interfaz::TLimpieza(pagina_);
     nombre.Limpieza.Contar(nombre.Texto);
-    nombre.Cambiado = nombre.Limpieza.ConControl || nombre.Limpieza.ConTerminador ||
-                      nombre.Limpieza.FueraDeLaPagina;
     nombre.Ascii = interfaz::EsAsciiLimpio(nombre.Texto);
     if (nombre.Ascii)
         nombre.Bytes = nombre.Texto.toLatin1();
-    return cache.emplace(codigo, std::move(nombre)).first->second;
+    return nombres_[tipo].emplace_back(std::move(nombre));
 }
 
 // On a worker: the line, from the bytes where the row and its names are plain ASCII.

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -38,18 +39,18 @@ private:
     struct TNombreLimpio {
         QString Texto;
         interfaz::TLimpieza Limpieza;   // what cleaning the name found
-        bool Cambiado = false;          // Limpieza counted anything
         QByteArray Bytes;               // the text's, when it is plain ASCII
         bool Ascii = false;
     };
-    // Node-based: the lines view the names while later ones are looked up.
-    using TNombres = std::unordered_map<int, TNombreLimpio>;
+    // Entries stay put as names are added: the lines view them while later ones are looked up.
+    using TNombres = std::deque<TNombreLimpio>;
 
     void Leer(int fila, TLineaPendiente& l) const;
     TTuberiaLineas::TDestino Numerar(TLineaPendiente& l, IInfoProceso& info, TResultadoInterfaz& r);
     void Construir(TLineaPendiente& l, int trabajador, QByteArray& bytes);
     // The names of a row to be written into its slot; false when a stop request reached a lookup.
     bool PonerNombres(TLineaPendiente& l);
+    // A name looked up and cleaned, once per code: PonerNombres keeps it in atajos_.
     const TNombreLimpio& Nombre(int tipo, std::int16_t codigo);
 
     TDtmNmIbrax& dtm_;
@@ -61,7 +62,7 @@ private:
     interfaz::TContadorLineas contador_;
     interfaz::TLimpieza limpieza_;
     TNombres nombres_[4];   // concepts, processes, cost centres, payroll types
-    // The names by code without hashing (the caches' entries stay put).
+    // Each type's names by code, looked up once each.
     std::vector<const TNombreLimpio*> atajos_;
     // Each code's totals and last line number, by ClaveCodigo (QMap's values and the counter's
     // stay put).
