@@ -34,13 +34,13 @@ int TField::RecordIndex(int row) const
 
 namespace {
 
-QString WithoutTrailingBlanks(QString text)
+// A fixed-width text as the field gives it: without the blanks that pad it.
+void DropTrailingBlanks(QString& text)
 {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1] == QLatin1Char(' '))
         --end;
     text.truncate(end);
-    return text;
 }
 
 }  // namespace
@@ -49,8 +49,10 @@ QString TField::TextOf(int rec) const
 {
     if (rec < 0)
         return {};
-    const QString text = dataSet_->records_.AsString(rec, column_);
-    return def_.FixedChar ? WithoutTrailingBlanks(text) : text;
+    QString text = dataSet_->records_.AsString(rec, column_);
+    if (def_.FixedChar)
+        DropTrailingBlanks(text);
+    return text;
 }
 
 Variant TField::ValueOf(int rec) const
@@ -58,8 +60,11 @@ Variant TField::ValueOf(int rec) const
     if (rec < 0)
         return Variant::Null();
     const Variant value = dataSet_->records_.AsVariant(rec, column_);
-    return def_.FixedChar && value.isString() ? Variant(WithoutTrailingBlanks(value.toString()))
-                                              : value;
+    if (!def_.FixedChar || !value.isString())
+        return value;
+    QString text = value.toString();
+    DropTrailingBlanks(text);
+    return Variant(text);
 }
 
 bool TField::NullAt(int rec) const
@@ -95,12 +100,8 @@ void TField::ReadTextOf(int rec, QString& out) const
         return;
     }
     dataSet_->records_.ReadString(rec, column_, out);
-    if (def_.FixedChar) {
-        qsizetype end = out.size();
-        while (end > 0 && out[end - 1] == QLatin1Char(' '))
-            --end;
-        out.truncate(end);
-    }
+    if (def_.FixedChar)
+        DropTrailingBlanks(out);
 }
 
 Variant TField::AsVariant() const { return ValueOf(CurrentRecord()); }

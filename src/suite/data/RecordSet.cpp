@@ -500,12 +500,9 @@ QString TRecordSet::AsString(int row, int col) const
 
 QByteArray TRecordSet::AsBytes(int row, int col) const
 {
-    const ColumnData& c = Data(row, col);
     if (IsNull(row, col)) return {};
-    if (c.Kind != TStorageKind::Text) return AsString(row, col).toUtf8();
-    const uint32_t begin = row == 0 ? 0 : c.Ends[static_cast<size_t>(row) - 1];
-    const uint32_t end = c.Ends[static_cast<size_t>(row)];
-    return QByteArray(c.Arena.constData() + begin, static_cast<qsizetype>(end - begin));
+    QByteArrayView texto;
+    return Utf8View(row, col, texto) ? texto.toByteArray() : AsString(row, col).toUtf8();
 }
 
 void TRecordSet::ReadString(int row, int col, QString& out) const
