@@ -15,6 +15,49 @@ TFieldType BindTypeOf(TFieldType type)
     return type == ftAutoInc ? ftInteger : type;
 }
 
+// The batch's unit of work. SQLite and PostgreSQL: a TDirectTransaction, which inside a
+// transaction of the caller's takes a savepoint (a BEGIN there was ignored on PostgreSQL and
+// its COMMIT ended the caller's transaction). The others as statements on the connection, which
+// the prepared insert shares: SQL Server nests BEGIN TRANSACTION in a caller's, Oracle opens a
+// transaction with its first statement. Not committed, it is rolled back.
+class TUnidadLote {
+public:
+    explicit TUnidadLote(TDirectDatabase& db) : db_(db)
+    {
+        const TDirectEngine motor = DirectEngine(db);
+        if (motor == TDirectEngine::SQLite || motor == TDirectEngine::PostgreSQL)
+            unidad_.emplace(db);
+        else if (!db.IsDriver(QLatin1String("ORA")))
+            db.ExecSQL(db.IsDriver(QLatin1String("MSSQL")) ? QStringLiteral("BEGIN TRANSACTION")
+                                                           : QStringLiteral("BEGIN"));
+    }
+    ~TUnidadLote()
+    {
+        if (hecha_ || unidad_) return;   // TDirectTransaction rolls itself back
+        try {
+            db_.ExecSQL(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // The server may have ended the transaction itself.
+        }
+    }
+    TUnidadLote(const TUnidadLote&) = delete;
+    TUnidadLote& operator=(const TUnidadLote&) = delete;
+
+    void Commit()
+    {
+        if (unidad_)
+            unidad_->Commit();
+        else
+            db_.ExecSQL(QStringLiteral("COMMIT"));
+        hecha_ = true;
+    }
+
+private:
+    TDirectDatabase& db_;
+    std::optional<TDirectTransaction> unidad_;
+    bool hecha_ = false;
+};
+
 }  // namespace
 
 void TCachedQuery::SetFieldUpdate(const QString& fieldName, const TFieldUpdate& update)
@@ -117,10 +160,9 @@ bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
 {
     TDirectDatabase& db = *Connection();
     const size_t step = size_t(RowsPerStatement(fields.size()));
-    // One statement is a transaction of its own; several need a unit around them: inside a
-    // transaction of the caller's a savepoint, so the caller's work stays the caller's. Whatever
-    // ends the writing early (an error, a stop) leaves the unit rolled back.
-    std::optional<TDirectTransaction> unidad;
+    // One statement is a transaction of its own; several need a unit around them. Whatever ends
+    // the writing early (an error, a stop) leaves the unit rolled back.
+    std::optional<TUnidadLote> unidad;
     if (pending_.size() > step || db.IsDriver(QLatin1String("ORA"))) {
         try {
             unidad.emplace(db);

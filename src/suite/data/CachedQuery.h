@@ -4,7 +4,8 @@
 // client-side; a required field without a value raises EDatabaseError and adds nothing.
 // ApplyUpdates writes the pending rows with generated INSERTs (the fields marked InUpdate and
 // not AutoInc, bound by position, into UpdateTableName or the first name after FROM), all rows
-// in one unit of work (TDirectTransaction: a savepoint inside a transaction of the caller's);
+// in one unit of work (on SQLite and PostgreSQL a savepoint inside a transaction of the
+// caller's);
 // where the server takes several rows in one VALUES list (all but "ORA") a
 // statement carries up to MaxParamsPerStatement values, so a batch of some tens of rows is one
 // statement and one round trip.
