@@ -38,11 +38,12 @@ for DPI in 96 144; do
     px() { echo $(( ($1 * DPI + 48) / 96 )); }
     click() { xdotool mousemove "$(px "$1")" "$(px "$2")" click 1; }
     shot() { import -window root "$SHOT_DIR/$1.png"; }
-    # Waits up to $2 seconds for a window whose title matches $1.
+    # Waits up to $2 seconds for a window whose title matches $1, looking every 50 ms: the
+    # lines of the year take well under a second, and the progress must be caught in them.
     wait_window() {
-      for _ in $(seq 1 $(( $2 * 4 ))); do
+      for _ in $(seq 1 $(( $2 * 20 ))); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-        sleep 0.25
+        sleep 0.05
       done
       echo "no window \"$1\" after $2 s" >&2
       return 1
@@ -70,7 +71,7 @@ for DPI in 96 144; do
     sleep 1.5
     shot query                        # the grouped query of the year runs on a worker thread
     wait_window "del Proceso" 60
-    sleep 0.3
+    sleep 0.1
     shot progress
     wait_window "^Zelmor$" 120
     sleep 0.5
@@ -79,7 +80,6 @@ for DPI in 96 144; do
     sleep 1
     aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
     wait_window "del Proceso" 60
-    sleep 0.2
     ventana=$(xdotool search --onlyvisible --name "del Proceso" | head -1)
     eval "$(xdotool getwindowgeometry --shell "$ventana")"
     xdotool mousemove $(( X + $(px 359) )) $(( Y + $(px 166) )) click 1   # Detener Proceso
