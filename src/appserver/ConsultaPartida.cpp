@@ -161,7 +161,7 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
                      orden.begin() + static_cast<std::ptrdiff_t>(salida));
     });
     filas.clear();
-    return TRecordSet::Gather(pieces, orden);
+    return TRecordSet::Merged(std::move(pieces), std::move(orden));
 }
 
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,

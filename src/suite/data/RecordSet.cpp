@@ -38,6 +38,7 @@ void Widen(QString& out, const char* text, qsizetype length)
 
 int TRecordSet::AddColumn(const TColumnInfo& info)
 {
+    Materialize();
     if (rowCount_ > 0)
         throw EDatabaseError(QStringLiteral("Cannot add a column to a record set with rows"));
     ColumnData c;
@@ -74,7 +75,7 @@ void TRecordSet::MarkNull(ColumnData& c, bool isNull)
 
 void TRecordSet::AppendNull(int col)
 {
-    ColumnData& c = columns_[static_cast<size_t>(col)];
+    ColumnData& c = Writable(col);
     switch (c.Kind) {
     case TStorageKind::Integer: case TStorageKind::Boolean: c.Ints.push_back(0); break;
     case TStorageKind::Float: case TStorageKind::DateTime: c.Floats.push_back(0); break;
@@ -85,7 +86,7 @@ void TRecordSet::AppendNull(int col)
 
 void TRecordSet::AppendInteger(int col, int64_t value)
 {
-    ColumnData& c = columns_[static_cast<size_t>(col)];
+    ColumnData& c = Writable(col);
     switch (c.Kind) {
     case TStorageKind::Integer: c.Ints.push_back(value); break;
     case TStorageKind::Boolean: c.Ints.push_back(value != 0); break;
@@ -98,7 +99,7 @@ void TRecordSet::AppendInteger(int col, int64_t value)
 
 void TRecordSet::AppendFloat(int col, double value)
 {
-    ColumnData& c = columns_[static_cast<size_t>(col)];
+    ColumnData& c = Writable(col);
     switch (c.Kind) {
     case TStorageKind::Integer:
         // SQLite types values, not columns: SUM(x) gives 100 on one row and 10.5 on the next.
@@ -132,7 +133,7 @@ void TRecordSet::AppendTextUtf8(ColumnData& c, const QByteArray& utf8)
 
 void TRecordSet::AppendUtf8(int col, const char* data, int length)
 {
-    ColumnData& c = columns_[static_cast<size_t>(col)];
+    ColumnData& c = Writable(col);
     if (c.Kind == TStorageKind::Text) {
         c.Arena.append(data, length);
         c.Ends.push_back(static_cast<uint32_t>(c.Arena.size()));
@@ -144,7 +145,7 @@ void TRecordSet::AppendUtf8(int col, const char* data, int length)
 
 void TRecordSet::AppendText(int col, QStringView value)
 {
-    ColumnData& c = columns_[static_cast<size_t>(col)];
+    ColumnData& c = Writable(col);
     switch (c.Kind) {
     case TStorageKind::Text:
         AppendTextUtf8(c, value.toUtf8());
@@ -167,7 +168,7 @@ void TRecordSet::AppendVariant(int col, const Variant& value)
         AppendNull(col);
         return;
     }
-    const ColumnData& c = columns_[static_cast<size_t>(col)];
+    const ColumnData& c = Writable(col);
     switch (c.Kind) {
     case TStorageKind::Integer: AppendInteger(col, value.toInt64()); break;
     case TStorageKind::Boolean: AppendInteger(col, value.toBool()); break;
@@ -187,6 +188,7 @@ void TRecordSet::AppendVariant(int col, const Variant& value)
 
 void TRecordSet::EndRow()
 {
+    Materialize();
     ++rowCount_;
     for (const ColumnData& c : columns_)
         if (c.Count != rowCount_)
@@ -213,8 +215,10 @@ void TRecordSet::AppendFrom(int col, const ColumnData& c, int row)
 
 void TRecordSet::AppendRow(const TRecordSet& other, int row)
 {
-    for (int col = 0; col < ColumnCount(); ++col)
-        AppendFrom(col, other.Data(row, col), row);
+    for (int col = 0; col < ColumnCount(); ++col) {
+        const TValueAt v = other.At(row, col);
+        AppendFrom(col, v.C, v.Row);
+    }
     EndRow();
 }
 
@@ -312,6 +316,8 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
     TRecordSet rs;
     if (sources.empty())
         return rs;
+    for (TRecordSet& source : sources)
+        source.Materialize();
     const TRecordSet& model = rows.empty() ? sources[0] : sources[static_cast<size_t>(rows[0].Source)];
     for (int c = 0; c < model.ColumnCount(); ++c)
         rs.AddColumn(model.Column(c));
@@ -366,14 +372,21 @@ int TRecordSet::Compare(const ColumnData& ca, int rowA, const ColumnData& cb, in
 
 int TRecordSet::CompareValues(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int col)
 {
-    return Compare(a.Data(rowA, col), rowA, b.Data(rowB, col), rowB);
+    const TValueAt va = a.At(rowA, col), vb = b.At(rowB, col);
+    return Compare(va.C, va.Row, vb.C, vb.Row);
 }
 
 int TRecordSet::CompareRows(const TRecordSet& a, int rowA, const TRecordSet& b, int rowB, int columns)
 {
+    if (a.merged_ || b.merged_) {
+        for (int c = 0; c < columns; ++c)
+            if (const int cmp = CompareValues(a, rowA, b, rowB, c))
+                return cmp;
+        return 0;
+    }
     if (columns > 0) {
-        a.Data(rowA, columns - 1);   // range checks, once
-        b.Data(rowB, columns - 1);
+        a.At(rowA, columns - 1);   // range checks, once
+        b.At(rowB, columns - 1);
     }
     for (int c = 0; c < columns; ++c) {
         const auto col = static_cast<size_t>(c);
@@ -385,6 +398,7 @@ int TRecordSet::CompareRows(const TRecordSet& a, int rowA, const TRecordSet& b, 
 
 void TRecordSet::Reserve(int rows)
 {
+    Materialize();
     for (ColumnData& c : columns_) {
         const auto n = static_cast<size_t>(rows);
         c.Nulls.reserve((n + 63) / 64);
@@ -398,6 +412,7 @@ void TRecordSet::Reserve(int rows)
 
 void TRecordSet::ConvertColumn(int col, TFieldType type)
 {
+    Materialize();
     TColumnInfo info = Column(col);
     info.DataType = type;
     TRecordSet converted;
@@ -414,6 +429,7 @@ void TRecordSet::SetValue(int row, int col, const Variant& value)
 {
     if (row < 0 || row >= rowCount_)
         throw ERangeError(QStringLiteral("List index out of bounds (%1)").arg(row));
+    Materialize();
     TRecordSet rebuilt;
     rebuilt.AddColumn(Column(col));
     rebuilt.Reserve(rowCount_);
@@ -426,6 +442,7 @@ void TRecordSet::SetValue(int row, int col, const Variant& value)
 
 void TRecordSet::Squeeze()
 {
+    // A merged record set's pieces were squeezed before the merge.
     for (ColumnData& c : columns_) {
         c.Ints.shrink_to_fit();
         c.Floats.shrink_to_fit();
@@ -437,44 +454,82 @@ void TRecordSet::Squeeze()
 
 void TRecordSet::Clear()
 {
+    merged_.reset();
     columns_.clear();
     rowCount_ = 0;
 }
 
-const TRecordSet::ColumnData& TRecordSet::Data(int row, int col) const
+TRecordSet::TValueAt TRecordSet::At(int row, int col) const
 {
     if (col < 0 || col >= ColumnCount() || row < 0 || row >= rowCount_)
         throw ERangeError(QStringLiteral("Record set position out of range (%1, %2)")
                               .arg(row).arg(col));
-    return columns_[static_cast<size_t>(col)];
+    if (!merged_)
+        return {columns_[static_cast<size_t>(col)], row};
+    const TRowOf& f = merged_->Rows[static_cast<size_t>(row)];
+    return {merged_->Sources[static_cast<size_t>(f.Source)].columns_[static_cast<size_t>(col)],
+            f.Row};
+}
+
+void TRecordSet::GatherInPlace()
+{
+    const std::shared_ptr<TMerged> merged = std::move(merged_);
+    // The pieces are moved out when no copy shares them.
+    std::vector<TRecordSet> sources =
+        merged.use_count() == 1 ? std::move(merged->Sources) : merged->Sources;
+    *this = Gather(sources, merged->Rows);
+}
+
+TRecordSet TRecordSet::Merged(std::vector<TRecordSet> sources, std::vector<TRowOf> rows)
+{
+    for (TRecordSet& source : sources)
+        source.Materialize();
+    const auto sameTypes = [&](const TRecordSet& model) {
+        return std::all_of(sources.begin(), sources.end(), [&](const TRecordSet& s) {
+            return s.columns_.size() == model.columns_.size() &&
+                   std::equal(s.columns_.begin(), s.columns_.end(), model.columns_.begin(),
+                              [](const ColumnData& a, const ColumnData& b) {
+                                  return a.Kind == b.Kind && a.Info.DataType == b.Info.DataType;
+                              });
+        });
+    };
+    if (rows.empty() || !sameTypes(sources[static_cast<size_t>(rows[0].Source)]))
+        return Gather(sources, rows);
+    TRecordSet rs;
+    for (const ColumnData& c : sources[static_cast<size_t>(rows[0].Source)].columns_)
+        rs.AddColumn(c.Info);
+    rs.rowCount_ = static_cast<int>(rows.size());
+    rs.merged_ = std::make_shared<TMerged>(TMerged{std::move(sources), std::move(rows)});
+    return rs;
 }
 
 bool TRecordSet::IsNull(int row, int col) const
 {
-    return BitAt(Data(row, col).Nulls, row);
+    const TValueAt v = At(row, col);
+    return BitAt(v.C.Nulls, v.Row);
 }
 
 int64_t TRecordSet::AsInteger(int row, int col) const
 {
-    const ColumnData& c = Data(row, col);
+    const auto [c, r] = At(row, col);
     if (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Boolean)
-        return c.Ints[static_cast<size_t>(row)];
+        return c.Ints[static_cast<size_t>(r)];
     return AsVariant(row, col).toInt64();
 }
 
 double TRecordSet::AsFloat(int row, int col) const
 {
-    const ColumnData& c = Data(row, col);
+    const auto [c, r] = At(row, col);
     if (c.Kind == TStorageKind::Float || c.Kind == TStorageKind::DateTime)
-        return c.Floats[static_cast<size_t>(row)];
+        return c.Floats[static_cast<size_t>(r)];
     return AsVariant(row, col).toDouble();
 }
 
 TDateTime TRecordSet::AsDateTime(int row, int col) const
 {
-    const ColumnData& c = Data(row, col);
+    const auto [c, r] = At(row, col);
     if (c.Kind == TStorageKind::DateTime || c.Kind == TStorageKind::Float)
-        return c.Floats[static_cast<size_t>(row)];
+        return c.Floats[static_cast<size_t>(r)];
     if (c.Kind == TStorageKind::Text && !IsNull(row, col)) {
         TDateTime parsed = 0;
         if (WallClock::Parse(AsString(row, col), parsed))
@@ -490,11 +545,11 @@ bool TRecordSet::AsBoolean(int row, int col) const
 
 QString TRecordSet::AsString(int row, int col) const
 {
-    const ColumnData& c = Data(row, col);
+    const auto [c, r] = At(row, col);
     if (c.Kind != TStorageKind::Text)
         return IsNull(row, col) ? QString() : AsVariant(row, col).toString();
-    const uint32_t begin = row == 0 ? 0 : c.Ends[static_cast<size_t>(row) - 1];
-    const uint32_t end = c.Ends[static_cast<size_t>(row)];
+    const uint32_t begin = r == 0 ? 0 : c.Ends[static_cast<size_t>(r) - 1];
+    const uint32_t end = c.Ends[static_cast<size_t>(r)];
     return QString::fromUtf8(c.Arena.constData() + begin, static_cast<qsizetype>(end - begin));
 }
 
@@ -507,11 +562,11 @@ QByteArray TRecordSet::AsBytes(int row, int col) const
 
 void TRecordSet::ReadString(int row, int col, QString& out) const
 {
-    const ColumnData& c = Data(row, col);
-    const auto r = static_cast<size_t>(row);
+    const auto [c, at] = At(row, col);
+    const auto r = static_cast<size_t>(at);
     if (c.Kind == TStorageKind::Integer) {
         // Codes are read as texts on every row: their digits go into the buffer `out` had.
-        if (BitAt(c.Nulls, row)) {
+        if (BitAt(c.Nulls, at)) {
             out.truncate(0);
             return;
         }
@@ -525,7 +580,7 @@ void TRecordSet::ReadString(int row, int col, QString& out) const
         out = AsString(row, col);
         return;
     }
-    const uint32_t begin = row == 0 ? 0 : c.Ends[r - 1];
+    const uint32_t begin = r == 0 ? 0 : c.Ends[r - 1];
     const auto length = static_cast<qsizetype>(c.Ends[r] - begin);
     const char* text = c.Arena.constData() + begin;
     // Codes and names are nearly always ASCII: widened in place, in the buffer `out` had.
@@ -540,21 +595,21 @@ void TRecordSet::ReadString(int row, int col, QString& out) const
 
 bool TRecordSet::Utf8View(int row, int col, QByteArrayView& out) const
 {
-    const ColumnData& c = Data(row, col);
+    const auto [c, at] = At(row, col);
     if (c.Kind != TStorageKind::Text)
         return false;
-    const auto r = static_cast<size_t>(row);
-    const uint32_t begin = row == 0 ? 0 : c.Ends[r - 1];
+    const auto r = static_cast<size_t>(at);
+    const uint32_t begin = r == 0 ? 0 : c.Ends[r - 1];
     out = QByteArrayView(c.Arena.constData() + begin, static_cast<qsizetype>(c.Ends[r] - begin));
     return true;
 }
 
 Variant TRecordSet::AsVariant(int row, int col) const
 {
-    const ColumnData& c = Data(row, col);
-    if (BitAt(c.Nulls, row))
+    const auto [c, at] = At(row, col);
+    if (BitAt(c.Nulls, at))
         return Variant::Null();
-    const auto r = static_cast<size_t>(row);
+    const auto r = static_cast<size_t>(at);
     switch (c.Kind) {
     case TStorageKind::Integer: {
         const int64_t v = AsTypeHolds(c.Info.DataType, c.Ints[r]);
@@ -578,6 +633,11 @@ Variant TRecordSet::AsVariant(int row, int col) const
 size_t TRecordSet::MemoryUsage() const
 {
     size_t bytes = 0;
+    if (merged_) {
+        for (const TRecordSet& source : merged_->Sources)
+            bytes += source.MemoryUsage();
+        bytes += merged_->Rows.capacity() * sizeof(TRowOf);
+    }
     for (const ColumnData& c : columns_)
         bytes += c.Ints.capacity() * sizeof(int64_t) + c.Floats.capacity() * sizeof(double)
                  + static_cast<size_t>(c.Arena.capacity()) + c.Ends.capacity() * sizeof(uint32_t)

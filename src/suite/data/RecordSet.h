@@ -3,6 +3,8 @@
 // one arena per column with offsets, one null bit per value. It is what the application server
 // returns and what every dataset reads its fields from. A value type (copy or move it freely);
 // not thread-safe for concurrent writing. Reading a value of the wrong column kind converts it.
+// A merged record set (Merged) reads its rows in place from the pieces it was made of, shared
+// by its copies; the first change to it copies the values into a plain one.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -17,6 +19,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct TColumnInfo {
@@ -89,6 +92,10 @@ public:
         int Row;
     };
     static TRecordSet Gather(std::vector<TRecordSet>& sources, const std::vector<TRowOf>& rows);
+    // The same rows read where they are, without copying a value, when every source holds each
+    // column in the same type; otherwise Gather's copy. The merge of a split query reads its
+    // pieces this way, so its rows are not copied once more before the lines read them.
+    static TRecordSet Merged(std::vector<TRecordSet> sources, std::vector<TRowOf> rows);
 
     // Bytes held by the values (without the column descriptions), for measurements.
     size_t MemoryUsage() const;
@@ -104,7 +111,28 @@ private:
         std::vector<uint64_t> Nulls;    // one bit per row
         int Count = 0;
     };
-    const ColumnData& Data(int row, int col) const;
+    struct TMerged {
+        std::vector<TRecordSet> Sources;   // plain record sets, never merged ones
+        std::vector<TRowOf> Rows;
+    };
+    // Where one value is held: the column's data and the row in it.
+    struct TValueAt {
+        const ColumnData& C;
+        int Row;
+    };
+    TValueAt At(int row, int col) const;   // range-checked
+    // A column to change: a merged record set becomes a plain one first.
+    ColumnData& Writable(int col)
+    {
+        Materialize();
+        return columns_[static_cast<size_t>(col)];
+    }
+    void Materialize()
+    {
+        if (merged_)
+            GatherInPlace();
+    }
+    void GatherInPlace();
     void MarkNull(ColumnData& c, bool isNull);
     void AppendTextUtf8(ColumnData& c, const QByteArray& utf8);
     static void PromoteToFloat(ColumnData& c);
@@ -117,6 +145,7 @@ private:
     static void CopyColumn(ColumnData& into, const std::vector<TRecordSet>& sources, size_t col,
                            const std::vector<TRowOf>& rows);
 
-    std::vector<ColumnData> columns_;
+    std::vector<ColumnData> columns_;   // a merged record set: the descriptions only
     int rowCount_ = 0;
+    std::shared_ptr<TMerged> merged_;
 };

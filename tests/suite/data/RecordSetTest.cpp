@@ -122,3 +122,103 @@ TEST(RecordSetRegression, FloatAfterIntegersWidensTheColumnInsteadOfTruncating)
     EXPECT_TRUE(rs.IsNull(1, 0));
     EXPECT_DOUBLE_EQ(rs.AsFloat(2, 0), 123456789012.25);
 }
+
+namespace {
+
+// Two pieces of the same columns, every kind and a Null in each, and an order that takes rows
+// from both.
+std::vector<TRecordSet> DosPiezas()
+{
+    std::vector<TRecordSet> piezas(2);
+    for (int p = 0; p < 2; ++p) {
+        TRecordSet& rs = piezas[size_t(p)];
+        rs.AddColumn({"T", ftString, 20});
+        rs.AddColumn({"S", ftSmallint, 0});
+        rs.AddColumn({"F", ftFloat, 0});
+        rs.AddColumn({"D", ftDateTime, 0});
+        for (int r = 0; r < 70; ++r) {   // beyond one word of null bits
+            const bool nulo = (r + p) % 7 == 0;
+            nulo ? rs.AppendNull(0) : rs.AppendText(0, QStringLiteral("Año %1-%2").arg(p).arg(r));
+            nulo ? rs.AppendNull(1) : rs.AppendInteger(1, p * 100 + r);
+            rs.AppendFloat(2, p + r / 4.0);
+            rs.AppendFloat(3, EncodeDate(2024, 2, 29) + r);
+            rs.EndRow();
+        }
+    }
+    return piezas;
+}
+
+std::vector<TRecordSet::TRowOf> Alternadas()
+{
+    std::vector<TRecordSet::TRowOf> filas;
+    for (int r = 69; r >= 0; --r)
+        filas.push_back({r % 2, r});
+    filas.push_back({0, 0});   // a row may come twice
+    return filas;
+}
+
+}  // namespace
+
+TEST(RecordSet, MergedReadsEveryValueAsTheGatheredCopy)
+{
+    std::vector<TRecordSet> a = DosPiezas(), b = DosPiezas();
+    const TRecordSet gathered = TRecordSet::Gather(a, Alternadas());
+    const TRecordSet merged = TRecordSet::Merged(std::move(b), Alternadas());
+    ASSERT_EQ(merged.RowCount(), gathered.RowCount());
+    ASSERT_EQ(merged.ColumnCount(), 4);
+    EXPECT_EQ(merged.Column(1).DataType, ftSmallint);
+    QString texto;
+    for (int r = 0; r < merged.RowCount(); ++r)
+        for (int c = 0; c < merged.ColumnCount(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(merged.IsNull(r, c), gathered.IsNull(r, c));
+            EXPECT_EQ(merged.AsString(r, c), gathered.AsString(r, c));
+            EXPECT_EQ(merged.AsBytes(r, c), gathered.AsBytes(r, c));
+            EXPECT_EQ(merged.AsVariant(r, c).kind(), gathered.AsVariant(r, c).kind());
+            EXPECT_EQ(TRecordSet::CompareValues(merged, r, gathered, r, c), 0);
+            merged.ReadString(r, c, texto);
+            EXPECT_EQ(texto, gathered.AsString(r, c));
+        }
+    EXPECT_DOUBLE_EQ(merged.AsFloat(3, 2), gathered.AsFloat(3, 2));
+    EXPECT_DOUBLE_EQ(merged.AsDateTime(3, 3), gathered.AsDateTime(3, 3));
+    EXPECT_EQ(merged.AsInteger(3, 1), gathered.AsInteger(3, 1));
+    EXPECT_LT(TRecordSet::CompareRows(merged, 0, merged, 1, 4), 0);   // a Null first
+    EXPECT_THROW(merged.AsString(merged.RowCount(), 0), ERangeError);
+    EXPECT_GT(merged.MemoryUsage(), 0u);
+}
+
+TEST(RecordSet, AChangeToACopyOfAMergedRecordSetLeavesTheOthersAsTheyWere)
+{
+    const TRecordSet merged = TRecordSet::Merged(DosPiezas(), Alternadas());
+    const QString primera = merged.AsString(0, 0);
+    TRecordSet editado = merged;
+    editado.SetValue(0, 0, Variant(QStringLiteral("cambiado")));
+    TRecordSet ampliado = merged;
+    ampliado.AppendRow(merged, 1);
+    TRecordSet convertido = merged;
+    convertido.ConvertColumn(1, ftString);
+    EXPECT_EQ(editado.AsString(0, 0), QStringLiteral("cambiado"));
+    EXPECT_EQ(editado.AsString(1, 0), merged.AsString(1, 0));
+    EXPECT_EQ(ampliado.RowCount(), merged.RowCount() + 1);
+    EXPECT_EQ(ampliado.AsString(merged.RowCount(), 0), merged.AsString(1, 0));
+    EXPECT_EQ(convertido.AsVariant(1, 1).kind(), Variant::Kind::String);
+    EXPECT_EQ(merged.AsString(0, 0), primera);
+    EXPECT_EQ(merged.AsVariant(1, 1).kind(), Variant::Kind::SmallInt);
+}
+
+TEST(RecordSet, MergedPiecesOfDifferentTypesAreGathered)
+{
+    // One piece's sums came as integers: the values are copied and the column widened, as
+    // appending them would.
+    std::vector<TRecordSet> piezas(2);
+    piezas[0].AddColumn({"V", ftInteger, 0});
+    piezas[1].AddColumn({"V", ftFloat, 0});
+    piezas[0].AppendInteger(0, 100);
+    piezas[1].AppendFloat(0, 10.5);
+    piezas[0].EndRow();
+    piezas[1].EndRow();
+    const TRecordSet rs = TRecordSet::Merged(std::move(piezas), {{0, 0}, {1, 0}});
+    EXPECT_EQ(rs.Column(0).DataType, ftFloat);
+    EXPECT_EQ(rs.AsVariant(0, 0).kind(), Variant::Kind::Double);
+    EXPECT_DOUBLE_EQ(rs.AsFloat(1, 0), 10.5);
+}
