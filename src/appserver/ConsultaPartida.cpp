@@ -2,6 +2,7 @@
 
 #include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
+#include "platform/Memoria.h"
 #include "platform/Paralelo.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/Interrupcion.h"
@@ -196,6 +197,9 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
     for (const TErrorCapturado& f : fallos)
         if (f.Tipo() == TErrorCapturado::TTipo::Abort) f.Relanzar();
     for (const TErrorCapturado& f : fallos) f.Relanzar();
+    // The pieces' connections are closed: what their statements held goes back to the system
+    // now, before the lines add theirs, rather than staying in the process's footprint.
+    DevolverMemoriaLibre();
     return Mezclar(pieces, tramos, colFecha, columnasOrden);
 }
 
