@@ -7,10 +7,13 @@
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/Interrupcion.h"
 
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace ConsultaPartida {
@@ -30,32 +33,147 @@ bool MismoInstante(TDateTime a, TDateTime b)
     return std::llround((a - b) * MilisegundosPorDia) == 0;
 }
 
-// A k-way merge on a heap of the pieces' next rows, own rows [desde[p], hasta[p]) of each
-// piece p; equal rows go to the earlier piece. Writes the rows from `salida` on.
-void MezclarRango(const std::vector<TRecordSet>& pieces, const std::vector<std::vector<int>>& filas,
-                  std::vector<size_t> siguiente, const std::vector<size_t>& hasta,
-                  int columnasOrden, std::vector<TRecordSet::TRowOf>::iterator salida)
+// The pieces' own rows (filas[p]: rows of piece p) in merge order, given how two own rows
+// compare: comparar(p, i, q, j) orders row filas[p][i] against filas[q][j] as CompareRows does.
+// The merge runs in key ranges, one per thread, cut at rows of the largest piece: every row that
+// ties with a cut row on the key falls in the range that cut opens, so the ranges merged one
+// after another are the whole merge. Each range is a k-way merge on a heap of the pieces' next
+// rows; equal rows go to the earlier piece.
+template <typename Comparar>
+std::vector<TRecordSet::TRowOf> Orden(const std::vector<std::vector<int>>& filas,
+                                      const Comparar& comparar)
 {
-    const int n = static_cast<int>(pieces.size());
-    const auto fila = [&](int p) { return filas[size_t(p)][siguiente[size_t(p)]]; };
-    const auto despues = [&](int p, int q) {  // the heap's order: true when p comes after q
-        const int cmp = TRecordSet::CompareRows(pieces[size_t(p)], fila(p), pieces[size_t(q)],
-                                                fila(q), columnasOrden);
-        return cmp != 0 ? cmp > 0 : p > q;
-    };
-    std::vector<int> monton;
-    for (int p = 0; p < n; ++p)
-        if (siguiente[size_t(p)] < hasta[size_t(p)]) monton.push_back(p);
-    std::make_heap(monton.begin(), monton.end(), despues);
-    while (!monton.empty()) {
-        std::pop_heap(monton.begin(), monton.end(), despues);
-        const int p = monton.back();
-        *salida++ = {p, fila(p)};
-        if (++siguiente[size_t(p)] < hasta[size_t(p)])
-            std::push_heap(monton.begin(), monton.end(), despues);
-        else
-            monton.pop_back();
+    const int n = static_cast<int>(filas.size());
+    size_t total = 0, mayor = 0;
+    for (size_t p = 0; p < filas.size(); ++p) {
+        total += filas[p].size();
+        if (filas[p].size() > filas[mayor].size()) mayor = p;
     }
+    const int rangos = total < 16384 ? 1 : HilosDisponibles(8);
+    // cortes[r][p]: the first own row of piece p in range r.
+    std::vector<std::vector<size_t>> cortes(static_cast<size_t>(rangos) + 1,
+                                            std::vector<size_t>(static_cast<size_t>(n), 0));
+    for (int p = 0; p < n; ++p) cortes[size_t(rangos)][size_t(p)] = filas[size_t(p)].size();
+    for (int r = 1; r < rangos; ++r) {
+        const size_t corte = filas[mayor].size() * size_t(r) / size_t(rangos);
+        for (int p = 0; p < n; ++p) {
+            size_t desde = 0, hasta = filas[size_t(p)].size();
+            while (desde < hasta) {   // the first own row not below the cut row
+                const size_t medio = desde + (hasta - desde) / 2;
+                if (comparar(p, medio, int(mayor), corte) < 0)
+                    desde = medio + 1;
+                else
+                    hasta = medio;
+            }
+            cortes[size_t(r)][size_t(p)] = desde;
+        }
+    }
+    std::vector<TRecordSet::TRowOf> orden(total);
+    EnParalelo(rangos, [&](int r) {
+        std::vector<size_t> siguiente = cortes[size_t(r)];
+        const std::vector<size_t>& fin = cortes[size_t(r) + 1];
+        size_t salida = 0;
+        for (int p = 0; p < n; ++p) salida += siguiente[size_t(p)];
+        const auto despues = [&](int p, int q) {  // the heap's order: true when p comes after q
+            const int cmp = comparar(p, siguiente[size_t(p)], q, siguiente[size_t(q)]);
+            return cmp != 0 ? cmp > 0 : p > q;
+        };
+        std::vector<int> monton;
+        for (int p = 0; p < n; ++p)
+            if (siguiente[size_t(p)] < fin[size_t(p)]) monton.push_back(p);
+        std::make_heap(monton.begin(), monton.end(), despues);
+        while (!monton.empty()) {
+            std::pop_heap(monton.begin(), monton.end(), despues);
+            const int p = monton.back();
+            orden[salida++] = {p, filas[size_t(p)][siguiente[size_t(p)]]};
+            if (++siguiente[size_t(p)] < fin[size_t(p)])
+                std::push_heap(monton.begin(), monton.end(), despues);
+            else
+                monton.pop_back();
+        }
+    });
+    return orden;
+}
+
+// The merge key of every own row packed into one integer, where it fits: each key column's
+// texts replaced by their rank among that column's distinct texts in all pieces (by bytes, a
+// Null below them all), the ranks side by side in 64 bits, the first column highest. The
+// integers then order the rows as CompareRows on those columns does, for a fraction of its
+// cost. Nothing when a key column is not text in every piece or the ranks need more bits.
+std::optional<std::vector<std::vector<uint64_t>>> ClavesEmpaquetadas(
+    const std::vector<TRecordSet>& pieces, const std::vector<std::vector<int>>& filas,
+    int columnas)
+{
+    for (const TRecordSet& pieza : pieces) {
+        if (pieza.ColumnCount() < columnas) return std::nullopt;
+        for (int c = 0; c < columnas; ++c)
+            if (StorageKindOf(pieza.Column(c).DataType) != TStorageKind::Text) return std::nullopt;
+    }
+    const int n = static_cast<int>(pieces.size());
+    // distintos[p][c]: the distinct texts of column c in piece p, a piece per thread; then
+    // rangos[c]: each distinct text of column c in any piece and its rank, from 1, a column per
+    // thread.
+    using TTextos = QHash<QByteArrayView, uint64_t>;
+    std::vector<std::vector<TTextos>> distintos(static_cast<size_t>(n));
+    EnParalelo(n, [&](int p) {
+        const TRecordSet& pieza = pieces[size_t(p)];
+        distintos[size_t(p)].resize(static_cast<size_t>(columnas));
+        for (int c = 0; c < columnas; ++c) {
+            TTextos& textos = distintos[size_t(p)][size_t(c)];
+            QByteArrayView anterior;   // the rows are sorted: a text mostly repeats the last one
+            for (const int f : filas[size_t(p)]) {
+                QByteArrayView texto;
+                if (pieza.IsNull(f, c) || !pieza.Utf8View(f, c, texto) ||
+                    (!textos.isEmpty() && texto == anterior))
+                    continue;
+                textos.insert(texto, 0);
+                anterior = texto;
+            }
+        }
+    });
+    std::vector<TTextos> rangos(static_cast<size_t>(columnas));
+    EnParalelo(columnas, [&](int c) {
+        TTextos& rango = rangos[size_t(c)];
+        for (const std::vector<TTextos>& pieza : distintos)
+            for (auto t = pieza[size_t(c)].keyBegin(); t != pieza[size_t(c)].keyEnd(); ++t)
+                rango.insert(*t, 0);
+        std::vector<QByteArrayView> textos(rango.keyBegin(), rango.keyEnd());
+        std::sort(textos.begin(), textos.end(), [](QByteArrayView a, QByteArrayView b) {
+            const int cmp = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
+            return cmp != 0 ? cmp < 0 : a.size() < b.size();
+        });
+        for (size_t i = 0; i < textos.size(); ++i) rango[textos[i]] = i + 1;
+    });
+    distintos.clear();
+    std::vector<int> desplazamiento(static_cast<size_t>(columnas));
+    int bits = 0;
+    for (int c = columnas - 1; c >= 0; --c) {
+        desplazamiento[size_t(c)] = bits;
+        bits += std::bit_width(static_cast<uint64_t>(rangos[size_t(c)].size()));
+    }
+    if (bits > 64) return std::nullopt;
+    std::vector<std::vector<uint64_t>> claves(static_cast<size_t>(n));
+    EnParalelo(n, [&](int p) {
+        const TRecordSet& pieza = pieces[size_t(p)];
+        std::vector<uint64_t>& propias = claves[size_t(p)];
+        propias.reserve(filas[size_t(p)].size());
+        std::vector<QByteArrayView> anterior(static_cast<size_t>(columnas));
+        std::vector<uint64_t> rangoAnterior(static_cast<size_t>(columnas), 0);
+        for (const int f : filas[size_t(p)]) {
+            uint64_t clave = 0;
+            for (int c = 0; c < columnas; ++c) {
+                QByteArrayView texto;
+                if (pieza.IsNull(f, c) || !pieza.Utf8View(f, c, texto)) continue;
+                if (rangoAnterior[size_t(c)] == 0 || texto != anterior[size_t(c)]) {
+                    rangoAnterior[size_t(c)] = rangos[size_t(c)].value(texto);
+                    anterior[size_t(c)] = texto;
+                }
+                clave |= rangoAnterior[size_t(c)] << desplazamiento[size_t(c)];
+            }
+            propias.push_back(clave);
+        }
+    });
+    return claves;
 }
 
 QString Normalizado(const QString& sql)
@@ -130,37 +248,18 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
                 !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
                 propias.push_back(f);
     });
-    // The merge runs in key ranges, one per thread, cut at rows of the largest piece: every row
-    // that ties with a cut row on the key falls in the range that cut opens, so the ranges
-    // merged one after another are the whole merge.
-    size_t total = 0, mayor = 0;
-    for (size_t p = 0; p < filas.size(); ++p) {
-        total += filas[p].size();
-        if (filas[p].size() > filas[mayor].size()) mayor = p;
+    std::vector<TRecordSet::TRowOf> orden;
+    if (const auto claves = ClavesEmpaquetadas(pieces, filas, columnasOrden)) {
+        orden = Orden(filas, [&](int p, size_t i, int q, size_t j) {
+            const uint64_t a = (*claves)[size_t(p)][i], b = (*claves)[size_t(q)][j];
+            return a < b ? -1 : a > b ? 1 : 0;
+        });
+    } else {
+        orden = Orden(filas, [&](int p, size_t i, int q, size_t j) {
+            return TRecordSet::CompareRows(pieces[size_t(p)], filas[size_t(p)][i],
+                                           pieces[size_t(q)], filas[size_t(q)][j], columnasOrden);
+        });
     }
-    const int rangos = total < 16384 ? 1 : HilosDisponibles(8);
-    // cortes[r][p]: the first own row of piece p in range r.
-    std::vector<std::vector<size_t>> cortes(static_cast<size_t>(rangos) + 1,
-                                            std::vector<size_t>(static_cast<size_t>(n), 0));
-    for (int p = 0; p < n; ++p) cortes[size_t(rangos)][size_t(p)] = filas[size_t(p)].size();
-    for (int r = 1; r < rangos; ++r) {
-        const int corte = filas[mayor][filas[mayor].size() * size_t(r) / size_t(rangos)];
-        for (int p = 0; p < n; ++p) {
-            const std::vector<int>& propias = filas[size_t(p)];
-            cortes[size_t(r)][size_t(p)] = static_cast<size_t>(
-                std::lower_bound(propias.begin(), propias.end(), corte, [&](int fila, int c) {
-                    return TRecordSet::CompareRows(pieces[size_t(p)], fila, pieces[mayor], c,
-                                                   columnasOrden) < 0;
-                }) - propias.begin());
-        }
-    }
-    std::vector<TRecordSet::TRowOf> orden(total);
-    EnParalelo(rangos, [&](int r) {
-        size_t salida = 0;
-        for (int p = 0; p < n; ++p) salida += cortes[size_t(r)][size_t(p)];
-        MezclarRango(pieces, filas, cortes[size_t(r)], cortes[size_t(r) + 1], columnasOrden,
-                     orden.begin() + static_cast<std::ptrdiff_t>(salida));
-    });
     filas.clear();
     return TRecordSet::Merged(std::move(pieces), std::move(orden));
 }

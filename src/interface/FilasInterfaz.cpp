@@ -66,9 +66,9 @@ struct TFilasInterfaz::TCampos {
             return false;
         b.COD_CCOS = interfaz::Latin1(f.COD_CCOS, l.BytesCcos);
         TIP_CONT->ReadStringAt(fila, f.TIP_CONT);
-        COD_CUEN->ReadStringAt(fila, f.COD_CUEN);
-        OBS_ERVA->ReadStringAt(fila, f.OBS_ERVA);
-        CAM_RELA->ReadStringAt(fila, f.CAM_RELA);
+        interfaz::DeAscii(b.COD_CUEN, f.COD_CUEN);   // read above, as the field gives it
+        interfaz::DeAscii(b.OBS_ERVA, f.OBS_ERVA);
+        interfaz::DeAscii(b.CAM_RELA, f.CAM_RELA);
         NAT_TRAN->ReadStringAt(fila, f.NAT_TRAN);
         f.FEC_PROC = FEC_PROC->AsDateTimeAt(fila);
         f.VAL_TRAN = VAL_TRAN->AsFloatAt(fila);
@@ -253,7 +253,7 @@ bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
     interfaz::TNombresVista& n = l.Nombres;
     interfaz::TNombresBytes& b = l.NombresBytes;
     interfaz::TLimpieza deNombres;
-    bool ascii = true;
+    bool enBytes = true;
     try {
         int tipo = 0;
         for (auto [texto, bytes, codigo] : {std::tuple{&n.NOM_CONC, &b.NOM_CONC, l.CodConc},
@@ -265,7 +265,7 @@ bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
                 visto = &Nombre(tipo, codigo);
             *texto = visto->Texto;
             *bytes = visto->Bytes;
-            ascii = ascii && visto->Ascii;
+            enBytes = enBytes && visto->EnBytes;
             deNombres.Sumar(visto->Limpieza);
             ++tipo;
         }
@@ -273,7 +273,7 @@ bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
         return false;   // the row is not written
     }
     limpieza_.Sumar(deNombres);
-    l.NombresAscii = ascii;
+    l.NombresEnBytes = enBytes;
     return true;
 }
 
@@ -301,17 +301,15 @@ const TFilasInterfaz::TNombreLimpio& TFilasInterfaz::Nombre(int tipo, std::int16
         qry->IsEmpty() ? QString() : qry->FieldByName(QLatin1String(b.Campo))->AsString();
     nombre.Limpieza = interfaz::TLimpieza(pagina_);
     nombre.Limpieza.Contar(nombre.Texto);
-    nombre.Ascii = interfaz::EsAsciiLimpio(nombre.Texto);
-    if (nombre.Ascii)
-        nombre.Bytes = nombre.Texto.toLatin1();
+    nombre.EnBytes = interfaz::NombreEnBytes(nombre.Texto, pagina_, nombre.Bytes);
     return nombres_[tipo].emplace_back(std::move(nombre));
 }
 
-// On a worker: the line, from the bytes where the row and its names are plain ASCII.
+// On a worker: the line, from the bytes where the row is plain ASCII and its names have theirs.
 void TFilasInterfaz::Construir(TLineaPendiente& l, int trabajador, QByteArray& bytes)
 {
     interfaz::TConstructorLinea& c = constructores_[static_cast<size_t>(trabajador)];
-    if (!l.Completa && l.NombresAscii &&
+    if (!l.Completa && l.NombresEnBytes &&
         c.LineaAscii(l.Bytes, l.Fila.FEC_PROC, l.Codigo, l.Numero, l.NombresBytes, l.Valor, bytes))
         return;
     if (!l.Completa)

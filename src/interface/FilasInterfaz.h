@@ -39,8 +39,8 @@ private:
     struct TNombreLimpio {
         QString Texto;
         interfaz::TLimpieza Limpieza;   // what cleaning the name found
-        QByteArray Bytes;               // the text's, when it is plain ASCII
-        bool Ascii = false;
+        QByteArray Bytes;               // the text's in the file's page, when EnBytes
+        bool EnBytes = false;           // interfaz::NombreEnBytes
     };
     // Entries stay put as names are added: the lines view them while later ones are looked up.
     using TNombres = std::deque<TNombreLimpio>;

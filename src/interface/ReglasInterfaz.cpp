@@ -64,6 +64,24 @@ QByteArrayView Latin1(QStringView texto, QByteArray& buffer)
     return buffer;
 }
 
+bool NombreEnBytes(const QString& nombre, TTextFileWriter::CodePage pagina, QByteArray& bytes)
+{
+    // The single-byte pages encode every unit on its own, a surrogate too ("?").
+    if (pagina == TTextFileWriter::CodePage::Utf8 &&
+        std::any_of(nombre.begin(), nombre.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+        return false;
+    bytes = TTextFileWriter::Encode(nombre, pagina);
+    return true;
+}
+
+void DeAscii(QByteArrayView bytes, QString& texto)
+{
+    texto.resize(bytes.size());
+    QChar* destino = texto.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        destino[i] = QLatin1Char(bytes[i]);
+}
+
 bool EsAsciiLimpio(QByteArrayView texto)
 {
     return std::all_of(texto.begin(), texto.end(),

@@ -88,7 +88,13 @@ bool EsAsciiLimpio(QByteArrayView texto);
 bool EsAsciiLimpio(QStringView texto);
 // An ASCII text's bytes, in `buffer` (the caller has checked the text).
 QByteArrayView Latin1(QStringView texto, QByteArray& buffer);
-// The names' bytes, for names that are all EsAsciiLimpio (after their cleaning).
+// An ASCII text's bytes as a text, in the buffer `texto` had (the caller has checked them).
+void DeAscii(QByteArrayView bytes, QString& texto);
+// A name's bytes in the file's code page when each of its UTF-16 units is one byte there, so
+// that a field fitted on the bytes is the fitted text encoded: always on a single-byte page,
+// only for ASCII in UTF-8. False, and `bytes` untouched, otherwise.
+bool NombreEnBytes(const QString& nombre, TTextFileWriter::CodePage pagina, QByteArray& bytes);
+// The names' bytes in the file's code page (NombreEnBytes).
 struct TNombresBytes {
     QByteArrayView NOM_CONC, NOM_IPRO, NOM_CCOS, NOM_TNOM;
 };
@@ -152,8 +158,9 @@ public:
                          const QString& textoValor);
 
     // The same line, with its line end, appended to `out` straight from the texts' bytes: for
-    // a row whose texts are EsAsciiLimpio, when code, amount and date are ASCII too (ASCII is
-    // the same in every code page the file may have). False, and nothing appended, otherwise.
+    // a row whose texts are EsAsciiLimpio and names NombreEnBytes, when code, amount and date
+    // are ASCII too (ASCII is the same in every code page the file may have). False, and
+    // nothing appended, otherwise.
     bool LineaAscii(const TFilaBytes& fila, TDateTime fecha, QStringView codigo,
                     std::int32_t numeroLinea, const TNombresBytes& nombres,
                     QStringView textoValor, QByteArray& out);

@@ -39,8 +39,8 @@ struct TLineaPendiente {
     QString Omision;                   // why the row is left out; empty when it is written
     std::int32_t Numero = 0;
     interfaz::TNombresVista Nombres;   // the run's names, set by the numbering
-    interfaz::TNombresBytes NombresBytes;   // their bytes, when NombresAscii
-    bool NombresAscii = false;
+    interfaz::TNombresBytes NombresBytes;   // their bytes, when NombresEnBytes
+    bool NombresEnBytes = false;
     QString Valor;
     interfaz::TLimpieza Limpieza;      // what cleaning the row's values found
     std::int16_t CodConc = 0, CodIpro = 0, CodCcos = 0, CodTnom = 0;

@@ -13,6 +13,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <atomic>
 #include <tuple>
 #include <cmath>
@@ -180,6 +182,81 @@ TEST(Mezclar, ALargeMergeCutIntoKeyRangesKeepsTheOrderOfOneMerge)
                           << rs.AsFloat(r, 1) << ", expected " << clave.toStdString() << " of piece "
                           << p << " row " << fila;
             ++distintas;
+        }
+    }
+}
+
+// Pieces keyed on five text columns, sorted as SQLite returns them, with Nulls, texts that are
+// prefixes of others and bytes above 0x7F; `distintas` values per column. Column 5 is the date,
+// which names the piece and row.
+constexpr int Claves = 5;
+std::vector<TRecordSet> PiezasDeCincoClaves(int piezas, int porPieza, int distintas)
+{
+    std::vector<TRecordSet> resultado;
+    std::uint32_t semilla = 11;
+    const auto valor = [&]() -> Variant {
+        semilla = semilla * 1103515245u + 12345u;
+        const int v = int((semilla >> 8) % std::uint32_t(distintas + 1));
+        if (v == 0) return Variant();
+        const QString base = QString::number(v, 36);
+        return Variant(v % 3 == 0 ? base + QStringLiteral("\u00e9") : v % 3 == 1 ? base.left(1) : base);
+    };
+    for (int p = 0; p < piezas; ++p) {
+        TRecordSet rs;
+        for (const char* nombre : {"A", "B", "C", "D", "E"})
+            rs.AddColumn({QLatin1String(nombre), ftString, 0});
+        rs.AddColumn({QStringLiteral("FEC_PROC"), ftDateTime, 0});
+        for (int r = 0; r < porPieza; ++r) {
+            for (int c = 0; c < Claves; ++c) rs.AppendVariant(c, valor());
+            rs.AppendFloat(Claves, 0);
+            rs.EndRow();
+        }
+        // Sorted the way the merge reads them, then dated by position.
+        std::vector<int> orden(static_cast<size_t>(porPieza));
+        std::iota(orden.begin(), orden.end(), 0);
+        std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+            return TRecordSet::CompareRows(rs, a, rs, b, Claves) < 0;
+        });
+        TRecordSet ordenada;
+        for (int c = 0; c <= Claves; ++c) ordenada.AddColumn(rs.Column(c));
+        for (int r = 0; r < porPieza; ++r) {
+            for (int c = 0; c < Claves; ++c)
+                ordenada.AppendVariant(c, rs.AsVariant(orden[size_t(r)], c));
+            ordenada.AppendFloat(Claves, p * 1e6 + r + 0.5);
+            ordenada.EndRow();
+        }
+        resultado.push_back(std::move(ordenada));
+    }
+    return resultado;
+}
+
+// The merge against one stable sort of every piece's rows, on keys whose ranks fit in one integer
+// (6 bits a column) and on keys whose ranks need more bits than one holds (14 bits a column).
+TEST(Mezclar, SeveralKeyColumnsGiveTheOrderOfAStableSortWhateverTheirDistinctValues)
+{
+    for (const auto& [distintas, porPieza] : {std::pair{40, 6000}, std::pair{1 << 22, 3000}}) {
+        SCOPED_TRACE(testing::Message() << distintas << " distinct values");
+        std::vector<TRecordSet> piezas = PiezasDeCincoClaves(5, porPieza, distintas);
+        QVector<TTramo> tramos;
+        std::vector<std::pair<int, int>> esperado;   // piece, row
+        for (int p = 0; p < 5; ++p) {
+            tramos.push_back({p * 1e6, (p + 1) * 1e6});
+            for (int r = 0; r < porPieza; ++r) esperado.emplace_back(p, r);
+        }
+        std::stable_sort(esperado.begin(), esperado.end(), [&](const auto& a, const auto& b) {
+            return TRecordSet::CompareRows(piezas[size_t(a.first)], a.second,
+                                           piezas[size_t(b.first)], b.second, Claves) < 0;
+        });
+        const TRecordSet rs = Mezclar(piezas, tramos, Claves, Claves);
+        ASSERT_EQ(rs.RowCount(), int(esperado.size()));
+        int distintos = 0;
+        for (int r = 0; r < rs.RowCount() && distintos < 5; ++r) {
+            const auto [p, fila] = esperado[size_t(r)];
+            if (rs.AsFloat(r, Claves) != p * 1e6 + fila + 0.5) {
+                ADD_FAILURE() << "row " << r << " is " << rs.AsFloat(r, Claves) << ", expected piece "
+                              << p << " row " << fila;
+                ++distintos;
+            }
         }
     }
 }

@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Amounts, TextoValorTest, testing::ValuesIn(kValores),
 
 }  // namespace
 
-// The bytes LineaAscii writes are those of Linea encoded, for rows at the fields' edges; a text
-// outside plain ASCII leaves the line to Linea.
+// The bytes LineaAscii writes are those of Linea encoded, for rows at the fields' edges and names
+// in their page's bytes; a text outside plain ASCII leaves the line to Linea.
 TEST(TConstructorLinea, LineaAsciiWritesTheBytesOfLineaForEveryCodePage)
 {
     struct Caso {
@@ -304,6 +304,15 @@ TEST(TConstructorLinea, LineaAsciiWritesTheBytesOfLineaForEveryCodePage)
         {"a code of one letter", [](TFilaAgrupada&, TNombresLinea&, QString& c, QString&) {
              c = QStringLiteral("L");
          }},
+        {"names with accents, cut inside and beyond", [](TFilaAgrupada&, TNombresLinea& n, QString&, QString&) {
+             n = {QStringLiteral("Bonificación"), QStringLiteral("Ñandú ") + QString(30, QChar(0xe9)),
+                  QString(29, QLatin1Char('a')) + QStringLiteral("éü"), QStringLiteral("Año")};
+         }},
+        {"names the page cannot hold", [](TFilaAgrupada&, TNombresLinea& n, QString&, QString&) {
+             // The euro is in windows-1252 only; the face is a surrogate pair, cut in half at 30.
+             n = {QStringLiteral("Prima €"), QString(29, QLatin1Char('b')) + QStringLiteral("😀"),
+                  QStringLiteral("Łódź"), QStringLiteral("😀x")};
+         }},
     };
     for (const auto pagina : {TTextFileWriter::CodePage::Windows1252,
                               TTextFileWriter::CodePage::Latin1, TTextFileWriter::CodePage::Utf8})
@@ -320,11 +329,18 @@ TEST(TConstructorLinea, LineaAsciiWritesTheBytesOfLineaForEveryCodePage)
                              sub = f.SUB_CUE1.toLatin1(), tre = f.COD_TREL.toLatin1(),
                              obs = f.OBS_ERVA.toLatin1(), doc = f.NRO_DOCU.toLatin1(),
                              cam = f.CAM_RELA.toLatin1(), cco = f.COD_CCOS.toLatin1();
-            const QByteArray n1 = n.NOM_CONC.toLatin1(), n2 = n.NOM_IPRO.toLatin1(),
-                             n3 = n.NOM_CCOS.toLatin1(), n4 = n.NOM_TNOM.toLatin1();
+            QByteArray nb[4];
+            bool enBytes = true;
+            const QString* nombres[4] = {&n.NOM_CONC, &n.NOM_IPRO, &n.NOM_CCOS, &n.NOM_TNOM};
+            for (int i = 0; i < 4; ++i)
+                enBytes = NombreEnBytes(*nombres[i], pagina, nb[i]) && enBytes;
+            if (!enBytes) {   // such a row takes Linea
+                EXPECT_EQ(pagina, TTextFileWriter::CodePage::Utf8) << caso.nombre;
+                continue;
+            }
             QByteArray bytes = "before";
             ASSERT_TRUE(c.LineaAscii({cca, cue, sub, tre, obs, doc, cam, cco}, f.FEC_PROC, codigo,
-                                     1234, {n1, n2, n3, n4}, valor, bytes))
+                                     1234, {nb[0], nb[1], nb[2], nb[3]}, valor, bytes))
                 << caso.nombre;
             EXPECT_EQ(bytes, "before" + esperado) << caso.nombre;
         }
@@ -343,4 +359,11 @@ TEST(TConstructorLinea, LineaAsciiLeavesOtherTextsToLinea)
     EXPECT_FALSE(EsAsciiLimpio(QByteArrayView("\x7f")));
     EXPECT_FALSE(EsAsciiLimpio(QByteArrayView("\xc3\xb1")));
     EXPECT_FALSE(EsAsciiLimpio(QStringView(u"\u00f1")));
+    QByteArray nombre = "untouched";
+    EXPECT_FALSE(NombreEnBytes(QStringLiteral("Bonificación"), TTextFileWriter::CodePage::Utf8, nombre));
+    EXPECT_EQ(nombre, "untouched");
+    EXPECT_TRUE(NombreEnBytes(QStringLiteral("Bonificación"), TTextFileWriter::CodePage::Windows1252, nombre));
+    EXPECT_EQ(nombre, "Bonificaci\xf3n");
+    EXPECT_TRUE(NombreEnBytes(QStringLiteral("50% MAS"), TTextFileWriter::CodePage::Utf8, nombre));
+    EXPECT_EQ(nombre, "50% MAS");
 }
