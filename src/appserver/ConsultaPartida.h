@@ -35,7 +35,9 @@ struct TTramo {
     TDateTime Hasta = 0;
 };
 
-inline constexpr int DiasPorTramo = 2;  // a shorter piece does not pay for its connection
+// The shortest piece: a day, so a pay date, which holds several days' rows, runs without the
+// days beside it (a connection costs about a millisecond).
+inline constexpr int DiasPorTramo = 1;
 
 // The pieces of [desde, hasta], at most maxTramos, meeting at a millisecond before midnight;
 // fewer than two means: do not split.

@@ -57,7 +57,7 @@ TEST(Tramos, SplitsLongRangesAtTheMillisecondBeforeADayAndLeavesShortOnesWhole)
     EXPECT_TRUE(Tramos(desde, hasta, 1).isEmpty());        // one connection only
     EXPECT_TRUE(Tramos(hasta, desde, 12).isEmpty());
     EXPECT_TRUE(Tramos(EncodeDate(1899, 1, 1), EncodeDate(1899, 12, 1), 12).isEmpty());
-    EXPECT_EQ(Tramos(desde, desde + 30, 24).size(), 30 / DiasPorTramo);
+    EXPECT_EQ(Tramos(desde, desde + 30, 48).size(), 30 / DiasPorTramo);
 }
 
 // A piece of two columns: the ordering key and the processing date.
