@@ -66,9 +66,10 @@ struct TFilasInterfaz::TCampos {
             return false;
         b.COD_CCOS = interfaz::Latin1(f.COD_CCOS, l.BytesCcos);
         TIP_CONT->ReadStringAt(fila, f.TIP_CONT);
-        interfaz::DeAscii(b.COD_CUEN, f.COD_CUEN);   // read above, as the field gives it
-        interfaz::DeAscii(b.OBS_ERVA, f.OBS_ERVA);
-        interfaz::DeAscii(b.CAM_RELA, f.CAM_RELA);
+        // Read above, as the field gives them; assigned into the buffers the slot's texts have.
+        f.COD_CUEN = QLatin1String(b.COD_CUEN);
+        f.OBS_ERVA = QLatin1String(b.OBS_ERVA);
+        f.CAM_RELA = QLatin1String(b.CAM_RELA);
         NAT_TRAN->ReadStringAt(fila, f.NAT_TRAN);
         f.FEC_PROC = FEC_PROC->AsDateTimeAt(fila);
         f.VAL_TRAN = VAL_TRAN->AsFloatAt(fila);
@@ -114,7 +115,6 @@ std::optional<std::int16_t> Codigo16(const TField* campo, int fila, const char* 
     }
     return static_cast<std::int16_t>(v);
 }
-
 
 }  // namespace
 

@@ -74,14 +74,6 @@ bool NombreEnBytes(const QString& nombre, TTextFileWriter::CodePage pagina, QByt
     return true;
 }
 
-void DeAscii(QByteArrayView bytes, QString& texto)
-{
-    texto.resize(bytes.size());
-    QChar* destino = texto.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        destino[i] = QLatin1Char(bytes[i]);
-}
-
 bool EsAsciiLimpio(QByteArrayView texto)
 {
     return std::all_of(texto.begin(), texto.end(),
@@ -288,10 +280,6 @@ const QString& TConstructorLinea::Linea(const TFilaAgrupada& f, const QString& c
     CampoAjustado(linea, 30, n.NOM_TNOM, D, Blanco, I);
     return linea;
 }
-
-}  // namespace interfaz
-
-namespace interfaz {
 
 bool TConstructorLinea::LineaAscii(const TFilaBytes& f, TDateTime fecha, QStringView codigo,
                                    std::int32_t numeroLinea, const TNombresBytes& n,

@@ -88,8 +88,6 @@ bool EsAsciiLimpio(QByteArrayView texto);
 bool EsAsciiLimpio(QStringView texto);
 // An ASCII text's bytes, in `buffer` (the caller has checked the text).
 QByteArrayView Latin1(QStringView texto, QByteArray& buffer);
-// An ASCII text's bytes as a text, in the buffer `texto` had (the caller has checked them).
-void DeAscii(QByteArrayView bytes, QString& texto);
 // A name's bytes in the file's code page when each of its UTF-16 units is one byte there, so
 // that a field fitted on the bytes is the fitted text encoded: always on a single-byte page,
 // only for ASCII in UTF-8. False, and `bytes` untouched, otherwise.

@@ -3,7 +3,6 @@
 #include "platform/ErrorCapturado.h"
 #include "platform/Paralelo.h"
 
-
 #include <algorithm>
 #include <condition_variable>
 #include <exception>

@@ -25,15 +25,6 @@ int64_t AsTypeHolds(TFieldType type, int64_t value)
     return static_cast<int>(value);
 }
 
-// Latin-1 bytes (ASCII here) into `out`, reusing its buffer.
-void Widen(QString& out, const char* text, qsizetype length)
-{
-    out.resize(length);
-    QChar* dest = out.data();
-    for (qsizetype i = 0; i < length; ++i)
-        dest[i] = QLatin1Char(text[i]);
-}
-
 }  // namespace
 
 int TRecordSet::AddColumn(const TColumnInfo& info)
@@ -573,7 +564,7 @@ void TRecordSet::ReadString(int row, int col, QString& out) const
         char digits[24];
         const auto [end, ec] = std::to_chars(digits, digits + sizeof digits,
                                              AsTypeHolds(c.Info.DataType, c.Ints[r]));
-        Widen(out, digits, end - digits);
+        out = QLatin1String(digits, end - digits);   // into the buffer `out` had
         return;
     }
     if (c.Kind != TStorageKind::Text) {
@@ -590,7 +581,7 @@ void TRecordSet::ReadString(int row, int col, QString& out) const
     if (high >= 0x80)
         out = QString::fromUtf8(text, length);
     else
-        Widen(out, text, length);
+        out = QLatin1String(text, length);
 }
 
 bool TRecordSet::Utf8View(int row, int col, QByteArrayView& out) const
