@@ -43,12 +43,13 @@ QString TextoLegible(const QString& path)
     return text;
 }
 
-// Section headers: an unclosed one and a repeated alias are refused with their line, as the
-// parse would silently merge or drop them. Lines and headers are read as TIniFile reads them
-// (any line break; the name ends at the first "]", whatever follows it).
+// Section headers: an unclosed one, and a repeated alias or main section, are refused with their
+// line, as the parse would silently merge or drop them. Other sections are not ours to judge.
+// Lines and headers are read as TIniFile reads them (any line break; the name ends at the first
+// "]", whatever follows it).
 void RevisarSecciones(const QString& path, const QString& text)
 {
-    QSet<QString> aliases;
+    QSet<QString> vistas;
     TStringList lines;
     lines.SetText(text);
     for (int i = 0; i < lines.Count(); ++i) {
@@ -60,13 +61,17 @@ void RevisarSecciones(const QString& path, const QString& text)
             throw EInOutError(QStringLiteral("%1, línea %2: encabezado de sección sin cerrar: %3")
                                   .arg(path).arg(i + 1).arg(line));
         const QString section = line.mid(1, cierre - 1).trimmed();
-        if (!section.startsWith(AliasPrefix, Qt::CaseInsensitive))
+        QString clave;
+        if (section.startsWith(AliasPrefix, Qt::CaseInsensitive))
+            clave = AliasPrefix + section.mid(AliasPrefix.size()).trimmed().toUpper();
+        else if (section.compare(MainSection, Qt::CaseInsensitive) == 0)
+            clave = MainSection;
+        else
             continue;
-        const QString name = section.mid(AliasPrefix.size()).trimmed().toUpper();
-        if (aliases.contains(name))
+        if (vistas.contains(clave))
             throw EInOutError(QStringLiteral("%1, línea %2: la sección %3 se repite")
                                   .arg(path).arg(i + 1).arg(line));
-        aliases.insert(name);
+        vistas.insert(clave);
     }
 }
 

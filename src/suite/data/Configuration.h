@@ -13,11 +13,11 @@
 // A password is never written in the file: PASSWORD_ENV names an environment variable that holds
 // it, or the host gives it at run time. The file is found in this order: the explicit path, the
 // environment variable ZELMOR_CONFIG, ./zelmor.ini, $XDG_CONFIG_HOME/zelmor/zelmor.ini (default
-// ~/.config), /etc/zelmor/zelmor.ini. Missing files and aliases raise EInOutError /
-// EDatabaseError with the path or alias named; so do an unreadable or binary file, an unclosed
-// section header or a repeated alias (with its line), a PASSWORD key anywhere, a PORT or
-// CONNECT_TIMEOUT that is not a number, and (when applied) a PASSWORD_ENV naming an unset
-// variable or a SQLite alias whose file does not exist. A value type; reads the file once.
+// ~/.config), /etc/zelmor/zelmor.ini. Missing files and aliases raise EInOutError / EDatabaseError
+// with the path or alias named; so do an unreadable or binary file, an unclosed section header or a
+// repeated alias or [Zelmor] section (with its line), a PASSWORD key anywhere, a PORT or
+// CONNECT_TIMEOUT that is not a number, and (when applied) a PASSWORD_ENV naming an unset variable
+// or a SQLite alias whose file does not exist. A value type; reads the file once.
 #pragma once
 
 #include "suite/session/Export.h"

@@ -126,6 +126,9 @@ const ConfigMalaCase kConfigMalas[] = {
     {"connect_timeout_not_a_number", "[Alias:X]\nDriverID=PG\nCONNECT_TIMEOUT=pronto\n",
      "CONNECT_TIMEOUT=pronto"},
     {"repeated_alias", "[Alias:X]\nDriverID=PG\n[alias:x]\nDriverID=SQLite\n", "línea 3"},
+    {"repeated_main_section",
+     "[Zelmor]\nCodePage=UTF-8\n[Alias:X]\nDriverID=PG\n[zelmor]\nCodePage=ISO-8859-1\n",
+     "línea 5"},
     {"unclosed_header", "[Zelmor]\nCodePage=UTF-8\n[Alias:X\nDriverID=PG\n", "línea 3"},
 };
 
