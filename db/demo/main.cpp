@@ -1,6 +1,7 @@
 // zelmor-demo-db: writes the demo SQLite database. Exit status 0 on success, 1 when the
 // database cannot be written, 2 for wrong options.
 #include "demo/GeneradorDemo.h"
+#include "platform/TraduccionesQt.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ std::optional<TOpcionesDemo> LeerOpciones(const QCoreApplication& pAplicacion)
     parser.setApplicationDescription(QStringLiteral(
         "Crea la base de datos SQLite de demostración: empresas 340 y 341, conceptos, centros "
         "de costo, tipos de nómina, procesos y los movimientos contables de nómina de un año."));
-    const QCommandLineOption ayuda = parser.addHelpOption();
+    const QCommandLineOption ayuda = OpcionAyuda();
     const QCommandLineOption salida(QStringList{QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Archivo de la base de datos (por omisión zelmor-demo.sqlite)."),
         QStringLiteral("ruta"), QStringLiteral("zelmor-demo.sqlite"));
@@ -36,7 +37,7 @@ std::optional<TOpcionesDemo> LeerOpciones(const QCoreApplication& pAplicacion)
         QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption forzar(QStringLiteral("force"),
         QStringLiteral("Reemplaza el archivo si ya existe."));
-    parser.addOptions({salida, movimientos, anio, semilla, desconocidos, forzar});
+    parser.addOptions({ayuda, salida, movimientos, anio, semilla, desconocidos, forzar});
     if (!parser.parse(pAplicacion.arguments())) {
         std::fprintf(stderr, "zelmor-demo-db: %s\n", qPrintable(parser.errorText()));
         return std::nullopt;
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication aplicacion(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelmor-demo-db"));
+    InstalarTraduccionesQt();   // the parser's own texts ("Uso:", "Opciones:") in Spanish
     const std::optional<TOpcionesDemo> opciones = LeerOpciones(aplicacion);
     if (!opciones)
         return 2;

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "platform/TraduccionesQt.h"
 #include "suite/data/Configuration.h"
 
 #include <QCommandLineParser>
@@ -54,7 +55,8 @@ THostParse ParseHostOptions(const QStringList& arguments)
     parser.setApplicationDescription(QStringLiteral(
         "Anfitrión de Zelmor: carga un módulo de proceso con la sesión del usuario y muestra su "
         "ventana.\nLa contraseña se lee de ZELMOR_PASSWORD o se pide en un diálogo."));
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption help = OpcionAyuda();
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({o.protocol, o.alias, o.server, o.user, o.company, o.params, o.config,
                        o.module, o.width, o.height, o.quitAfter});

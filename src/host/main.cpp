@@ -1,7 +1,7 @@
 // zelmor: the suite's host program. Reads the session from the options and the configuration
 // file, the password from ZELMOR_PASSWORD or a dialog, loads the process module, embeds its
 // window and unloads it on exit. Exit codes: 0 done, 2 usage, 3 configuration, 4 no password,
-// 5 module not loadable, 6 the module's load failed.
+// 5 module not loadable, 6 the module's load failed, 7 no display to show the window on.
 #include "appserver/ZAppServer.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
@@ -9,21 +9,23 @@
 #include "host/PasswordPrompt.h"
 #include "platform/Exceptions.h"
 #include "platform/Memoria.h"
+#include "platform/TraduccionesQt.h"
 #include "suite/data/WallClock.h"
 #include "suite/session/Application.h"
 #include "suite/ui/EventGuard.h"
-#include "suite/ui/TraduccionesQt.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-enum ExitCode { kConfiguration = 3, kPassword = 4, kModuleFile = 5, kModuleLoad = 6 };
+enum ExitCode { kConfiguration = 3, kPassword = 4, kModuleFile = 5, kModuleLoad = 6, kNoDisplay = 7 };
 
 void Print(FILE* stream, const QString& text)
 {
@@ -44,6 +46,17 @@ bool HasScreen()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Nothing names a display or a platform: Qt would end the process before the options are read.
+bool SinPantalla(int argc, char** argv)
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return false;
+    return std::none_of(argv + 1, argv + argc, [](const char* arg) {
+        return std::strcmp(arg, "-platform") == 0 || std::strcmp(arg, "-display") == 0;
+    });
 }
 
 int Report(const QString& message, int code)
@@ -123,6 +136,11 @@ int main(int argc, char** argv)
 {
     AjustarAsignador();
     WallClock::FijarZonaLocal();
+    // Without a display, --help and wrong options are still answered (on the offscreen
+    // platform), and a run is refused with a message instead of Qt's abort.
+    const bool sinPantalla = SinPantalla(argc, argv);
+    if (sinPantalla)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zelmor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELMOR_VERSION));
@@ -138,6 +156,12 @@ int main(int argc, char** argv)
         Print(stderr, parse.Error);
     if (!parse.Options)
         return parse.ExitCode;
+    if (sinPantalla) {
+        Print(stderr, QStringLiteral("zelmor muestra la ventana del módulo y no hay pantalla: "
+                                     "DISPLAY y WAYLAND_DISPLAY no tienen valor. Sin pantalla, el "
+                                     "archivo de la interfaz se escribe con zelmor-interfaz."));
+        return kNoDisplay;
+    }
     const int code = Run(app, *parse.Options);
     SetMessageBox(nullptr);
     return code;

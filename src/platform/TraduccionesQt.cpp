@@ -1,4 +1,4 @@
-#include "suite/ui/TraduccionesQt.h"
+#include "platform/TraduccionesQt.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -21,4 +21,10 @@ bool InstalarTraduccionesQt()
     QCoreApplication::installTranslator(traductor);
     instalado = traductor;
     return true;
+}
+
+QCommandLineOption OpcionAyuda()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                              QStringLiteral("Muestra esta ayuda."));
 }

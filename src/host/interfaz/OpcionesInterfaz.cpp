@@ -1,6 +1,7 @@
 #include "OpcionesInterfaz.h"
 
 #include "platform/SysUtils.h"
+#include "platform/TraduccionesQt.h"
 
 #include <QCommandLineParser>
 #include <QDate>
@@ -55,8 +56,7 @@ struct TDefiniciones {
                                         "corrida (registros omitidos y errores).", "archivo.pdf");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
                                          "Sin barra de progreso ni resumen.");
-    QCommandLineOption ayuda = Opcion({QStringLiteral("h"), QStringLiteral("help")},
-                                      "Muestra esta ayuda.");
+    QCommandLineOption ayuda = OpcionAyuda();
 
     QList<const QCommandLineOption*> Todas() const
     {

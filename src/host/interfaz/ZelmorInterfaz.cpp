@@ -14,6 +14,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Memoria.h"
 #include "platform/SysUtils.h"
+#include "platform/TraduccionesQt.h"
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/Interrupcion.h"
@@ -24,8 +25,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <algorithm>
 #include <csignal>
@@ -302,14 +301,6 @@ int Ejecutar(const TOpcionesInterfaz& o)
     return r.Omitidas > 0 || !resumenEscrito ? ExitError : ExitDone;
 }
 
-// Qt's own texts (the parser's "Unknown option", "Usage:") come from its Spanish translation.
-void CargarTraduccionQt(QCoreApplication& app, QTranslator& traductor)
-{
-    if (traductor.load(QStringLiteral("qtbase_es"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&traductor);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -328,10 +319,9 @@ int main(int argc, char** argv)
     const std::unique_ptr<QCoreApplication> aplicacion =
         conReporte ? std::make_unique<QGuiApplication>(argc, argv)
                    : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication& app = *aplicacion;
     QCoreApplication::setApplicationName(QStringLiteral("zelmor-interfaz"));
-    QTranslator traductor;
-    CargarTraduccionQt(app, traductor);
+    // Qt's own texts (the parser's "Unknown option", "Usage:") come from its Spanish translation.
+    InstalarTraduccionesQt();
     const TResultadoOpciones leidas = LeerOpciones(QCoreApplication::arguments());
     if (!leidas.Opciones) {
         Imprimir(stderr, leidas.Error);

@@ -1,5 +1,6 @@
 #include "suite/ui/FrmFormaProcesos.h"
 
+#include "platform/TraduccionesQt.h"
 #include "suite/data/RemoteConnection.h"
 #include "suite/data/RemoteDataSet.h"
 #include "suite/session/Application.h"
@@ -11,7 +12,6 @@
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/FormComponents.h"
 #include "suite/ui/SaveDialog.h"
-#include "suite/ui/TraduccionesQt.h"
 #include "suite/ui/ZNotas.h"
 #include "suite/ui/ZRDBQbe.h"
 

@@ -1,9 +1,9 @@
 #include "QtTestApp.h"
 
+#include "platform/TraduccionesQt.h"
 #include "suite/ui/Anclaje.h"
 #include "suite/ui/Escala.h"
 #include "suite/ui/FrmFormaProcesos.h"
-#include "suite/ui/TraduccionesQt.h"
 
 #include <QDialog>
 #include <QFontMetrics>
