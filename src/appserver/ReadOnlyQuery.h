@@ -1,10 +1,10 @@
 // Read-only queries for the providers that run whatever query text the client sends
-// ("DtsPTemporal"). TReadOnlyQuery owns a second connection to the server's database that
-// cannot write: SQLite with query_only set, PostgreSQL with read-only transactions, each request
-// inside a read-only transaction rolled back at its end (so not even a setting it changes
-// survives), Oracle likewise, SQL Server inside a transaction rolled back at its end. Other
-// drivers are refused. The text must be one SELECT or WITH statement: a semicolon is allowed
-// only at its end, and the words COMMIT and ROLLBACK nowhere. Refusals and database errors are EDatabaseError. One thread.
+// ("DtsPTemporal"). TReadOnlyQuery owns a second connection to the server's database that cannot
+// write: SQLite with query_only set, PostgreSQL with read-only transactions, each request inside a
+// read-only transaction rolled back at its end (so not even a setting it changes survives), Oracle
+// likewise, SQL Server inside a transaction rolled back at its end. Other drivers are refused. The
+// text must be one SELECT or WITH statement: a semicolon is allowed only at its end, and the words
+// COMMIT and ROLLBACK nowhere. Refusals and database errors are EDatabaseError. One thread.
 #pragma once
 
 #include "suite/data/Params.h"

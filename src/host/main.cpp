@@ -25,7 +25,9 @@
 
 namespace {
 
-enum ExitCode { kConfiguration = 3, kPassword = 4, kModuleFile = 5, kModuleLoad = 6, kNoDisplay = 7 };
+enum ExitCode {
+    kConfiguration = 3, kPassword = 4, kModuleFile = 5, kModuleLoad = 6, kNoDisplay = 7
+};
 
 void Print(FILE* stream, const QString& text)
 {
@@ -55,6 +57,7 @@ bool SinPantalla(int argc, char** argv)
         if (!qEnvironmentVariableIsEmpty(name))
             return false;
     return std::none_of(argv + 1, argv + argc, [](const char* arg) {
+        if (std::strncmp(arg, "--", 2) == 0) ++arg;   // Qt takes its options with either dash
         return std::strcmp(arg, "-platform") == 0 || std::strcmp(arg, "-display") == 0;
     });
 }

@@ -5,10 +5,9 @@
 // ApplyUpdates writes the pending rows with generated INSERTs (the fields marked InUpdate and
 // not AutoInc, bound by position, into UpdateTableName or the first name after FROM), all rows
 // in one unit of work (on SQLite and PostgreSQL a savepoint inside a transaction of the
-// caller's);
-// where the server takes several rows in one VALUES list (all but "ORA") a
-// statement carries up to MaxParamsPerStatement values, so a batch of some tens of rows is one
-// statement and one round trip.
+// caller's); where the server takes several rows in one VALUES list (all but "ORA") a statement
+// carries up to MaxParamsPerStatement values, so a batch of some tens of rows is one statement
+// and one round trip.
 // When a row fails, that transaction is rolled back and the rows are written one by one: the rows
 // that reach the table leave the cache at once and the failing rows stay pending, so a row is never
 // written twice; the call answers how many failed and keeps their messages. CommitUpdates and

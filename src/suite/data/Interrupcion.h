@@ -1,10 +1,10 @@
 // Interrupcion: a process-wide request to stop the statements that are running now. A signal
 // handler (Ctrl-C) or another thread (a stop button while a worker runs the query) calls
 // Solicitar(); the statement runners poll Solicitada() while the engine works (SQLite's progress
-// handler; a cancel request on PostgreSQL; other engines see it when the statement returns) and
-// end the statement with EAbort. Solicitar() only
-// stores to a lock-free atomic, so it is async-signal-safe. The request stays until Reiniciar(),
-// which the code that starts a new piece of work calls first.
+// handler; a cancel request on PostgreSQL; other engines see it when the statement returns) and end
+// the statement with EAbort. Solicitar() only stores to a lock-free atomic, so it is
+// async-signal-safe. The request stays until Reiniciar(), which the code that starts a new piece of
+// work calls first.
 #pragma once
 
 #include "suite/session/Export.h"

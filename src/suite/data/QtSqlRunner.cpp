@@ -13,7 +13,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-
 namespace {
 
 constexpr int PgBpcharOid = 1042;
