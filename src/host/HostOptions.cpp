@@ -113,7 +113,7 @@ QString DefaultModulePath(const QString& applicationDir)
     // Installed, the module sits with the suite's private libraries; in the build tree, beside
     // them in lib/.
     const QDir bin(applicationDir);
-    const QString installed = bin.filePath(QStringLiteral("../lib/zelmor/CNmIbrax.pmdl"));
+    const QString installed = bin.filePath(QStringLiteral("../" ZELMOR_INSTALL_LIBDIR "/CNmIbrax.pmdl"));
     if (QFileInfo::exists(installed))
         return QDir::cleanPath(installed);
     return bin.filePath(QStringLiteral("../lib/CNmIbrax.pmdl"));

@@ -33,8 +33,8 @@ struct THostParse {
 
 THostParse ParseHostOptions(const QStringList& arguments);
 
-// The module next to the host: <bin>/../lib/zelmor/CNmIbrax.pmdl when installed, else the
-// build tree's <bin>/../lib/CNmIbrax.pmdl.
+// The module next to the host: <bin>/../lib/<multiarch>/zelmor/CNmIbrax.pmdl when installed,
+// else the build tree's <bin>/../lib/CNmIbrax.pmdl.
 QString DefaultModulePath(const QString& applicationDir);
 
 // Fills the alias from the configuration file when none was given and checks that the file
