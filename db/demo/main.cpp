@@ -1,23 +1,37 @@
-// zelmor-demo-db: writes the demo SQLite database. Exit status 0 on success, 1 when the
-// database cannot be written, 2 for wrong options.
+// zelmor-demo-db: writes the demo SQLite database, or the same rows into the PostgreSQL
+// database of an alias (--alias). Exit status 0 on success, 1 when the database cannot be
+// written, 2 for wrong options.
+#include "demo/AliasDemo.h"
 #include "demo/GeneradorDemo.h"
+#include "platform/Exceptions.h"
 #include "platform/TraduccionesQt.h"
+#include "suite/data/Configuration.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
+struct TOpcionesComando {
+    TOpcionesDemo Demo;
+    QString StAlias;    // empty: the SQLite file of --output
+    QString StConfig;
+};
+
 // Options of the command line, or nothing after printing the reason.
-std::optional<TOpcionesDemo> LeerOpciones(const QCoreApplication& pAplicacion)
+std::optional<TOpcionesComando> LeerOpciones(const QCoreApplication& pAplicacion)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Crea la base de datos SQLite de demostración: empresas 340 y 341, conceptos, centros "
-        "de costo, tipos de nómina, procesos y los movimientos contables de nómina de un año."));
+        "de costo, tipos de nómina, procesos y los movimientos contables de nómina de un año. "
+        "Con --alias escribe los mismos datos en la base PostgreSQL de un alias de zelmor.ini."));
     const QCommandLineOption ayuda = OpcionAyuda();
     const QCommandLineOption salida(QStringList{QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Archivo de la base de datos (por omisión zelmor-demo.sqlite)."),
@@ -37,7 +51,14 @@ std::optional<TOpcionesDemo> LeerOpciones(const QCoreApplication& pAplicacion)
         QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption forzar(QStringLiteral("force"),
         QStringLiteral("Reemplaza el archivo si ya existe."));
-    parser.addOptions({ayuda, salida, movimientos, anio, semilla, desconocidos, forzar});
+    const QCommandLineOption alias(QStringList{QStringLiteral("a"), QStringLiteral("alias")},
+        QStringLiteral("Alias de PostgreSQL de zelmor.ini: crea el esquema si falta y escribe los "
+                       "datos en una sola transacción; la base no debe tener datos."),
+        QStringLiteral("alias"));
+    const QCommandLineOption config(QStringLiteral("config"),
+        QStringLiteral("Archivo zelmor.ini del alias (por omisión el que buscan los programas)."),
+        QStringLiteral("archivo"));
+    parser.addOptions({ayuda, salida, movimientos, anio, semilla, desconocidos, forzar, alias, config});
     if (!parser.parse(pAplicacion.arguments())) {
         std::fprintf(stderr, "zelmor-demo-db: %s\n", qPrintable(parser.errorText()));
         return std::nullopt;
@@ -66,7 +87,47 @@ std::optional<TOpcionesDemo> LeerOpciones(const QCoreApplication& pAplicacion)
     }
     opciones.StSalida = parser.value(salida);
     opciones.BoForzar = parser.isSet(forzar);
-    return opciones;
+    TOpcionesComando comando{opciones, parser.value(alias), parser.value(config)};
+    if (parser.isSet(alias) && (parser.isSet(salida) || parser.isSet(forzar))) {
+        std::fprintf(stderr, "zelmor-demo-db: --alias no se usa con --output ni --force.\n");
+        return std::nullopt;
+    }
+    if (parser.isSet(alias) && comando.StAlias.isEmpty()) {
+        std::fprintf(stderr, "zelmor-demo-db: --alias espera el nombre de un alias.\n");
+        return std::nullopt;
+    }
+    return comando;
+}
+
+// Rows done per table: on a terminal one line rewritten as the table fills, else a line per
+// table when it is complete.
+void AvisarCarga(const QString& pStTabla, std::int64_t pInHechas, std::int64_t pInTotal)
+{
+    static const bool terminal = isatty(STDERR_FILENO);
+    if (terminal)
+        std::fprintf(stderr, "\rzelmor-demo-db: %s: %lld de %lld filas", qPrintable(pStTabla),
+                     static_cast<long long>(pInHechas), static_cast<long long>(pInTotal));
+    if (pInHechas == pInTotal)
+        std::fprintf(stderr, terminal ? "\n" : "zelmor-demo-db: %s: %lld filas\n",
+                     qPrintable(pStTabla), static_cast<long long>(pInTotal));
+}
+
+// The demo built in a private temporary folder, then written into the alias's database.
+TResumenDemo GenerarEnAlias(TOpcionesComando& pComando)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    const TConfiguration configuracion = TConfiguration::LoadDefault(pComando.StConfig);
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid())
+        throw EGeneradorDemo("No se pudo crear una carpeta temporal: " + carpeta.errorString().toStdString());
+    pComando.Demo.StSalida = carpeta.filePath(QStringLiteral("demo.sqlite"));
+    TResumenDemo resumen = TGeneradorDemo(pComando.Demo).Generar();
+    CargarDemoEnAlias(pComando.Demo.StSalida, configuracion, pComando.StAlias,
+                      qEnvironmentVariable("ZELMOR_PASSWORD"), AvisarCarga);
+    pComando.Demo.StSalida = QStringLiteral("alias %1").arg(pComando.StAlias);
+    resumen.ExSegundos = static_cast<double>(reloj.elapsed()) / 1000.0;
+    return resumen;
 }
 
 } // namespace
@@ -76,14 +137,18 @@ int main(int argc, char** argv)
     QCoreApplication aplicacion(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zelmor-demo-db"));
     InstalarTraduccionesQt();   // the parser's own texts ("Uso:", "Opciones:") in Spanish
-    const std::optional<TOpcionesDemo> opciones = LeerOpciones(aplicacion);
-    if (!opciones)
+    std::optional<TOpcionesComando> comando = LeerOpciones(aplicacion);
+    if (!comando)
         return 2;
     try {
-        const TResumenDemo resumen = TGeneradorDemo(*opciones).Generar();
-        std::printf("%s\n", qPrintable(LineaResumenDemo(*opciones, resumen)));
+        const TResumenDemo resumen = comando->StAlias.isEmpty() ? TGeneradorDemo(comando->Demo).Generar()
+                                                                : GenerarEnAlias(*comando);
+        std::printf("%s\n", qPrintable(LineaResumenDemo(comando->Demo, resumen)));
         return 0;
     } catch (const EGeneradorDemo& error) {
+        std::fprintf(stderr, "zelmor-demo-db: %s\n", error.what());
+        return 1;
+    } catch (const Exception& error) {   // the configuration file or its alias
         std::fprintf(stderr, "zelmor-demo-db: %s\n", error.what());
         return 1;
     }

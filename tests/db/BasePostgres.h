@@ -21,6 +21,7 @@ public:
     bool Configurado() const { return FBoConfigurado; }   // the variables are set
     bool Disponible() const { return FDb != nullptr; }
     const QString& Error() const { return FStError; }
+    const QString& Nombre() const { return FStNombre; }   // the database's name on the server
 
     bool Ejecutar(const QString& pStSql);   // one or more statements
     // Compiles a statement with the system's ":NAME" parameters (a name used twice is

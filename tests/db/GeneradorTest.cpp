@@ -278,7 +278,7 @@ TEST(ComandoDemo, HelpNamesTheOptions)
 {
     const TSalida salida = Correr({"--help"});
     EXPECT_EQ(salida.InCodigo, 0);
-    for (const char* opcion : {"--output", "--movements", "--year", "--seed", "--force"})
+    for (const char* opcion : {"--output", "--movements", "--year", "--seed", "--force", "--alias", "--config"})
         EXPECT_TRUE(salida.Salida.contains(opcion)) << opcion;
 }
 
@@ -304,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Argumentos, ComandoDemoInvalido,
                                            TCasoComandoInvalido{"YearNotANumber", {"--year", "2026a"}},
                                            TCasoComandoInvalido{"NegativeSeed", {"--seed", "-3"}},
                                            TCasoComandoInvalido{"UnknownOption", {"--rows", "5"}},
-                                           TCasoComandoInvalido{"StrayArgument", {"extra"}}),
+                                           TCasoComandoInvalido{"StrayArgument", {"extra"}},
+                                           TCasoComandoInvalido{"AliasWithOutput", {"--alias", "PG"}}),
                          [](const auto& pInfo) { return std::string(pInfo.param.Nombre); });
 
 // The database is for people and tools too: the sqlite3 command reads it with the schema's
