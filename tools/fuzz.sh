@@ -19,7 +19,7 @@ case "$SECONDS_EACH" in
 esac
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DZELMOR_FUZZ=ON >/dev/null
-cmake --build "$BUILD" --target fuzz_all --parallel "$(nproc)"
+cmake --build "$BUILD" --target fuzz_all --parallel "${ZELMOR_JOBS:-$(nproc)}"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

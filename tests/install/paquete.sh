@@ -26,7 +26,8 @@ DEB=$(ls "$WORK"/out/zelmor_*.deb)
 
 if command -v lintian >/dev/null; then
   lintian -EvIL +pedantic "$DEB" >"$WORK/lintian.log" 2>&1 || true
-  if grep -E "^[EW]: " "$WORK/lintian.log"; then fail "lintian informa errores o avisos"; fi
+  # Hardening is reported only as information; it is asked for all the same.
+  if grep -E "^[EW]: |hardening-" "$WORK/lintian.log"; then fail "lintian informa errores o avisos"; fi
 fi
 
 # --- unpacked ---

@@ -22,4 +22,10 @@ err=$("$run" no-such-command 2>&1 >/dev/null)
 code=$?
 [ "$code" -eq 2 ] || fail "an unknown command exited with $code"
 [ "$err" = "$out" ] || fail "an unknown command did not print the usage on stderr"
+
+# A ZELMOR_JOBS that is not a count stops the build before anything runs.
+err=$(ZELMOR_JOBS=cuatro "$run" build 2>&1)
+code=$?
+[ "$code" -eq 2 ] || fail "ZELMOR_JOBS=cuatro exited with $code"
+grep -q "ZELMOR_JOBS" <<<"$err" || fail "ZELMOR_JOBS=cuatro: '$err'"
 echo "ok"
