@@ -76,7 +76,7 @@ for man in "${MANES[@]}"; do
   gzip -t "$page" || fail "$page no es gzip"
   read -r -a cabecera < <(od -An -tx1 -N9 "$page")
   [ "${cabecera[*]:3:6}" = "00 00 00 00 00 02" ] || fail "$page: cabecera ${cabecera[*]}"
-  man -l "$page" >/dev/null 2>&1 || fail "$page no se muestra"
+  if command -v man >/dev/null; then man -l "$page" >/dev/null 2>&1 || fail "$page no se muestra"; fi
 done
 
 systemd-analyze verify "${UNIDADES[@]}" || fail "systemd-analyze verify"

@@ -2,11 +2,17 @@
 # The README's crontab line, run as cron would (sh, the line's own escapes undone) with a logger
 # that records what it is given: every failure reaches the log with its message and exit code,
 # also when the password file or the program is missing; a run that succeeds logs nothing.
-# Regression: with "$HOME/.zelmor-env" missing, the "." ended the shell before anything was logged.
+# The man page shows the same line. Regression: with "$HOME/.zelmor-env" missing, the "." ended
+# the shell before anything was logged.
+#   tests/run/cron_test.sh README.md packaging/man/zelmor-interfaz.1
 set -u
 readme=$1
+manual=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 linea=$(grep -m1 '^0 6 1 \* \* ' "$readme") || fail "no crontab line in the README"
+# roff's escapes undone: \- is a dash, \e a backslash.
+enManual=$(grep -m1 '^0 6 1 \* \* ' "$manual" | sed 's/\\-/-/g; s/\\e/\\/g')
+[ "$enManual" = "$linea" ] || fail "the man page's line differs: $enManual"
 orden=$(sed 's/^[^ ]* [^ ]* [^ ]* [^ ]* [^ ]* //; s/\\%/%/g' <<<"$linea")
 tmp=$(mktemp -d) && trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/bin" "$tmp/home" "$tmp/home/contable"
