@@ -1,0 +1,192 @@
+#include "HuellaGrupos.h"
+
+#include "platform/Paralelo.h"
+#include "suite/data/DataSet.h"
+#include "suite/data/Field.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int TamDigesto = 32;
+constexpr int TamGrupo = 8;   // what a record keeps of each row's digest
+
+// The grouped query's values in its column order; FEC_PROC and VAL_TRAN are read by type.
+const std::array<const char*, 14> Columnas = {"TIP_CONT", "CCO_RELA", "COD_CUEN", "SUB_CUE1",
+                                              "COD_TREL", "FEC_PROC", "COD_CONC", "COD_IPRO",
+                                              "OBS_ERVA", "NRO_DOCU", "COD_CCOS", "CAM_RELA",
+                                              "NAT_TRAN", "VAL_TRAN"};
+constexpr int ColFecha = 5;
+constexpr int ColValor = 13;
+
+void Agregar(QByteArray& b, const QByteArray& valor, bool nulo)
+{
+    b.append(nulo ? '\0' : '\1');
+    const quint32 n = quint32(valor.size());
+    const char largo[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    b.append(largo, 4);
+    b.append(valor);
+}
+
+class TLector {
+public:
+    explicit TLector(TDataSet& q)
+    {
+        for (size_t i = 0; i < Columnas.size(); ++i)
+            campos_[i] = q.FieldByName(QLatin1String(Columnas[i]));
+    }
+
+    QByteArray Digesto(int fila, const QString& codigo) const
+    {
+        QByteArray b;
+        b.reserve(256);
+        Agregar(b, codigo.toUtf8(), false);
+        for (size_t i = 0; i < campos_.size(); ++i) {
+            const TField* f = campos_[i];
+            const bool nulo = f->IsNullAt(fila);
+            QByteArray valor;
+            if (nulo)
+                ;
+            else if (i == ColFecha)
+                valor = DateTimeToQDateTime(f->AsDateTimeAt(fila))
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                            .toLatin1();
+            else if (i == ColValor)
+                valor = QByteArray::number(f->AsFloatAt(fila) + 0.0, 'g', 15);
+            else
+                valor = f->AsStringAt(fila).toUtf8();
+            Agregar(b, valor, nulo);
+        }
+        return QCryptographicHash::hash(b, QCryptographicHash::Sha256);
+    }
+
+private:
+    std::array<TField*, Columnas.size()> campos_{};
+};
+
+}  // namespace
+
+void THuellaGrupos::Linea(int registro, const QString& codigo)
+{
+    // Lines of one code come in runs: the code before is nearly always the one.
+    if (ultimo_ < 0 || codigos_[ultimo_] != codigo) {
+        ultimo_ = int(codigos_.indexOf(codigo));
+        if (ultimo_ < 0) {
+            codigos_ << codigo;
+            ultimo_ = int(codigos_.size() - 1);
+        }
+    }
+    filas_.emplace_back(registro, ultimo_);
+}
+
+void THuellaGrupos::Limpiar()
+{
+    filas_.clear();
+    codigos_.clear();
+    ultimo_ = -1;
+}
+
+QByteArray DigestoGrupo(TDataSet& agrupado, int registro, const QString& codigo)
+{
+    return TLector(agrupado).Digesto(registro, codigo);
+}
+
+void THuellaGrupos::Calcular(TDataSet& agrupado, TRegistroCorrida& r) const
+{
+    const TLector lector(agrupado);
+    const int n = int(filas_.size());
+    QByteArray digestos(qsizetype(n) * TamDigesto, Qt::Uninitialized);
+    const int partes = std::max(1, std::min(HilosDisponibles(16), n / 2048));
+    EnParalelo(partes, [&](int parte) {
+        const int desde = int(qint64(n) * parte / partes);
+        const int hasta = int(qint64(n) * (parte + 1) / partes);
+        for (int i = desde; i < hasta; ++i) {
+            const auto& [fila, codigo] = filas_[size_t(i)];
+            const QByteArray d = lector.Digesto(fila, codigos_[codigo]);
+            std::memcpy(digestos.data() + qsizetype(i) * TamDigesto, d.constData(), TamDigesto);
+        }
+    });
+
+    std::vector<TCodigoCorrida*> deIndice;
+    for (const QString& codigo : codigos_) {
+        auto it = std::find_if(r.Codigos.begin(), r.Codigos.end(),
+                               [&](const TCodigoCorrida& c) { return c.Codigo == codigo; });
+        if (it == r.Codigos.end()) {
+            r.Codigos.push_back(TCodigoCorrida{codigo, 0, 0, 0, {}, {}});
+            it = r.Codigos.end() - 1;
+        }
+        it->Grupos.clear();
+        deIndice.push_back(nullptr);
+    }
+    // Pointers only once the vector stops growing.
+    for (int i = 0; i < codigos_.size(); ++i)
+        for (TCodigoCorrida& c : r.Codigos)
+            if (c.Codigo == codigos_[i])
+                deIndice[size_t(i)] = &c;
+
+    QCryptographicHash total(QCryptographicHash::Sha256);
+    std::vector<std::unique_ptr<QCryptographicHash>> porCodigo;
+    for (int i = 0; i < codigos_.size(); ++i)
+        porCodigo.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256));
+    for (int i = 0; i < n; ++i) {
+        const QByteArrayView d(digestos.constData() + qsizetype(i) * TamDigesto, TamDigesto);
+        const int codigo = filas_[size_t(i)].second;
+        total.addData(d);
+        porCodigo[size_t(codigo)]->addData(d);
+        deIndice[size_t(codigo)]->Grupos.append(d.first(TamGrupo));
+    }
+    r.Huella = total.result().toHex();
+    for (size_t i = 0; i < deIndice.size(); ++i) {
+        deIndice[i]->Huella = porCodigo[i]->result().toHex();
+        deIndice[i]->Lineas = int(deIndice[i]->Grupos.size() / TamGrupo);
+    }
+}
+
+namespace {
+
+std::vector<QByteArray> Ordenados(const TCodigoCorrida* c)
+{
+    std::vector<QByteArray> v;
+    if (!c) return v;
+    for (qsizetype i = 0; i + TamGrupo <= c->Grupos.size(); i += TamGrupo)
+        v.push_back(c->Grupos.mid(i, TamGrupo));
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Groups in one list and not in the other, counted as many times as they are missing; a
+// changed group is one gone and one new, so it counts once.
+int GruposDistintos(const TCodigoCorrida* antes, const TCodigoCorrida* ahora)
+{
+    const std::vector<QByteArray> a = Ordenados(antes), b = Ordenados(ahora);
+    std::vector<QByteArray> soloA, soloB;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(soloA));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(soloB));
+    return int(std::max(soloA.size(), soloB.size()));
+}
+
+}  // namespace
+
+std::vector<TDiferenciaCodigo> Diferencias(const TRegistroCorrida& antes,
+                                           const TRegistroCorrida& ahora)
+{
+    std::vector<TDiferenciaCodigo> d;
+    const auto comparar = [&](const QString& codigo) {
+        const TCodigoCorrida* a = antes.Codigo(codigo);
+        const TCodigoCorrida* b = ahora.Codigo(codigo);
+        if (a && b && a->Huella == b->Huella)
+            return;
+        d.push_back({codigo, GruposDistintos(a, b), a ? a->Lineas : 0, b ? b->Lineas : 0});
+    };
+    for (const TCodigoCorrida& c : antes.Codigos)
+        comparar(c.Codigo);
+    for (const TCodigoCorrida& c : ahora.Codigos)
+        if (!antes.Codigo(c.Codigo))
+            comparar(c.Codigo);
+    return d;
+}
