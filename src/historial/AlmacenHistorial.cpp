@@ -13,17 +13,27 @@ const QString STablaHistorial = QStringLiteral("NM_HINTE");
 
 namespace {
 
-// The per-user file's table: the SQLite schema's NM_HINTE.
-const QString SCrearTabla = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS NM_HINTE (IDE_CORR VARCHAR(40) NOT NULL, COD_EMPR SMALLINT NOT "
-    "NULL, FEC_INIC TEXT NOT NULL, FEC_FINA TEXT NOT NULL, HOR_INIC TEXT NOT NULL, HOR_FINA TEXT "
-    "NOT NULL, COD_USUA VARCHAR(64), NOM_MAQU VARCHAR(255), VER_PROG VARCHAR(20), EST_CORR "
-    "VARCHAR(10) NOT NULL, PAG_CODI VARCHAR(20), SEP_DECI CHAR(1), NRO_LINE INTEGER NOT NULL, "
-    "NRO_OMIT INTEGER NOT NULL, SHA_ARCH CHAR(64), HUE_GRUP CHAR(64), NOM_ARCH VARCHAR(1000), "
-    "DET_CODI TEXT, MOT_OMIT TEXT, TXT_ERRO TEXT, ACT_USUA VARCHAR(8), ACT_HORA TEXT, ACT_ESTA "
-    "CHAR(1), CONSTRAINT PK_NM_HINTE PRIMARY KEY (IDE_CORR))");
-const QString SCrearIndice =
-    QStringLiteral("CREATE INDEX IF NOT EXISTS IX_NM_HINTE_SHA ON NM_HINTE (SHA_ARCH)");
+// The per-user file's table and indexes: the statements of the SQLite schema that name NM_HINTE,
+// so the two never drift apart.
+QStringList SentenciasTabla()
+{
+    QFile f(QStringLiteral(":/historial/schema-sqlite.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Falta el esquema de la tabla %1.").arg(STablaHistorial));
+    QStringList lineas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    lineas.removeIf([](const QString& l) { return l.trimmed().startsWith(QLatin1String("--")); });
+    QStringList sentencias;
+    for (QString s : lineas.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
+        s = s.trimmed();
+        if (s.startsWith(QLatin1String("CREATE TABLE NM_HINTE ")))
+            sentencias << s.replace(0, 12, QStringLiteral("CREATE TABLE IF NOT EXISTS"));
+        else if (s.startsWith(QLatin1String("CREATE INDEX IX_NM_HINTE_")))
+            sentencias << s.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS"));
+    }
+    if (sentencias.isEmpty())
+        throw EInOutError(QStringLiteral("Falta el esquema de la tabla %1.").arg(STablaHistorial));
+    return sentencias;
+}
 
 const QString SInsertar = QStringLiteral(
     "INSERT INTO NM_HINTE (IDE_CORR, COD_EMPR, FEC_INIC, FEC_FINA, HOR_INIC, HOR_FINA, COD_USUA, "
@@ -38,7 +48,7 @@ const QString SColumnas = QStringLiteral(
     "SELECT IDE_CORR, COD_EMPR, FEC_INIC, FEC_FINA, HOR_INIC, HOR_FINA, COD_USUA, NOM_MAQU, "
     "VER_PROG, EST_CORR, PAG_CODI, SEP_DECI, NRO_LINE, NRO_OMIT, SHA_ARCH, HUE_GRUP, NOM_ARCH, "
     "DET_CODI, MOT_OMIT, TXT_ERRO FROM NM_HINTE ");
-const QString SOrden = QStringLiteral(" ORDER BY HOR_FINA DESC, IDE_CORR");
+const QString SOrden = QStringLiteral(" ORDER BY HOR_FINA DESC, IDE_CORR DESC");
 
 TDateTime Momento(const QDateTime& t)
 {
@@ -141,8 +151,8 @@ std::unique_ptr<TAlmacenSql> TAlmacenSql::DeUsuario(const QString& archivo)
     auto db = std::make_unique<TDirectDatabase>();
     db->SetParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + archivo});
     db->ExecSQL(QStringLiteral("PRAGMA busy_timeout = 5000"));
-    db->ExecSQL(SCrearTabla);
-    db->ExecSQL(SCrearIndice);
+    for (const QString& sentencia : SentenciasTabla())
+        db->ExecSQL(sentencia);
     QFile::setPermissions(archivo, QFile::ReadOwner | QFile::WriteOwner);
     return std::unique_ptr<TAlmacenSql>(
         new TAlmacenSql(std::move(db), QStringLiteral("el historial %1").arg(archivo)));

@@ -171,7 +171,9 @@ TRegistroCorrida NuevoRegistro(std::int16_t empresa, TDateTime desde, TDateTime 
                                const QString& usuario)
 {
     TRegistroCorrida r;
-    r.Id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Time first, to the millisecond: runs that end in the same second still list in order.
+    r.Id = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz-"))
+           + QUuid::createUuid().toString(QUuid::Id128).left(20);
     r.Empresa = empresa;
     r.Desde = desde;
     r.Hasta = hasta;
