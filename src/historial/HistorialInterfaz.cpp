@@ -3,6 +3,8 @@
 #include "Manifiesto.h"
 
 #include "interface/DNmIbrax.h"
+#include "library/UGnLibre.h"
+#include "suite/data/Configuration.h"
 #include "platform/Exceptions.h"
 #include "platform/IniFile.h"
 #include "platform/SysUtils.h"
@@ -101,6 +103,7 @@ TAjustesHistorial LeerAjustesHistorial(const QString& archivoIni)
 THistorial THistorial::Abrir(const TAjustesHistorial& ajustes, TDirectDatabase* base)
 {
     THistorial h;
+    h.Ajustes = ajustes;
     try {
         h.Agregar(TAlmacenSql::DeUsuario());
     } catch (const Exception& e) {
@@ -110,6 +113,12 @@ THistorial THistorial::Abrir(const TAjustesHistorial& ajustes, TDirectDatabase* 
         h.Agregar(std::make_unique<TAlmacenSql>(
             *base, QStringLiteral("la tabla %1 de la base de datos").arg(STablaHistorial)));
     return h;
+}
+
+THistorial THistorial::DeLaSesion(TDtmGnLibre* libre)
+{
+    const TAjustesHistorial ajustes = LeerAjustesHistorial(TConfiguration::Locate());
+    return Abrir(ajustes, libre ? libre->DBGnLibre : nullptr);
 }
 
 void THistorial::Agregar(std::unique_ptr<IAlmacenHistorial> almacen)
@@ -191,7 +200,7 @@ QString TextoSolapadas(const std::vector<TRegistroCorrida>& solapadas)
     if (solapadas.empty())
         return {};
     QStringList lineas;
-    lineas << QStringLiteral("Aviso: el rango se cruza con exportaciones anteriores de la "
+    lineas << QStringLiteral("El rango se cruza con exportaciones anteriores de la "
                              "empresa %1:").arg(solapadas.front().Empresa);
     for (const TRegistroCorrida& r : solapadas)
         lineas << QStringLiteral("  %1 a %2, el %3 por %4, al archivo %5")

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TDirectDatabase;
+class TDtmGnLibre;
 class TDtmNmIbrax;
 
 struct TAjustesHistorial {
@@ -40,6 +41,9 @@ public:
     // The per-user store and, when asked, the table of the suite's database on `base` (the
     // library's connection). A store that cannot be opened is left out with a warning.
     static THistorial Abrir(const TAjustesHistorial& ajustes, TDirectDatabase* base);
+    // For the plug-in's window: the settings of the configuration file the suite finds, the
+    // suite's table on the library module's connection (null: none).
+    static THistorial DeLaSesion(TDtmGnLibre* libre);
 
     void Agregar(std::unique_ptr<IAlmacenHistorial> almacen);
     bool Vacio() const { return almacenes_.empty(); }
@@ -54,6 +58,7 @@ public:
     std::vector<TRegistroCorrida> Solapadas(std::int16_t empresa, TDateTime desde, TDateTime hasta);
 
     QStringList Avisos;   // stores left out when opening, errors while reading
+    TAjustesHistorial Ajustes;
 
 private:
     std::vector<std::unique_ptr<IAlmacenHistorial>> almacenes_;

@@ -304,8 +304,6 @@ int Ejecutar(const TOpcionesInterfaz& o)
     const TEntradas entradas = LeerEntradas(o);
     RevisarSalida(o, entradas);
     const QString codePage = CodePageDe(o, entradas);
-    const TAjustesHistorial ajustes =
-        LeerAjustesHistorial(entradas.Config ? entradas.Config->FilePath() : QString());
     TRegistroCorrida registro = NuevoRegistro(EmpresaDeSesion(o.Empresa), o.Desde, o.Hasta,
                                               codePage, o.Archivo, gStParUsu);
 
@@ -349,14 +347,15 @@ int Ejecutar(const TOpcionesInterfaz& o)
     const QString solapadas = TextoSolapadas(historial.Solapadas(registro.Empresa, o.Desde, o.Hasta));
     ImprimirAvisos(historial);
     if (!solapadas.isEmpty())
-        Imprimir(stderr, solapadas);
+        Imprimir(stderr, QStringLiteral("Aviso: ") + solapadas);
     // The report's footer names the program and the user who ran it.
     gStNombProg = QStringLiteral("ZNmIbrax");
     if (gStParUsu.isEmpty()) gStParUsu = qEnvironmentVariable("USER");
     if (gStParUsu.isEmpty())
         if (const passwd* cuenta = getpwuid(geteuid()))
             gStParUsu = QString::fromLocal8Bit(cuenta->pw_name);
-    TCorridaHistorial corrida(*dtm.QryNmIbraxAgru, std::move(registro), ajustes.Manifiesto);
+    TCorridaHistorial corrida(*dtm.QryNmIbraxAgru, std::move(registro),
+                              historial.Ajustes.Manifiesto);
     const auto guardar = [&] {
         for (const QString& aviso : corrida.Avisos + historial.Guardar(corrida.Registro()))
             Imprimir(stderr, aviso);
