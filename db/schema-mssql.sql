@@ -92,8 +92,8 @@ CREATE INDEX IX_NM_NCMOV_FECH ON NM_NCMOV (FEC_PROC);
 
 -- Export history of the accounting interface, one row per run (done, stopped or error), written
 -- only when the configuration says [Zelmor] Historial=base. DET_CODI holds the lines, totals,
--- fingerprint and group digests per document code as JSON; MOT_OMIT the reasons of the rows
--- left out (a JSON list). SHA_ARCH is the SHA-256 of the file, HUE_GRUP the fingerprint of its
+-- and fingerprint per document code as JSON, DAT_GRUP each code's group digests (read only
+-- to verify a file); MOT_OMIT the reasons of the rows left out (a JSON list). SHA_ARCH is the SHA-256 of the file, HUE_GRUP the fingerprint of its
 -- grouped rows in file order, both in hex.
 CREATE TABLE NM_HINTE (
     IDE_CORR  NVARCHAR(40)    NOT NULL,
@@ -114,6 +114,7 @@ CREATE TABLE NM_HINTE (
     HUE_GRUP  NCHAR(64),
     NOM_ARCH  NVARCHAR(1000),
     DET_CODI  NVARCHAR(MAX),
+    DAT_GRUP  NVARCHAR(MAX),
     MOT_OMIT  NVARCHAR(MAX),
     TXT_ERRO  NVARCHAR(MAX),
     ACT_USUA  NVARCHAR(8),

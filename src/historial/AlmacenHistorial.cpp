@@ -38,10 +38,12 @@ QStringList SentenciasTabla()
 const QString SInsertar = QStringLiteral(
     "INSERT INTO NM_HINTE (IDE_CORR, COD_EMPR, FEC_INIC, FEC_FINA, HOR_INIC, HOR_FINA, COD_USUA, "
     "NOM_MAQU, VER_PROG, EST_CORR, PAG_CODI, SEP_DECI, NRO_LINE, NRO_OMIT, SHA_ARCH, HUE_GRUP, "
-    "NOM_ARCH, DET_CODI, MOT_OMIT, TXT_ERRO, ACT_USUA, ACT_HORA, ACT_ESTA) VALUES (:P_IDE_CORR, "
+    "NOM_ARCH, DET_CODI, DAT_GRUP, MOT_OMIT, TXT_ERRO, ACT_USUA, ACT_HORA, ACT_ESTA) VALUES "
+    "(:P_IDE_CORR, "
     ":P_COD_EMPR, :P_FEC_INIC, :P_FEC_FINA, :P_HOR_INIC, :P_HOR_FINA, :P_COD_USUA, :P_NOM_MAQU, "
     ":P_VER_PROG, :P_EST_CORR, :P_PAG_CODI, :P_SEP_DECI, :P_NRO_LINE, :P_NRO_OMIT, :P_SHA_ARCH, "
-    ":P_HUE_GRUP, :P_NOM_ARCH, :P_DET_CODI, :P_MOT_OMIT, :P_TXT_ERRO, :P_ACT_USUA, :P_ACT_HORA, "
+    ":P_HUE_GRUP, :P_NOM_ARCH, :P_DET_CODI, :P_DAT_GRUP, :P_MOT_OMIT, :P_TXT_ERRO, :P_ACT_USUA, "
+    ":P_ACT_HORA, "
     "'A')");
 
 const QString SColumnas = QStringLiteral(
@@ -188,6 +190,7 @@ void TAlmacenSql::Guardar(const TRegistroCorrida& r)
     texto("P_HUE_GRUP", QString::fromLatin1(r.Huella));
     texto("P_NOM_ARCH", r.Archivo.left(1000));
     texto("P_DET_CODI", QString::fromUtf8(CodigosComoJson(r.Codigos)));
+    texto("P_DAT_GRUP", QString::fromUtf8(GruposComoJson(r.Codigos)));
     texto("P_MOT_OMIT", TextoMotivos(r.Motivos));
     texto("P_TXT_ERRO", r.Mensaje);
     texto("P_ACT_USUA", r.Usuario.left(8));
@@ -212,5 +215,12 @@ std::optional<TRegistroCorrida> TAlmacenSql::PorSha(const QByteArray& sha)
         db_.Query(SColumnas + QStringLiteral("WHERE SHA_ARCH = :P_SHA_ARCH") + SOrden, p);
     if (filas.RowCount() == 0)
         return std::nullopt;
-    return Leer(filas, 0);
+    TRegistroCorrida r = Leer(filas, 0);
+    TParams id;
+    id.CreateParam(ftString, QStringLiteral("P_IDE_CORR")).SetAsString(r.Id);
+    const TRecordSet grupos =
+        db_.Query(QStringLiteral("SELECT DAT_GRUP FROM NM_HINTE WHERE IDE_CORR = :P_IDE_CORR"), id);
+    if (grupos.RowCount() > 0 && !grupos.IsNull(0, 0))
+        GruposDeJson(grupos.AsString(0, 0).toUtf8(), r.Codigos);
+    return r;
 }

@@ -1,6 +1,7 @@
 #include "HistorialInterfaz.h"
 
 #include "Manifiesto.h"
+#include "Sha256.h"
 
 #include "interface/DNmIbrax.h"
 #include "library/UGnLibre.h"
@@ -11,7 +12,6 @@
 #include "progress/InfoProcesoPrestado.h"
 #include "suite/data/RemoteDataSet.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -297,10 +297,18 @@ void TCorridaHistorial::Reemplazado(const QString& destino)
 QByteArray ShaArchivo(const QString& archivo)
 {
     QFile f(archivo);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
+    if (!f.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("No se pudo leer %1: %2").arg(archivo, f.errorString()));
-    return h.result().toHex();
+    TSha256 h;
+    QByteArray bloque(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(bloque.data(), bloque.size());
+        if (n < 0)
+            throw EInOutError(QStringLiteral("No se pudo leer %1: %2").arg(archivo, f.errorString()));
+        if (n == 0) break;
+        h.Agregar(QByteArrayView(bloque.constData(), n));
+    }
+    return h.Resultado().toHex();
 }
 
 std::optional<std::pair<TRegistroCorrida, QString>> BuscarCorrida(const QString& archivo,

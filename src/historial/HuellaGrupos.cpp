@@ -1,10 +1,11 @@
 #include "HuellaGrupos.h"
 
+#include "Sha256.h"
+
 #include "platform/Paralelo.h"
 #include "suite/data/DataSet.h"
 #include "suite/data/Field.h"
 
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,7 @@ public:
                 valor = f->AsStringAt(fila).toUtf8();
             Agregar(b, valor, nulo);
         }
-        return QCryptographicHash::hash(b, QCryptographicHash::Sha256);
+        return TSha256::De(b);
     }
 
 private:
@@ -129,20 +130,20 @@ void THuellaGrupos::Calcular(TDataSet& agrupado, TRegistroCorrida& r) const
             if (c.Codigo == codigos_[i])
                 deIndice[size_t(i)] = &c;
 
-    QCryptographicHash total(QCryptographicHash::Sha256);
-    std::vector<std::unique_ptr<QCryptographicHash>> porCodigo;
+    TSha256 total;
+    std::vector<std::unique_ptr<TSha256>> porCodigo;
     for (int i = 0; i < codigos_.size(); ++i)
-        porCodigo.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256));
+        porCodigo.push_back(std::make_unique<TSha256>());
     for (int i = 0; i < n; ++i) {
         const QByteArrayView d(digestos.constData() + qsizetype(i) * TamDigesto, TamDigesto);
         const int codigo = filas_[size_t(i)].second;
-        total.addData(d);
-        porCodigo[size_t(codigo)]->addData(d);
+        total.Agregar(d);
+        porCodigo[size_t(codigo)]->Agregar(d);
         deIndice[size_t(codigo)]->Grupos.append(d.first(TamGrupo));
     }
-    r.Huella = total.result().toHex();
+    r.Huella = total.Resultado().toHex();
     for (size_t i = 0; i < deIndice.size(); ++i) {
-        deIndice[i]->Huella = porCodigo[i]->result().toHex();
+        deIndice[i]->Huella = porCodigo[i]->Resultado().toHex();
         deIndice[i]->Lineas = int(deIndice[i]->Grupos.size() / TamGrupo);
     }
 }

@@ -34,17 +34,40 @@ QDateTime HoraDe(const QJsonValue& v)
     return QDateTime::fromString(v.toString(), FormatoHora);
 }
 
-QJsonArray CodigosArreglo(const std::vector<TCodigoCorrida>& codigos)
+QJsonArray CodigosArreglo(const std::vector<TCodigoCorrida>& codigos, bool conGrupos = true)
 {
     QJsonArray a;
-    for (const TCodigoCorrida& c : codigos)
-        a.append(QJsonObject{{"codigo", c.Codigo},
-                             {"lineas", c.Lineas},
-                             {"debitos", c.Debitos},
-                             {"creditos", c.Creditos},
-                             {"huella", QString::fromLatin1(c.Huella)},
-                             {"grupos", QString::fromLatin1(c.Grupos.toBase64())}});
+    for (const TCodigoCorrida& c : codigos) {
+        QJsonObject o{{"codigo", c.Codigo},
+                      {"lineas", c.Lineas},
+                      {"debitos", c.Debitos},
+                      {"creditos", c.Creditos},
+                      {"huella", QString::fromLatin1(c.Huella)}};
+        if (conGrupos)
+            o.insert("grupos", QString::fromLatin1(c.Grupos.toBase64()));
+        a.append(o);
+    }
     return a;
+}
+
+QByteArray Grupos(const QJsonValue& v, const QString& codigo)
+{
+    const auto grupos = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!grupos || grupos.decoded.size() % 8 != 0)
+        throw EConvertError(QStringLiteral("Registro de corrida: grupos ilegibles del código %1.")
+                                .arg(codigo));
+    return grupos.decoded;
+}
+
+QJsonDocument Documento(const QByteArray& texto)
+{
+    QJsonParseError error{};
+    QJsonDocument d = QJsonDocument::fromJson(texto, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw EConvertError(QStringLiteral("Registro de corrida: códigos ilegibles (%1).")
+                                .arg(error.errorString()));
+    return d;
 }
 
 std::vector<TCodigoCorrida> CodigosDeArreglo(const QJsonValue& v)
@@ -60,12 +83,7 @@ std::vector<TCodigoCorrida> CodigosDeArreglo(const QJsonValue& v)
         c.Debitos = o.value("debitos").toDouble();
         c.Creditos = o.value("creditos").toDouble();
         c.Huella = o.value("huella").toString().toLatin1();
-        const auto grupos = QByteArray::fromBase64Encoding(o.value("grupos").toString().toLatin1(),
-                                                           QByteArray::AbortOnBase64DecodingErrors);
-        if (!grupos || grupos.decoded.size() % 8 != 0)
-            throw EConvertError(QStringLiteral("Registro de corrida: grupos ilegibles del código %1.")
-                                    .arg(c.Codigo));
-        c.Grupos = grupos.decoded;
+        c.Grupos = Grupos(o.value("grupos"), c.Codigo);
         codigos.push_back(std::move(c));
     }
     return codigos;
@@ -156,15 +174,25 @@ TRegistroCorrida DeJson(const QJsonObject& o)
 
 QByteArray CodigosComoJson(const std::vector<TCodigoCorrida>& codigos)
 {
-    return QJsonDocument(CodigosArreglo(codigos)).toJson(QJsonDocument::Compact);
+    return QJsonDocument(CodigosArreglo(codigos, false)).toJson(QJsonDocument::Compact);
 }
 
 std::vector<TCodigoCorrida> CodigosDeJson(const QByteArray& texto)
 {
-    QJsonParseError error{};
-    const QJsonDocument d = QJsonDocument::fromJson(texto, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw EConvertError(QStringLiteral("Registro de corrida: códigos ilegibles (%1).")
-                                .arg(error.errorString()));
-    return CodigosDeArreglo(d.array());
+    return CodigosDeArreglo(Documento(texto).array());
+}
+
+QByteArray GruposComoJson(const std::vector<TCodigoCorrida>& codigos)
+{
+    QJsonObject o;
+    for (const TCodigoCorrida& c : codigos)
+        o.insert(c.Codigo, QString::fromLatin1(c.Grupos.toBase64()));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void GruposDeJson(const QByteArray& texto, std::vector<TCodigoCorrida>& codigos)
+{
+    const QJsonObject o = Documento(texto).object();
+    for (TCodigoCorrida& c : codigos)
+        c.Grupos = Grupos(o.value(c.Codigo), c.Codigo);
 }

@@ -60,6 +60,10 @@ struct TRegistroCorrida {
 QJsonObject ComoJson(const TRegistroCorrida& r);
 TRegistroCorrida DeJson(const QJsonObject& o);
 
-// The per-code part alone, as the stores keep it in one text column.
+// The per-code part alone, as the stores keep it in a text column: without the group digests,
+// which go in a column of their own (a year's run has hundreds of thousands), read only to
+// verify a file.
 QByteArray CodigosComoJson(const std::vector<TCodigoCorrida>& codigos);
 std::vector<TCodigoCorrida> CodigosDeJson(const QByteArray& texto);
+QByteArray GruposComoJson(const std::vector<TCodigoCorrida>& codigos);
+void GruposDeJson(const QByteArray& texto, std::vector<TCodigoCorrida>& codigos);

@@ -82,14 +82,17 @@ TEST_P(AlmacenSqlTest, KeepsListsAndFindsRunsByTheirFile)
     almacen->Guardar(enero);
     almacen->Guardar(otra);
 
+    // Lists leave the group digests out; the run found by its file has them.
+    TRegistroCorrida sinGrupos = enero;
+    for (TCodigoCorrida& c : sinGrupos.Codigos) c.Grupos.clear();
     const auto de340 = almacen->Corridas(std::int16_t(340));
     ASSERT_EQ(de340.size(), 1u);
-    EsperarIguales(de340[0], enero);
+    EsperarIguales(de340[0], sinGrupos);
+    EsperarIguales(*almacen->PorSha(enero.ShaArchivo), enero);
     const auto todas = almacen->Corridas(std::nullopt);
     ASSERT_EQ(todas.size(), 2u);
     EXPECT_EQ(todas[0].Id, otra.Id);   // newest first
     EXPECT_EQ(todas[0].Mensaje, otra.Mensaje);
-    EXPECT_EQ(almacen->PorSha(enero.ShaArchivo)->Id, enero.Id);
     EXPECT_FALSE(almacen->PorSha(QByteArray(64, 'f')).has_value());
 }
 
