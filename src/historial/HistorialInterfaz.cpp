@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <future>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -271,8 +273,10 @@ void TCorridaHistorial::Escrito(const QString& parcial, const QString& destino,
                                 const TResultadoInterfaz& r)
 {
     try {
+        // The file is read while the rows are digested.
+        auto sha = std::async(std::launch::async, [parcial] { return ShaArchivo(parcial); });
         Completar(r, false);
-        registro_.ShaArchivo = ShaArchivo(parcial);
+        registro_.ShaArchivo = sha.get();
         if (manifiesto_) {
             PrepararManifiesto(destino, registro_);
             manifiestoPreparado_ = true;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -25,7 +26,18 @@ const std::array<const char*, 14> Columnas = {"TIP_CONT", "CCO_RELA", "COD_CUEN"
 constexpr int ColFecha = 5;
 constexpr int ColValor = 13;
 
-void Agregar(QByteArray& b, const QByteArray& valor, bool nulo)
+// Digit by digit: the platform's date-time classes take a process-wide lock per value.
+QByteArray Fecha(TDateTime t)
+{
+    int a = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+    DecodeDateTime(t, a, m, d, h, n, s, ms);
+    char texto[32];
+    const int largo = std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d.%03d", a,
+                                    m, d, h, n, s, ms);
+    return QByteArray(texto, largo);
+}
+
+void Agregar(QByteArray& b, QByteArrayView valor, bool nulo)
 {
     b.append(nulo ? '\0' : '\1');
     const quint32 n = quint32(valor.size());
@@ -49,19 +61,19 @@ public:
         Agregar(b, codigo.toUtf8(), false);
         for (size_t i = 0; i < campos_.size(); ++i) {
             const TField* f = campos_[i];
-            const bool nulo = f->IsNullAt(fila);
-            QByteArray valor;
-            if (nulo)
-                ;
-            else if (i == ColFecha)
-                valor = DateTimeToQDateTime(f->AsDateTimeAt(fila))
-                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                            .toLatin1();
+            if (f->IsNullAt(fila)) {
+                Agregar(b, {}, true);
+                continue;
+            }
+            QByteArrayView texto;
+            if (i == ColFecha)
+                Agregar(b, Fecha(f->AsDateTimeAt(fila)), false);
             else if (i == ColValor)
-                valor = QByteArray::number(f->AsFloatAt(fila) + 0.0, 'g', 15);
+                Agregar(b, QByteArray::number(f->AsFloatAt(fila) + 0.0, 'g', 15), false);
+            else if (f->Utf8At(fila, texto))   // a text held as text: its bytes, read in place
+                Agregar(b, texto, false);
             else
-                valor = f->AsStringAt(fila).toUtf8();
-            Agregar(b, valor, nulo);
+                Agregar(b, f->AsStringAt(fila).toUtf8(), false);
         }
         return TSha256::De(b);
     }

@@ -2,12 +2,39 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
 #include <new>
+
+namespace {
+
+// Fetched once: OpenSSL 3 looks an implicit algorithm up under a lock on every use, which
+// serialised the threads that digest rows.
+const EVP_MD* Sha256()
+{
+    static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    if (!md) throw std::bad_alloc();
+    return md;
+}
+
+void Iniciar(EVP_MD_CTX* ctx)
+{
+    if (!ctx || EVP_DigestInit_ex(ctx, Sha256(), nullptr) != 1)
+        throw std::bad_alloc();
+}
+
+QByteArray Terminar(EVP_MD_CTX* ctx)
+{
+    QByteArray r(32, Qt::Uninitialized);
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(r.data()), &n);
+    return r;
+}
+
+}  // namespace
 
 TSha256::TSha256() : ctx_(EVP_MD_CTX_new())
 {
-    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1)
-        throw std::bad_alloc();
+    Iniciar(ctx_);
 }
 
 TSha256::~TSha256()
@@ -22,17 +49,17 @@ void TSha256::Agregar(QByteArrayView datos)
 
 QByteArray TSha256::Resultado()
 {
-    QByteArray r(32, Qt::Uninitialized);
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx_, reinterpret_cast<unsigned char*>(r.data()), &n);
-    return r;
+    return Terminar(ctx_);
 }
 
 QByteArray TSha256::De(QByteArrayView datos)
 {
-    QByteArray r(32, Qt::Uninitialized);
-    unsigned int n = 0;
-    EVP_Digest(datos.data(), size_t(datos.size()), reinterpret_cast<unsigned char*>(r.data()), &n,
-               EVP_sha256(), nullptr);
-    return r;
+    // One context per thread, reused: a new one per row costs more than the digest.
+    struct TLiberar {
+        void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+    };
+    thread_local const std::unique_ptr<EVP_MD_CTX, TLiberar> ctx(EVP_MD_CTX_new());
+    Iniciar(ctx.get());
+    EVP_DigestUpdate(ctx.get(), datos.data(), size_t(datos.size()));
+    return Terminar(ctx.get());
 }
