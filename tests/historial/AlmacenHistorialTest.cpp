@@ -61,10 +61,17 @@ class AlmacenSqlTest : public testing::TestWithParam<const char*> {
 protected:
     std::unique_ptr<TAlmacenSql> Abrir()
     {
-        if (std::string(GetParam()) == "Usuario")
+        const std::string cual = GetParam();
+        if (cual == "Usuario")
             return TAlmacenSql::DeUsuario(dir.filePath(QStringLiteral("datos/zelmor/historial.sqlite")));
-        base.SetParams({QStringLiteral("DriverID=SQLite"),
-                        QStringLiteral("DATABASE=") + CrearBaseSqlite(dir)});
+        const QStringList parametros =
+            cual == "BaseDeLaSuitePostgres"
+                ? CrearBasePostgres()
+                : QStringList{QStringLiteral("DriverID=SQLite"),
+                              QStringLiteral("DATABASE=") + CrearBaseSqlite(dir)};
+        if (parametros.isEmpty())
+            return nullptr;
+        base.SetParams(parametros);
         return std::make_unique<TAlmacenSql>(base, QStringLiteral("la base"));
     }
     QTemporaryDir dir;
@@ -74,6 +81,8 @@ protected:
 TEST_P(AlmacenSqlTest, KeepsListsAndFindsRunsByTheirFile)
 {
     const auto almacen = Abrir();
+    if (!almacen)
+        GTEST_SKIP() << "No PostgreSQL server for this run";
     TRegistroCorrida enero = Ejemplo(340, 1, 31);
     TRegistroCorrida otra = Ejemplo(341, 1, 15, TResultadoCorrida::Error);
     otra.Fin = enero.Fin.addSecs(60);
@@ -96,7 +105,8 @@ TEST_P(AlmacenSqlTest, KeepsListsAndFindsRunsByTheirFile)
     EXPECT_FALSE(almacen->PorSha(QByteArray(64, 'f')).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Almacenes, AlmacenSqlTest, testing::Values("Usuario", "BaseDeLaSuite"),
+INSTANTIATE_TEST_SUITE_P(Almacenes, AlmacenSqlTest, testing::Values("Usuario", "BaseDeLaSuite",
+                                                                  "BaseDeLaSuitePostgres"),
                          [](const auto& info) { return std::string(info.param); });
 
 TEST(AlmacenUsuario, FileIsPrivateToItsUser)

@@ -4,6 +4,7 @@
 #include "BaseFixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,6 +105,12 @@ TEST_F(HistorialComandoTest, ManifestFromTheConfigurationMatchesTheFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(m.readAll()).object().value("sha256Archivo").toString().toLatin1(),
               QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+
+    // Another user, with no history of this run: the manifest beside the file knows it.
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("datos"))).removeRecursively());
+    const TSalida v = Correr({"--verificar", enero});
+    EXPECT_EQ(v.Codigo, 0) << v.Err.toStdString();
+    EXPECT_TRUE(v.Out.contains(QStringLiteral("el manifiesto"))) << v.Out.toStdString();
 }
 
 TEST_F(HistorialComandoTest, VerifyAndHistoryRefuseTheRunOptions)
