@@ -125,7 +125,8 @@ void THuellaGrupos::Calcular(TDataSet& agrupado, TRegistroCorrida& r) const
         }
     });
 
-    std::vector<TCodigoCorrida*> deIndice;
+    // codigos_[i] is r.Codigos[indice[i]]; codes the record lacks are added.
+    std::vector<size_t> indice;
     for (const QString& codigo : codigos_) {
         auto it = std::find_if(r.Codigos.begin(), r.Codigos.end(),
                                [&](const TCodigoCorrida& c) { return c.Codigo == codigo; });
@@ -134,13 +135,9 @@ void THuellaGrupos::Calcular(TDataSet& agrupado, TRegistroCorrida& r) const
             it = r.Codigos.end() - 1;
         }
         it->Grupos.clear();
-        deIndice.push_back(nullptr);
+        it->Grupos.reserve(qsizetype(n) * TamGrupo / qsizetype(codigos_.size()));
+        indice.push_back(size_t(it - r.Codigos.begin()));
     }
-    // Pointers only once the vector stops growing.
-    for (int i = 0; i < codigos_.size(); ++i)
-        for (TCodigoCorrida& c : r.Codigos)
-            if (c.Codigo == codigos_[i])
-                deIndice[size_t(i)] = &c;
 
     TSha256 total;
     std::vector<std::unique_ptr<TSha256>> porCodigo;
@@ -151,12 +148,13 @@ void THuellaGrupos::Calcular(TDataSet& agrupado, TRegistroCorrida& r) const
         const int codigo = filas_[size_t(i)].second;
         total.Agregar(d);
         porCodigo[size_t(codigo)]->Agregar(d);
-        deIndice[size_t(codigo)]->Grupos.append(d.first(TamGrupo));
+        r.Codigos[indice[size_t(codigo)]].Grupos.append(d.first(TamGrupo));
     }
     r.Huella = total.Resultado().toHex();
-    for (size_t i = 0; i < deIndice.size(); ++i) {
-        deIndice[i]->Huella = porCodigo[i]->Resultado().toHex();
-        deIndice[i]->Lineas = int(deIndice[i]->Grupos.size() / TamGrupo);
+    for (size_t i = 0; i < indice.size(); ++i) {
+        TCodigoCorrida& c = r.Codigos[indice[i]];
+        c.Huella = porCodigo[i]->Resultado().toHex();
+        c.Lineas = int(c.Grupos.size() / TamGrupo);
     }
 }
 
