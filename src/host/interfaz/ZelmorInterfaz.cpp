@@ -204,6 +204,13 @@ void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
                              .arg(r.ValoresConTerminador));
 }
 
+void ImprimirAvisos(THistorial& historial)
+{
+    for (const QString& aviso : historial.Avisos)
+        Imprimir(stderr, aviso);
+    historial.Avisos.clear();
+}
+
 // The history's stores: the user's, and the suite's table through the library's connection on
 // the run's alias when the configuration asks for it.
 THistorial AbrirHistorial(const TEntradas& e, TDtmGnLibre& libre)
@@ -214,17 +221,8 @@ THistorial AbrirHistorial(const TEntradas& e, TDtmGnLibre& libre)
         libre.AsignarConfiguracion(*e.Config, qEnvironmentVariable("ZELMOR_PASSWORD"));
     }
     THistorial h = THistorial::Abrir(ajustes, ajustes.EnBase ? libre.DBGnLibre : nullptr);
-    for (const QString& aviso : h.Avisos)
-        Imprimir(stderr, aviso);
-    h.Avisos.clear();
+    ImprimirAvisos(h);
     return h;
-}
-
-void ImprimirAvisos(THistorial& historial)
-{
-    for (const QString& aviso : historial.Avisos)
-        Imprimir(stderr, aviso);
-    historial.Avisos.clear();
 }
 
 int ListarHistorial(const TOpcionesInterfaz& o)
