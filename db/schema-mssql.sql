@@ -90,6 +90,42 @@ CREATE INDEX IX_NM_NCMOV_EMPR_FECH ON NM_NCMOV (COD_EMPR, FEC_PROC);
 -- The interface's movement query filters by date only.
 CREATE INDEX IX_NM_NCMOV_FECH ON NM_NCMOV (FEC_PROC);
 
+-- Export history of the accounting interface, one row per run (done, stopped or error), written
+-- only when the configuration says [Zelmor] Historial=base. DET_CODI holds the lines, totals,
+-- and fingerprint per document code as JSON, DAT_GRUP each code's group digests (read only
+-- to verify a file); MOT_OMIT the reasons of the rows left out (a JSON list). SHA_ARCH is the SHA-256 of the file, HUE_GRUP the fingerprint of its
+-- grouped rows in file order, both in hex.
+CREATE TABLE NM_HINTE (
+    IDE_CORR  NVARCHAR(40)    NOT NULL,
+    COD_EMPR  SMALLINT        NOT NULL,
+    FEC_INIC  DATETIME2(3)    NOT NULL,
+    FEC_FINA  DATETIME2(3)    NOT NULL,
+    HOR_INIC  DATETIME2(3)    NOT NULL,
+    HOR_FINA  DATETIME2(3)    NOT NULL,
+    COD_USUA  NVARCHAR(64),
+    NOM_MAQU  NVARCHAR(255),
+    VER_PROG  NVARCHAR(20),
+    EST_CORR  NVARCHAR(10)    NOT NULL,
+    PAG_CODI  NVARCHAR(20),
+    SEP_DECI  NCHAR(1),
+    NRO_LINE  INT             NOT NULL,
+    NRO_OMIT  INT             NOT NULL,
+    SHA_ARCH  NCHAR(64),
+    HUE_GRUP  NCHAR(64),
+    NOM_ARCH  NVARCHAR(1000),
+    DET_CODI  NVARCHAR(MAX),
+    DAT_GRUP  NVARCHAR(MAX),
+    MOT_OMIT  NVARCHAR(MAX),
+    TXT_ERRO  NVARCHAR(MAX),
+    ACT_USUA  NVARCHAR(8),
+    ACT_HORA  DATETIME2(3),
+    ACT_ESTA  NCHAR(1),
+    CONSTRAINT PK_NM_HINTE PRIMARY KEY (IDE_CORR)
+);
+CREATE INDEX IX_NM_HINTE_SHA ON NM_HINTE (SHA_ARCH);
+-- The window's and the overlap warning's list: a company's runs, newest first.
+CREATE INDEX IX_NM_HINTE_EMPR ON NM_HINTE (COD_EMPR, HOR_FINA);
+
 -- Program master.
 CREATE TABLE GN_PROGR (
     COD_PROG  NCHAR(8)       NOT NULL,

@@ -93,6 +93,42 @@ CREATE INDEX IX_NM_NCMOV_EMPR_FECH ON NM_NCMOV (COD_EMPR, FEC_PROC);
 -- The interface's movement query filters by date only.
 CREATE INDEX IX_NM_NCMOV_FECH ON NM_NCMOV (FEC_PROC);
 
+-- Export history of the accounting interface, one row per run (done, stopped or error), written
+-- only when the configuration says [Zelmor] Historial=base. DET_CODI holds the lines, totals,
+-- and fingerprint per document code as JSON, DAT_GRUP each code's group digests (read only
+-- to verify a file); MOT_OMIT the reasons of the rows left out (a JSON list). SHA_ARCH is the SHA-256 of the file, HUE_GRUP the fingerprint of its
+-- grouped rows in file order, both in hex.
+CREATE TABLE NM_HINTE (
+    IDE_CORR  VARCHAR(40)     NOT NULL,
+    COD_EMPR  SMALLINT        NOT NULL,
+    FEC_INIC  TIMESTAMP       NOT NULL,
+    FEC_FINA  TIMESTAMP       NOT NULL,
+    HOR_INIC  TIMESTAMP       NOT NULL,
+    HOR_FINA  TIMESTAMP       NOT NULL,
+    COD_USUA  VARCHAR(64),
+    NOM_MAQU  VARCHAR(255),
+    VER_PROG  VARCHAR(20),
+    EST_CORR  VARCHAR(10)     NOT NULL,
+    PAG_CODI  VARCHAR(20),
+    SEP_DECI  CHAR(1),
+    NRO_LINE  INTEGER         NOT NULL,
+    NRO_OMIT  INTEGER         NOT NULL,
+    SHA_ARCH  CHAR(64),
+    HUE_GRUP  CHAR(64),
+    NOM_ARCH  VARCHAR(1000),
+    DET_CODI  TEXT,
+    DAT_GRUP  TEXT,
+    MOT_OMIT  TEXT,
+    TXT_ERRO  TEXT,
+    ACT_USUA  VARCHAR(8),
+    ACT_HORA  TIMESTAMP,
+    ACT_ESTA  CHAR(1),
+    CONSTRAINT PK_NM_HINTE PRIMARY KEY (IDE_CORR)
+);
+CREATE INDEX IX_NM_HINTE_SHA ON NM_HINTE (SHA_ARCH);
+-- The window's and the overlap warning's list: a company's runs, newest first.
+CREATE INDEX IX_NM_HINTE_EMPR ON NM_HINTE (COD_EMPR, HOR_FINA);
+
 -- Program master.
 CREATE TABLE GN_PROGR (
     COD_PROG  CHAR(8)        NOT NULL,

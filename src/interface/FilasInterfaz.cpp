@@ -234,6 +234,7 @@ TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProces
     ++c.Totales->Lineas;
     (l.Debito ? c.Totales->Debitos : c.Totales->Creditos) += f.VAL_TRAN;
     ++r.Lineas;
+    if (Observador) Observador->Linea(l.Registro, l.Codigo);
     info.EmpleadoActualTerminado();
     return TTuberiaLineas::TDestino::Linea;
 }

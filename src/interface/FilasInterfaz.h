@@ -33,6 +33,8 @@ public:
     TTuberiaLineas::TEtapas Etapas(IInfoProceso& info, TResultadoInterfaz& r);
     // The cleaning counts of the rows numbered so far, into `r`.
     void Conteos(TResultadoInterfaz& r) const;
+    // Told of every numbered line (not owned; null: nobody).
+    IObservadorInterfaz* Observador = nullptr;
 
 private:
     struct TCampos;

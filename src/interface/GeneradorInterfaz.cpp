@@ -130,6 +130,7 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
 {
     TTuberiaLineas tuberia(salida);
     TFilasInterfaz filas(dtm_, codigoEmpresa_, settings_, salida.Page(), tuberia.Trabajadores());
+    filas.Observador = observador_;
     const int total = dtm_.QryNmIbraxAgru->RecordCount();
     r.Detenido = tuberia.Ejecutar(total, filas.Etapas(info, r)) < total;
     filas.Conteos(r);
@@ -160,8 +161,11 @@ TResultadoInterfaz TGeneradorInterfaz::Generar(
     try {
         salida.Commit();
         escrito = true;
-        if (!error)
+        if (!error) {
+            if (observador_) observador_->Escrito(parcial, destino, r);
             Reemplazar(parcial, destino);
+            if (observador_) observador_->Reemplazado(destino);
+        }
     } catch (...) {
         if (!error)
             error = std::current_exception();

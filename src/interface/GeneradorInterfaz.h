@@ -14,6 +14,7 @@
 #pragma once
 
 #include "DNmIbrax.h"
+#include "ObservadorInterfaz.h"
 #include "ReglasInterfaz.h"
 #include "platform/TextFileWriter.h"
 #include "progress/InfoProceso.h"
@@ -74,10 +75,14 @@ public:
     TResultadoInterfaz Generar(const QString& archivo, const QString& codePage,
                                const std::function<std::unique_ptr<IInfoProceso>()>& crearInfo);
 
+    // A watcher of the runs (not owned; null: none).
+    void AsignarObservador(IObservadorInterfaz* observador) { observador_ = observador; }
+
 private:
     void GenerarFilas(IInfoProceso& info, TTextFileWriter& salida, TResultadoInterfaz& r);
 
     TDtmNmIbrax& dtm_;
     std::int32_t codigoEmpresa_;
     TFormatSettings settings_;   // a copy: callers pass temporaries
+    IObservadorInterfaz* observador_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "FiltroFecha.h"
 #include "ErroresCorrida.h"
 #include "GeneradorInterfaz.h"
+#include "historial/ui/VentanaHistorial.h"
 #include "library/UGnLibre.h"
 #include "suite/data/RemoteDataSet.h"
 #include "platform/SysUtils.h"
@@ -140,6 +141,7 @@ void TFrmNmIbrax::CrearControles()
     DisenarArea();
     ConectarManejadores();
     PrepararTeclado();
+    AgregarMenuHistorial(*this);
 }
 
 void TFrmNmIbrax::CrearFechas()
@@ -332,8 +334,17 @@ void TFrmNmIbrax::GenerarInterfaz()
         throw Exception(SMsgSinRegistros);
     FechaDe(EdtFecInic, SMsgFechaInicial);
     FechaDe(EdtFecFina, SMsgFechaFinal);
+    // The run's record: its start, and the question when the range was already exported.
+    const std::int16_t empresa = EmpresaDeSesion(Application.Tag());
+    THistorial historial = THistorial::DeLaSesion(TDtmGnLibre::Instancia());
+    if (!ConfirmarSolapadas(this, historial, empresa, StrToDate(EdtFecInic->text()),
+                            StrToDate(EdtFecFina->text())))
+        return;
     if (!SaveDialog->Execute())
         return;
+    TRegistroCorrida registro = NuevoRegistro(empresa, StrToDate(EdtFecInic->text()),
+                                              StrToDate(EdtFecFina->text()), CodePage,
+                                              SaveDialog->FileName, gStParUsu);
 
     TResultadoInterfaz r;
     int filas = 0;
@@ -354,8 +365,15 @@ void TFrmNmIbrax::GenerarInterfaz()
             return;
         }
         MostrarEstado(SMsgGenerandoInterfaz);
+        TCorridaHistorial corrida(*dtm_->QryNmIbraxAgru, std::move(registro),
+                                  historial.Ajustes.Manifiesto);
+        // Kept in the history however the run ends.
+        struct TGuardar {
+            QWidget* forma; THistorial& historial; TCorridaHistorial& corrida;
+            ~TGuardar() { GuardarCorrida(forma, historial, corrida); }
+        } guardar{this, historial, corrida};
         try {
-            r = generador.Generar(SaveDialog->FileName, CodePage, [this, &ventana, libre] {
+            r = corrida.Generar(generador, CodePage, [this, &ventana, libre] {
                 ventana = std::make_unique<TFrmInfoP50>(this);
                 ventana->SetIntervaloRefresco(40);
                 std::unique_ptr<IInfoProceso> info(new TInfoProcesoPrestado(*ventana));

@@ -7,7 +7,8 @@
 
 const std::vector<QString> kTablasEsquema = {
     "GN_EMPRE", "NM_CONCE", "NM_NCIPR", "GN_CCOST", "NM_TNOMI", "NM_NCMOV", "GN_PROGR",
-    "GN_DLOGE", "GN_LOGPR", "GN_RGPRO", "GN_DLOGF", "GN_CORMT", "gn_paise", "gn_divip"};
+    "GN_DLOGE", "GN_LOGPR", "GN_RGPRO", "GN_DLOGF", "GN_CORMT", "gn_paise", "gn_divip",
+    "NM_HINTE"};
 
 TLecturaSqlite::TLecturaSqlite(const QString& pStRuta)
 {

@@ -101,10 +101,14 @@ TSesionPrueba::TSesionPrueba(const QTemporaryDir& dir, std::shared_ptr<IFileDial
     gStProtocolo = QStringLiteral("PRUEBA");
     Application.SetTag(340);
     anterior_ = SetFileDialog(std::move(dialogo));
+    // Each session its own export history, so no run sees another test's.
+    datosAnteriores_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("datos"))));
 }
 
 TSesionPrueba::~TSesionPrueba()
 {
+    qputenv("XDG_DATA_HOME", datosAnteriores_);
     SetFileDialog(anterior_);
     TAppServerProtocols::Unregister(QStringLiteral("PRUEBA"));
     gStProtocolo.clear();

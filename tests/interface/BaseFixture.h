@@ -43,4 +43,5 @@ public:
 
 private:
     std::shared_ptr<IFileDialog> anterior_;
+    QByteArray datosAnteriores_;
 };

@@ -19,7 +19,8 @@ const char* const kDescripcion =
     "generadas hasta el error quedan en <archivo>.incompleto) o registros omitidos (el archivo "
     "se reemplaza sin ellos), 2 uso incorrecto, 3 no hay movimientos en el rango (no se "
     "escribe ningún archivo), 130 detenido con Ctrl-C (las líneas generadas hasta ese momento "
-    "reemplazan el archivo; un segundo Ctrl-C detiene también la consulta en curso).\n"
+    "reemplazan el archivo; un segundo Ctrl-C detiene también la consulta en curso), 4 "
+    "(--verificar) el archivo ya no coincide con la nómina.\n"
     "La contraseña de la base de datos, cuando el alias la necesita, se lee de la variable de "
     "entorno ZELMOR_PASSWORD.";
 
@@ -54,6 +55,13 @@ struct TDefiniciones {
     QCommandLineOption reporte = Opcion({QStringLiteral("error-report")},
                                         "Escribe en este PDF el reporte de errores de la "
                                         "corrida (registros omitidos y errores).", "archivo.pdf");
+    QCommandLineOption verificar = Opcion({QStringLiteral("verificar")},
+                                          "Dice si el archivo de interfaz aún coincide con la "
+                                          "nómina (0 igual, 4 cambió, 1 error o archivo que "
+                                          "ninguna corrida conoce).", "archivo");
+    QCommandLineOption historial = Opcion({QStringLiteral("historial")},
+                                          "Lista las corridas registradas (de la empresa de "
+                                          "--company, si se da).");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
                                          "Sin barra de progreso ni resumen.");
     QCommandLineOption ayuda = OpcionAyuda();
@@ -61,7 +69,7 @@ struct TDefiniciones {
     QList<const QCommandLineOption*> Todas() const
     {
         return {&desde, &hasta, &salida, &empresa, &alias, &config, &base, &pagina, &reporte,
-                &silencio, &ayuda};
+                &verificar, &historial, &silencio, &ayuda};
     }
 
     void Agregar(QCommandLineParser& p) const
@@ -85,6 +93,49 @@ QString Repetida(const QCommandLineParser& p, const TDefiniciones& d)
     return {};
 }
 
+// The company code of --company; the usage error, if any.
+QString LeerEmpresa(const QString& texto, int& codigo)
+{
+    if (!TryStrToInt(texto, codigo))
+        return QStringLiteral("No es un código de empresa: %1").arg(texto);
+    // The database keeps company codes in 16 bits; a wider one would wrap into another company.
+    if (codigo < std::numeric_limits<std::int16_t>::min()
+        || codigo > std::numeric_limits<std::int16_t>::max())
+        return QStringLiteral("Código de empresa fuera de rango (-32768 a 32767): %1").arg(codigo);
+    return {};
+}
+
+// --verificar and --historial read the history instead of writing a file: only the connection,
+// and for --historial the company, go with them.
+QString ValidarHistorial(const QCommandLineParser& p, const TDefiniciones& d, TOpcionesInterfaz& o)
+{
+    if (p.isSet(d.verificar) && p.isSet(d.historial))
+        return QStringLiteral("--verificar y --historial no van juntas.");
+    for (const QCommandLineOption* ajena : {&d.desde, &d.hasta, &d.salida, &d.pagina, &d.reporte})
+        if (p.isSet(*ajena))
+            return QStringLiteral("La opción --%1 no va con --%2.")
+                .arg(ajena->names().last(), p.isSet(d.verificar) ? QStringLiteral("verificar")
+                                                                 : QStringLiteral("historial"));
+    if (p.isSet(d.empresa) && p.isSet(d.verificar))
+        return QStringLiteral("--verificar toma la empresa de la corrida que escribió el archivo.");
+    o.Verificar = p.value(d.verificar);
+    if (p.isSet(d.verificar) && o.Verificar.trimmed().isEmpty())
+        return QStringLiteral("--verificar necesita el nombre del archivo de interfaz.");
+    o.Historial = p.isSet(d.historial);
+    o.ConEmpresa = p.isSet(d.empresa);
+    if (o.ConEmpresa) {
+        int codigo = 0;
+        if (const QString error = LeerEmpresa(p.value(d.empresa), codigo); !error.isEmpty())
+            return error;
+        o.Empresa = codigo;
+    }
+    o.Alias = p.value(d.alias);
+    o.Config = p.value(d.config);
+    o.BaseDatos = p.value(d.base);
+    o.Silencioso = p.isSet(d.silencio);
+    return {};
+}
+
 // Fills `o` from a parsed command line; the usage error, if any.
 QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
                 const TFormatSettings& settings, TOpcionesInterfaz& o)
@@ -94,6 +145,8 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
     const QString repetida = Repetida(p, d);
     if (!repetida.isEmpty())
         return repetida;
+    if (p.isSet(d.verificar) || p.isSet(d.historial))
+        return ValidarHistorial(p, d, o);
     for (const QCommandLineOption* requerida : {&d.desde, &d.hasta, &d.salida, &d.empresa})
         if (!p.isSet(*requerida))
             return QStringLiteral("Falta la opción --%1.").arg(requerida->names().last());
@@ -102,12 +155,8 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
     if (!desde || !hasta)
         return QStringLiteral("No es una fecha: %1").arg(!desde ? p.value(d.desde) : p.value(d.hasta));
     int codigo = 0;
-    if (!TryStrToInt(p.value(d.empresa), codigo))
-        return QStringLiteral("No es un código de empresa: %1").arg(p.value(d.empresa));
-    // The database keeps company codes in 16 bits; a wider one would wrap into another company.
-    if (codigo < std::numeric_limits<std::int16_t>::min()
-        || codigo > std::numeric_limits<std::int16_t>::max())
-        return QStringLiteral("Código de empresa fuera de rango (-32768 a 32767): %1").arg(codigo);
+    if (const QString error = LeerEmpresa(p.value(d.empresa), codigo); !error.isEmpty())
+        return error;
     o.Desde = *desde;
     o.Hasta = *hasta;
     o.Empresa = codigo;

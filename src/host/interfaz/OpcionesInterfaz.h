@@ -23,6 +23,9 @@ struct TOpcionesInterfaz {
     QString ReporteErrores; // a PDF of the run's error report; empty: none
     bool Silencioso = false;
     bool Ayuda = false;
+    QString Verificar;      // --verificar: the interface file to check against the payroll
+    bool Historial = false; // --historial: list the recorded runs (of Empresa when given)
+    bool ConEmpresa = false;
 };
 
 struct TResultadoOpciones {

@@ -1,12 +1,14 @@
 // zelmor-interfaz: the accounting interface's main job without a screen. It runs the same
 // generator core as the selection form's accept button, reports progress on a terminal, and
-// prints control totals per document code at the end.
+// prints control totals per document code at the end. Every run goes into the export history;
+// --verificar and --historial read it.
 #include "OpcionesInterfaz.h"
 #include "ProgresoTerminal.h"
 #include "RutasInterfaz.h"
 
 #include "appserver/LocalAppServer.h"
 #include "appserver/ZAppServer.h"
+#include "historial/HistorialInterfaz.h"
 #include "interface/DNmIbrax.h"
 #include "interface/ErroresCorrida.h"
 #include "interface/GeneradorInterfaz.h"
@@ -40,6 +42,7 @@ constexpr int ExitDone = 0;
 constexpr int ExitError = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitNoRows = 3;
+constexpr int ExitChanged = 4;
 constexpr int ExitStopped = 130;
 const QString ServerName = QStringLiteral("ZNmIbrax.ZNmIbraxDmr");
 
@@ -201,6 +204,78 @@ void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
                              .arg(r.ValoresConTerminador));
 }
 
+void ImprimirAvisos(THistorial& historial)
+{
+    for (const QString& aviso : historial.Avisos)
+        Imprimir(stderr, aviso);
+    historial.Avisos.clear();
+}
+
+// The history's stores: the user's, and the suite's table through the library's connection on
+// the run's alias when the configuration asks for it.
+THistorial AbrirHistorial(const TEntradas& e, TDtmGnLibre& libre)
+{
+    const TAjustesHistorial ajustes = LeerAjustesHistorial(e.Config ? e.Config->FilePath() : QString());
+    if (ajustes.EnBase && e.Config) {
+        if (gStAliasCnx.isEmpty()) gStAliasCnx = e.AliasElegido;
+        libre.AsignarConfiguracion(*e.Config, qEnvironmentVariable("ZELMOR_PASSWORD"));
+    }
+    THistorial h = THistorial::Abrir(ajustes, ajustes.EnBase ? libre.DBGnLibre : nullptr);
+    ImprimirAvisos(h);
+    return h;
+}
+
+int ListarHistorial(const TOpcionesInterfaz& o)
+{
+    // The user's own history needs no configuration; the shared one is named in it.
+    const bool sinConfiguracion = o.BaseDatos.isEmpty() && TConfiguration::Locate(o.Config).isEmpty();
+    const TEntradas entradas = sinConfiguracion ? TEntradas{} : LeerEntradas(o);
+    TDtmGnLibre libre;
+    THistorial historial = AbrirHistorial(entradas, libre);
+    const auto corridas = historial.Corridas(o.ConEmpresa ? std::optional<std::int16_t>(
+                                                                std::int16_t(o.Empresa))
+                                                          : std::nullopt);
+    ImprimirAvisos(historial);
+    if (corridas.empty())
+        Imprimir(stdout, QStringLiteral("No hay corridas registradas."));
+    else
+        for (const QString& linea : TextoCorridas(corridas))
+            Imprimir(stdout, linea);
+    return SalidaEstandarEscrita() ? ExitDone : ExitError;
+}
+
+int VerificarArchivo(const TOpcionesInterfaz& o)
+{
+    const TEntradas entradas = LeerEntradas(o);
+    TDtmGnLibre libre;
+    THistorial historial = AbrirHistorial(entradas, libre);
+    const auto hallada = BuscarCorrida(o.Verificar, historial);
+    ImprimirAvisos(historial);
+    if (!hallada) {
+        Imprimir(stderr, QStringLiteral("Ninguna corrida registrada escribió el archivo %1 "
+                                        "(SHA-256 %2): no se puede verificar.")
+                             .arg(o.Verificar, QString::fromLatin1(ShaArchivo(o.Verificar))));
+        return ExitError;
+    }
+    ZAppServer::RegisterLocalProtocol();
+    TRemoteConnection conexion;
+    Conectar(conexion, o, entradas);
+    TDtmNmIbrax dtm;
+    dtm.SetConexion(&conexion);
+    const bool barra = !o.Silencioso && isatty(STDERR_FILENO);
+    const TVerificacion v = Verificar(dtm, hallada->first, hallada->second, [barra] {
+        return std::make_unique<TProgresoTerminal>(stderr, barra);
+    });
+    if (v.Ahora.Resultado == TResultadoCorrida::Detenida) {
+        Imprimir(stderr, QStringLiteral("Verificación detenida."));
+        return ExitStopped;
+    }
+    for (const QString& linea : TextoVerificacion(v))
+        Imprimir(stdout, linea);
+    if (!SalidaEstandarEscrita()) return ExitError;
+    return v.Igual() ? ExitDone : ExitChanged;
+}
+
 const QString SMsgDetenidoAntes = QStringLiteral("Proceso detenido antes de escribir líneas: "
                                                  "no se tocó el archivo.");
 
@@ -227,6 +302,8 @@ int Ejecutar(const TOpcionesInterfaz& o)
     const TEntradas entradas = LeerEntradas(o);
     RevisarSalida(o, entradas);
     const QString codePage = CodePageDe(o, entradas);
+    TRegistroCorrida registro = NuevoRegistro(EmpresaDeSesion(o.Empresa), o.Desde, o.Hasta,
+                                              codePage, o.Archivo, gStParUsu);
 
     ZAppServer::RegisterLocalProtocol();
     TRemoteConnection conexion;
@@ -264,19 +341,31 @@ int Ejecutar(const TOpcionesInterfaz& o)
     const bool barra = !o.Silencioso && isatty(STDERR_FILENO);
     TDtmGnLibre libre;
     IniciarErroresCorrida(libre);
+    THistorial historial = AbrirHistorial(entradas, libre);
+    const QString solapadas = TextoSolapadas(historial.Solapadas(registro.Empresa, o.Desde, o.Hasta));
+    ImprimirAvisos(historial);
+    if (!solapadas.isEmpty())
+        Imprimir(stderr, QStringLiteral("Aviso: ") + solapadas);
     // The report's footer names the program and the user who ran it.
     gStNombProg = QStringLiteral("ZNmIbrax");
     if (gStParUsu.isEmpty()) gStParUsu = qEnvironmentVariable("USER");
     if (gStParUsu.isEmpty())
         if (const passwd* cuenta = getpwuid(geteuid()))
             gStParUsu = QString::fromLocal8Bit(cuenta->pw_name);
+    TCorridaHistorial corrida(*dtm.QryNmIbraxAgru, std::move(registro),
+                              historial.Ajustes.Manifiesto);
+    const auto guardar = [&] {
+        for (const QString& aviso : corrida.Avisos + historial.Guardar(corrida.Registro()))
+            Imprimir(stderr, aviso);
+    };
     TResultadoInterfaz r;
     try {
-        r = generador.Generar(o.Archivo, codePage, [barra, &libre] {
+        r = corrida.Generar(generador, codePage, [barra, &libre] {
             return std::make_unique<TInfoConErrores>(
                 std::make_unique<TProgresoTerminal>(stderr, barra), libre);
         });
     } catch (const Exception& e) {
+        guardar();
         RegistrarErrorCorrida(libre, e.Message());
         // The run's error is the one the user needs; a report that fails too only adds a line.
         try {
@@ -286,6 +375,7 @@ int Ejecutar(const TOpcionesInterfaz& o)
         }
         throw;
     }
+    guardar();
     EscribirReporte(o, libre, conexion);
     if (!o.Silencioso)
         ImprimirResumen(o, r);
@@ -335,6 +425,10 @@ int main(int argc, char** argv)
     Interrupcion::Reiniciar();
     TProgresoTerminal::InstalarCtrlC();
     try {
+        if (!leidas.Opciones->Verificar.isEmpty())
+            return VerificarArchivo(*leidas.Opciones);
+        if (leidas.Opciones->Historial)
+            return ListarHistorial(*leidas.Opciones);
         return Ejecutar(*leidas.Opciones);
     } catch (const EUsoInterfaz& e) {
         Imprimir(stderr, e.Message());
