@@ -188,4 +188,43 @@ TEST(TProgresoTerminal, LineShowsDoneOfTotalRateAndTimeLeft)
     EXPECT_EQ(TProgresoTerminal::Linea(0, 0, 0, 4), QStringLiteral("[####] 0/0 filas"));
 }
 
+TEST(TProgresoTerminal, Regression_LineWiderThanTheTerminalWrapped)
+{
+    struct Caso { const char* name; int columnas; const char* linea; };
+    const Caso casos[] = {
+        {"wide", 120, "[###############...............] 500/1000 filas  250 filas/s  faltan 0:02"},
+        {"narrow_bar", 60, "[########........] 500/1000 filas  250 filas/s  faltan 0:02"},
+        {"no_room_for_the_bar", 40, "[] 500/1000 filas  250 filas/s  faltan "},
+    };
+    for (const Caso& c : casos) {
+        const QString linea = TProgresoTerminal::LineaAjustada(500, 1000, 2000, c.columnas);
+        EXPECT_EQ(linea, QString::fromUtf8(c.linea)) << c.name;
+        EXPECT_LT(linea.size(), c.columnas) << c.name;
+    }
+}
+
+TEST(TProgresoTerminal, Regression_DumbTerminalGotEscapeCodes)
+{
+    for (const bool sinEscapes : {true, false}) {
+        std::FILE* f = std::tmpfile();
+        ASSERT_NE(f, nullptr);
+        {
+            TProgresoTerminal progreso(f, true, TTerminal{60, sinEscapes});
+            progreso.Inicializar(2, true);
+            progreso.EmpleadoActualTerminado();
+            progreso.EmpleadoActualTerminado();
+            progreso.UltimoError(QStringLiteral("un error"));
+            progreso.Finalizar();
+        }
+        std::rewind(f);
+        char bytes[4096] = {};
+        const std::size_t n = std::fread(bytes, 1, sizeof bytes - 1, f);
+        std::fclose(f);
+        const QByteArray salida(bytes, qsizetype(n));
+        EXPECT_TRUE(salida.contains("2/2 filas")) << salida.toStdString();
+        EXPECT_TRUE(salida.contains("un error\n")) << salida.toStdString();
+        EXPECT_EQ(salida.contains('\033'), !sinEscapes) << salida.toStdString();
+    }
+}
+
 }  // namespace
