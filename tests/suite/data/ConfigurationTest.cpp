@@ -314,6 +314,24 @@ TEST_F(ConfigurationTest, Regression_ForeignOwnedConfigurationWasRead)
     }
 }
 
+// The README's example, copied as it stands, is a configuration the suite reads without a word.
+TEST_F(ConfigurationTest, Regression_ReadmeExampleFailedWhenCopied)
+{
+    QFile readme(QStringLiteral(ZELMOR_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(readme.readAll());
+    const qsizetype inicio = texto.indexOf(QStringLiteral("```\n[Zelmor]\n"));
+    ASSERT_GE(inicio, 0);
+    const qsizetype fin = texto.indexOf(QStringLiteral("```"), inicio + 3);
+    Write(path, texto.mid(inicio + 4, fin - inicio - 4).toUtf8());
+    const TConfiguration cfg = TConfiguration::Load(path);
+    EXPECT_TRUE(cfg.Avisos().isEmpty()) << cfg.Avisos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cfg.Alias(QStringLiteral("ZELMOR")).DriverID, QStringLiteral("SQLite"));
+    EXPECT_EQ(cfg.CodePage(), QStringLiteral("windows-1252"));
+    ASSERT_TRUE(cfg.Regional());
+    EXPECT_EQ(cfg.Regional()->name(), QStringLiteral("es_CO"));
+}
+
 TEST_F(ConfigurationTest, MissingFileIsAnInOutError)
 {
     EXPECT_THROW(TConfiguration::Load(dir.filePath(QStringLiteral("none.ini"))), EInOutError);
