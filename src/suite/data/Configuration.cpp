@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -200,6 +201,30 @@ QString ModoSsl(const TSeccion& s)
                                SslModes.join(QStringLiteral(", ")), PistaPuntoYComa(value)));
 }
 
+// One alias section, checked; `resolver` makes a file driver's DATABASE absolute.
+TConnectionAlias LeerAlias(const TSeccion& s, const std::function<QString(const QString&)>& resolver)
+{
+    TConnectionAlias a;
+    a.Name = s.name.mid(AliasPrefix.size()).trimmed();
+    a.DriverID = Controlador(s);
+    a.Database = s.Valor(QStringLiteral("DATABASE"));
+    if (IsFileDriver(a.DriverID) && a.Database.isEmpty())
+        throw EInOutError(QStringLiteral("%1: el alias '%2' no tiene DATABASE (el archivo de la "
+                                         "base de datos)")
+                              .arg(s.Lugar({}), a.Name));
+    if (IsFileDriver(a.DriverID))
+        a.Database = resolver(a.Database);
+    a.Server = s.Valor(QStringLiteral("SERVER"));
+    a.Port = s.Valor(QStringLiteral("PORT"));
+    a.UserName = s.Valor(QStringLiteral("USER_NAME"));
+    a.PasswordEnv = s.Valor(QStringLiteral("PASSWORD_ENV"));
+    a.ConnectTimeout = s.Valor(QStringLiteral("CONNECT_TIMEOUT"));
+    a.SslMode = ModoSsl(s);
+    RevisarEntero(s, QStringLiteral("PORT"), 65535);
+    RevisarEntero(s, QStringLiteral("CONNECT_TIMEOUT"), 3600);
+    return a;
+}
+
 }  // namespace
 
 QString TConfiguration::PropiedadInsegura(unsigned owner, unsigned mode, unsigned user)
@@ -260,17 +285,17 @@ TConfiguration TConfiguration::Load(const QString& path)
     RevisarSecciones(cfg.filePath_, text);
     const TIniFile ini = TIniFile::FromText(text, cfg.filePath_);
     RevisarContrasenas(cfg.filePath_, ini);
-    const TSeccion main{cfg.filePath_, ini, MainSection};
-    AvisarClaves(main, MainKeys, cfg.avisos_);
-    const QString texts = main.Valor(QStringLiteral("TextsFile"));
+    const TSeccion principal{cfg.filePath_, ini, MainSection};
+    AvisarClaves(principal, MainKeys, cfg.avisos_);
+    const QString texts = principal.Valor(QStringLiteral("TextsFile"));
     cfg.textsFile_ = texts.isEmpty() ? QString() : cfg.Resolve(texts);
     cfg.codePage_ = ini.ReadString(MainSection, QStringLiteral("CodePage"),
                                    QStringLiteral("windows-1252"));
-    cfg.regional_ = main.Valor(QStringLiteral("Regional"));
+    cfg.regional_ = principal.Valor(QStringLiteral("Regional"));
     if (!cfg.regional_.isEmpty() && !LocaleNombrado(cfg.regional_))
         throw EInOutError(QStringLiteral("%1: Regional=%2 no es una configuración regional "
                                          "conocida (por ejemplo es_CO)%3")
-                              .arg(main.Lugar(QStringLiteral("Regional")), cfg.regional_,
+                              .arg(principal.Lugar(QStringLiteral("Regional")), cfg.regional_,
                                    PistaPuntoYComa(cfg.regional_)));
     TStringList sections;
     ini.ReadSections(sections);
@@ -279,24 +304,7 @@ TConfiguration TConfiguration::Load(const QString& path)
         if (!s.name.startsWith(AliasPrefix, Qt::CaseInsensitive))
             continue;
         AvisarClaves(s, AliasKeys, cfg.avisos_);
-        TConnectionAlias a;
-        a.Name = s.name.mid(AliasPrefix.size()).trimmed();
-        a.DriverID = Controlador(s);
-        a.Database = s.Valor(QStringLiteral("DATABASE"));
-        if (IsFileDriver(a.DriverID) && a.Database.isEmpty())
-            throw EInOutError(QStringLiteral("%1: el alias '%2' no tiene DATABASE (el archivo "
-                                             "de la base de datos)")
-                                  .arg(s.Lugar({}), a.Name));
-        if (IsFileDriver(a.DriverID))
-            a.Database = cfg.Resolve(a.Database);
-        a.Server = s.Valor(QStringLiteral("SERVER"));
-        a.Port = s.Valor(QStringLiteral("PORT"));
-        a.UserName = s.Valor(QStringLiteral("USER_NAME"));
-        a.PasswordEnv = s.Valor(QStringLiteral("PASSWORD_ENV"));
-        a.ConnectTimeout = s.Valor(QStringLiteral("CONNECT_TIMEOUT"));
-        a.SslMode = ModoSsl(s);
-        RevisarEntero(s, QStringLiteral("PORT"), 65535);
-        RevisarEntero(s, QStringLiteral("CONNECT_TIMEOUT"), 3600);
+        const TConnectionAlias a = LeerAlias(s, [&cfg](const QString& f) { return cfg.Resolve(f); });
         cfg.aliases_ << a;
     }
     return cfg;
