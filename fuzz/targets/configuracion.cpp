@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -78,12 +77,14 @@ void Comprobar(const QByteArray& bytes)
                        || ini.ReadString(QStringLiteral("Alias:") + nombre, QStringLiteral("DriverID"), {}).isEmpty(),
                    detalle);
     }
+    // Read by hand: a regular expression finds nothing in a text holding a lone surrogate.
     TStringList lineas;
     lineas.SetText(texto);
-    static const QRegularExpression linea(QStringLiteral(", línea (\\d+): "));
+    const QString marca = Archivo() + QStringLiteral(", línea ");
     for (const QString& aviso : cfg.Avisos()) {
-        const QRegularExpressionMatch m = linea.match(aviso);
-        FUZZ_CHECK(m.hasMatch() && m.captured(1).toInt() >= 1 && m.captured(1).toInt() <= lineas.Count(), aviso);
+        FUZZ_CHECK(aviso.startsWith(marca), aviso);
+        const int numero = aviso.mid(marca.size()).section(QLatin1Char(':'), 0, 0).toInt();
+        FUZZ_CHECK(numero >= 1 && numero <= lineas.Count(), aviso);
     }
 }
 
