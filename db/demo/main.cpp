@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 
@@ -24,15 +25,34 @@ struct TOpcionesComando {
     QString StConfig;
 };
 
+const QString Programa = QStringLiteral("zelmor-demo-db");
+
+// A usage error, in the programs' one style, and its exit code.
+std::optional<TOpcionesComando> Uso(const QString& error)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(MensajeDeUso(Programa, error)));
+    return std::nullopt;
+}
+
+// Help and version on standard output; exits 0, or 1 when they did not arrive.
+[[noreturn]] void Mostrar(const QString& texto)
+{
+    if (EscribirCompleto(stdout, texto))
+        std::exit(0);
+    std::fprintf(stderr, "zelmor-demo-db: No se pudo escribir en la salida estándar.\n");
+    std::exit(1);
+}
+
 // Options of the command line, or nothing after printing the reason.
 std::optional<TOpcionesComando> LeerOpciones(const QCoreApplication& pAplicacion)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(EnvolverTexto(QStringLiteral(
         "Crea la base de datos SQLite de demostración: empresas 340 y 341, conceptos, centros "
         "de costo, tipos de nómina, procesos y los movimientos contables de nómina de un año. "
-        "Con --alias escribe los mismos datos en la base PostgreSQL de un alias de zelmor.ini."));
+        "Con --alias escribe los mismos datos en la base PostgreSQL de un alias de zelmor.ini.")));
     const QCommandLineOption ayuda = OpcionAyuda();
+    const QCommandLineOption version = OpcionVersion();
     const QCommandLineOption salida(QStringList{QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("Archivo de la base de datos (por omisión zelmor-demo.sqlite)."),
         QStringLiteral("ruta"), QStringLiteral("zelmor-demo.sqlite"));
@@ -58,18 +78,15 @@ std::optional<TOpcionesComando> LeerOpciones(const QCoreApplication& pAplicacion
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Archivo zelmor.ini del alias (por omisión el que buscan los programas)."),
         QStringLiteral("archivo"));
-    parser.addOptions({ayuda, salida, movimientos, anio, semilla, desconocidos, forzar, alias, config});
-    if (!parser.parse(pAplicacion.arguments())) {
-        std::fprintf(stderr, "zelmor-demo-db: %s\n", qPrintable(parser.errorText()));
-        return std::nullopt;
-    }
+    parser.addOptions({ayuda, version, salida, movimientos, anio, semilla, desconocidos, forzar, alias, config});
+    if (!parser.parse(pAplicacion.arguments()))
+        return Uso(parser.errorText());
     if (parser.isSet(ayuda))
-        parser.showHelp(0);   // exits
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "zelmor-demo-db: argumento no esperado: %s\n",
-                     qPrintable(parser.positionalArguments().constFirst()));
-        return std::nullopt;
-    }
+        Mostrar(parser.helpText());
+    if (parser.isSet(version))
+        Mostrar(QStringLiteral("zelmor-demo-db %1").arg(QStringLiteral(ZELMOR_VERSION)));
+    if (!parser.positionalArguments().isEmpty())
+        return Uso(QStringLiteral("argumento no esperado: %1").arg(parser.positionalArguments().constFirst()));
 
     TOpcionesDemo opciones;
     bool ok[4] = {};
@@ -77,25 +94,22 @@ std::optional<TOpcionesComando> LeerOpciones(const QCoreApplication& pAplicacion
     opciones.InAnio = parser.value(anio).toInt(&ok[1]);
     opciones.InSemilla = parser.value(semilla).toULongLong(&ok[2]);
     opciones.InDesconocidos = parser.value(desconocidos).toLongLong(&ok[3]);
+    // Counts are never negative: the generator would refuse them as a failure (exit 1).
+    ok[0] = ok[0] && opciones.InMovimientos >= 0;
     ok[3] = ok[3] && opciones.InDesconocidos >= 0;
     const char* nombres[4] = {"--movements", "--year", "--seed", "--unknown-type"};
-    for (int i = 0; i < 4; ++i) {
-        if (!ok[i]) {
-            std::fprintf(stderr, "zelmor-demo-db: %s espera un número entero.\n", nombres[i]);
-            return std::nullopt;
-        }
-    }
+    const char* esperado[4] = {"un número entero no negativo", "un número entero", "un número entero",
+                               "un número entero no negativo"};
+    for (int i = 0; i < 4; ++i)
+        if (!ok[i])
+            return Uso(QStringLiteral("%1 espera %2.").arg(QLatin1String(nombres[i]), QString::fromUtf8(esperado[i])));
     opciones.StSalida = parser.value(salida);
     opciones.BoForzar = parser.isSet(forzar);
     TOpcionesComando comando{opciones, parser.value(alias), parser.value(config)};
-    if (parser.isSet(alias) && (parser.isSet(salida) || parser.isSet(forzar))) {
-        std::fprintf(stderr, "zelmor-demo-db: --alias no se usa con --output ni --force.\n");
-        return std::nullopt;
-    }
-    if (parser.isSet(alias) && comando.StAlias.isEmpty()) {
-        std::fprintf(stderr, "zelmor-demo-db: --alias espera el nombre de un alias.\n");
-        return std::nullopt;
-    }
+    if (parser.isSet(alias) && (parser.isSet(salida) || parser.isSet(forzar)))
+        return Uso(QStringLiteral("--alias no se usa con --output ni --force."));
+    if (parser.isSet(alias) && comando.StAlias.isEmpty())
+        return Uso(QStringLiteral("--alias espera el nombre de un alias."));
     return comando;
 }
 

@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
 #include "platform/SysUtils.h"
 #include "platform/TraduccionesQt.h"
 #include "suite/data/Configuration.h"
@@ -52,16 +53,18 @@ THostParse ParseHostOptions(const QStringList& arguments)
     THostParse result;
     TOptionSet o;
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(EnvolverTexto(QStringLiteral(
         "Anfitrión de Zelmor: carga un módulo de proceso con la sesión del usuario y muestra su "
-        "ventana.\nLa contraseña se lee de ZELMOR_PASSWORD o se pide en un diálogo."));
+        "ventana.\nLa contraseña se lee de ZELMOR_PASSWORD o se pide en un diálogo.\n"
+        "Los importes y las fechas siguen [Zelmor] Regional de zelmor.ini; sin ella, la "
+        "configuración regional del entorno, y es_CO cuando el entorno no nombra ninguna.")));
     const QCommandLineOption help = OpcionAyuda();
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({o.protocol, o.alias, o.server, o.user, o.company, o.params, o.config,
                        o.module, o.width, o.height, o.quitAfter});
     if (!parser.parse(arguments)) {
-        result.Error = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
+        result.Error = parser.errorText();
         result.ExitCode = 2;
         return result;
     }
@@ -135,6 +138,8 @@ QString ResolveAlias(THostOptions& options)
                 .arg(config.FilePath(), options.AliasCnx);
         // The module resolves its server through the same file.
         options.ConfigPath = config.FilePath();
+        options.Avisos = config.Avisos();
+        FijarRegional(config.Regional().value_or(LocaleDelEntorno()));
         return {};
     } catch (const Exception& e) {
         return e.Message();

@@ -22,6 +22,7 @@ struct THostOptions {
     QString Ancho;           // initial size as texts, through CambiarTamanoW; empty: none
     QString Alto;
     int QuitAfterMs = -1;    // >= 0: quit that long after the window shows
+    QStringList Avisos;      // the configuration's warnings, set by ResolveAlias
 };
 
 struct THostParse {
@@ -38,5 +39,6 @@ THostParse ParseHostOptions(const QStringList& arguments);
 QString DefaultModulePath(const QString& applicationDir);
 
 // Fills the alias from the configuration file when none was given and checks that the file
-// names it. Returns an error text, empty when all is well.
+// names it; fixes the process regional settings from the file's Regional (else the
+// environment's) and keeps its warnings. Returns an error text, empty when all is well.
 QString ResolveAlias(THostOptions& options);

@@ -8,6 +8,7 @@
 #include "host/ModuleHost.h"
 #include "host/PasswordPrompt.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
 #include "platform/Memoria.h"
 #include "platform/TraduccionesQt.h"
 #include "suite/data/WallClock.h"
@@ -89,6 +90,8 @@ int Run(QApplication& app, THostOptions& options)
 {
     if (options.Protocolo.compare(QLatin1String("LOCAL"), Qt::CaseInsensitive) == 0) {
         const QString problem = ResolveAlias(options);
+        for (const QString& aviso : options.Avisos)
+            Print(stderr, QStringLiteral("zelmor: aviso: ") + aviso);
         if (!problem.isEmpty())
             return Report(problem, kConfiguration);
         qputenv("ZELMOR_CONFIG", QFile::encodeName(options.ConfigPath));
@@ -139,6 +142,8 @@ int main(int argc, char** argv)
 {
     AjustarAsignador();
     WallClock::FijarZonaLocal();
+    SilenciarAvisoRuntimeDir();
+    FijarRegional(LocaleDelEntorno());   // the configuration may name another (ResolveAlias)
     // Without a display, --help and wrong options are still answered (on the offscreen
     // platform), and a run is refused with a message instead of Qt's abort.
     const bool sinPantalla = SinPantalla(argc, argv);
@@ -153,10 +158,12 @@ int main(int argc, char** argv)
         SetMessageBox(std::make_shared<TStderrMessageBox>());
 
     THostParse parse = ParseHostOptions(QCoreApplication::arguments());
-    if (!parse.Output.isEmpty())
-        Print(stdout, parse.Output);
+    if (!parse.Output.isEmpty() && !EscribirCompleto(stdout, parse.Output)) {
+        Print(stderr, QStringLiteral("zelmor: No se pudo escribir en la salida estándar."));
+        return 1;
+    }
     if (!parse.Error.isEmpty())
-        Print(stderr, parse.Error);
+        Print(stderr, MensajeDeUso(QStringLiteral("zelmor"), parse.Error));
     if (!parse.Options)
         return parse.ExitCode;
     if (sinPantalla) {

@@ -2,6 +2,8 @@
 
 #include "PatternScan.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using zplatform::isAsciiLetter;
@@ -119,6 +121,42 @@ QString translatePattern(const QString& qt, QChar separator, QChar element)
     return out.trimmed();
 }
 
+// The short date keeps only what the date parser reads back: day, month and year elements with
+// the separator between them (a locale's blank between two elements becomes the separator, as in
+// kkj_CM's "31/01 2026"), and a closing separator only when nothing else follows the year (ko_KR's
+// "2024. 2. 29."); other literals (bg_BG's "г.") are left out.
+QString shortDateReadBack(const QString& translated)
+{
+    QString out;
+    QString gap;            // what stands since the last element
+    bool literal = false;   // the gap held text that is left out
+    for (qsizetype i = 0; i < translated.size();) {
+        const QChar c = translated[i];
+        if (QStringLiteral("dmy").contains(c)) {
+            if (!out.isEmpty())
+                out += gap.contains(QLatin1Char('/')) ? gap : QStringLiteral("/");
+            const int count = runLength(translated, i);
+            out += translated.mid(i, count);
+            i += count;
+            gap.clear();
+            literal = false;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const qsizetype end = translated.indexOf(c, i + 1);
+            i = end < 0 ? translated.size() : end + 1;
+            literal = true;
+        } else {
+            if (c == QLatin1Char('/') || c == QLatin1Char(' '))
+                gap += c;
+            else
+                literal = true;
+            ++i;
+        }
+    }
+    if (!literal && gap.trimmed() == QLatin1String("/"))
+        out += gap;
+    return out.trimmed();
+}
+
 QStringList monthNames(const QLocale& locale, QLocale::FormatType type)
 {
     QStringList names;
@@ -153,7 +191,8 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& locale)
     const QString qtShortTime = locale.timeFormat(QLocale::ShortFormat);
     s.DateSeparator = separatorAfter(qtDate, QLatin1String("dMLy"), QLatin1Char('/'));
     s.TimeSeparator = separatorAfter(qtShortTime, QLatin1String("hH"), QLatin1Char(':'));
-    s.ShortDateFormat = translatePattern(qtDate, s.DateSeparator, QLatin1Char('/'));
+    s.ShortDateFormat =
+        shortDateReadBack(translatePattern(qtDate, s.DateSeparator, QLatin1Char('/')));
     s.ShortTimeFormat = translatePattern(qtShortTime, s.TimeSeparator, QLatin1Char(':'));
     s.LongTimeFormat = translatePattern(locale.timeFormat(QLocale::LongFormat), s.TimeSeparator,
                                         QLatin1Char(':'));
@@ -212,8 +251,58 @@ TFormatSettings TFormatSettings::English()
     return s;
 }
 
+namespace {
+
+struct TRegionalProceso {
+    QLocale locale;
+    TFormatSettings settings;
+};
+
+TRegionalProceso& Proceso()
+{
+    static TRegionalProceso proceso = [] {
+        const QLocale locale = LocaleDelEntorno();
+        return TRegionalProceso{locale, TFormatSettings::FromLocale(locale)};
+    }();
+    return proceso;
+}
+
+}  // namespace
+
 const TFormatSettings& FormatSettings()
 {
-    static const TFormatSettings settings = TFormatSettings::FromLocale(QLocale::system());
-    return settings;
+    return Proceso().settings;
+}
+
+std::optional<QLocale> LocaleNombrado(const QString& nombre)
+{
+    // "es_CO.UTF-8@euro": the encoding and the modifier say nothing about the regional settings.
+    const QString base = nombre.trimmed().section(QRegularExpression(QStringLiteral("[.@]")), 0, 0);
+    if (base.isEmpty())
+        return std::nullopt;
+    const QLocale locale(base);
+    if (locale.language() == QLocale::C)
+        return std::nullopt;
+    return locale;
+}
+
+QLocale LocaleDelEntorno()
+{
+    const QLocale sistema = QLocale::system();
+    if (sistema.language() != QLocale::C)
+        return sistema;
+    return QLocale(QLocale::Spanish, QLocale::Colombia);
+}
+
+void FijarRegional(const QLocale& locale)
+{
+    TRegionalProceso& proceso = Proceso();
+    proceso.locale = locale;
+    proceso.settings = TFormatSettings::FromLocale(locale);
+    QLocale::setDefault(locale);
+}
+
+QLocale RegionalDelProceso()
+{
+    return Proceso().locale;
 }

@@ -7,12 +7,23 @@
 
 namespace {
 
-QString foldName(const QString& name)
+// One pair of matching quotes around the whole value is not part of it.
+QString unquote(const QString& value)
+{
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
+        && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+}  // namespace
+
+QString TIniFile::FoldName(const QString& name)
 {
     return Trim(name).toCaseFolded();
 }
 
-QString decodeIniBytes(const QByteArray& bytes)
+QString TIniFile::DecodeText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
@@ -26,22 +37,11 @@ QString decodeIniBytes(const QByteArray& bytes)
     return ansi(bytes);
 }
 
-// One pair of matching quotes around the whole value is not part of it.
-QString unquote(const QString& value)
-{
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front())
-        return value.mid(1, value.size() - 2);
-    return value;
-}
-
-}  // namespace
-
 TIniFile::TIniFile(const QString& fileName) : fileName_(fileName)
 {
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly))
-        parse(decodeIniBytes(file.readAll()));
+        parse(DecodeText(file.readAll()));
 }
 
 TIniFile TIniFile::FromText(const QString& text, const QString& fileName)
@@ -57,8 +57,8 @@ void TIniFile::parse(const QString& text)
     TStringList lines;
     lines.SetText(text);
     Section* current = nullptr;   // null before the first section and inside a repeated one
-    for (const QString& raw : lines) {
-        const QString line = Trim(raw);
+    for (int number = 1; number <= lines.Count(); ++number) {
+        const QString line = Trim(lines[number - 1]);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -68,7 +68,7 @@ void TIniFile::parse(const QString& text)
             current = nullptr;
             if (!bySection_.contains(folded)) {
                 bySection_.insert(folded, sections_.size());
-                sections_.append(Section{name, {}, {}});
+                sections_.append(Section{name, number, {}, {}});
                 current = &sections_.last();
             }
             continue;
@@ -81,13 +81,13 @@ void TIniFile::parse(const QString& text)
         if (key.isEmpty() || current->byKey.contains(folded))
             continue;
         current->byKey.insert(folded, current->entries.size());
-        current->entries.append(Entry{key, unquote(Trim(line.mid(equals + 1)))});
+        current->entries.append(Entry{key, unquote(Trim(line.mid(equals + 1))), number});
     }
 }
 
 const TIniFile::Section* TIniFile::findSection(const QString& name) const
 {
-    const auto found = bySection_.constFind(foldName(name));
+    const auto found = bySection_.constFind(FoldName(name));
     return found == bySection_.cend() ? nullptr : &sections_[*found];
 }
 
@@ -96,7 +96,7 @@ const TIniFile::Entry* TIniFile::findEntry(const QString& section, const QString
     const Section* s = findSection(section);
     if (s == nullptr)
         return nullptr;
-    const auto found = s->byKey.constFind(foldName(key));
+    const auto found = s->byKey.constFind(FoldName(key));
     return found == s->byKey.cend() ? nullptr : &s->entries[*found];
 }
 
@@ -164,4 +164,16 @@ void TIniFile::ReadSectionValues(const QString& section, TStringList& values) co
         for (const Entry& entry : s->entries)
             values.Add(entry.key + QLatin1Char('=') + entry.value);
     }
+}
+
+int TIniFile::SectionLine(const QString& section) const
+{
+    const Section* s = findSection(section);
+    return s == nullptr ? 0 : s->line;
+}
+
+int TIniFile::KeyLine(const QString& section, const QString& key) const
+{
+    const Entry* entry = findEntry(section, key);
+    return entry == nullptr ? 0 : entry->line;
 }

@@ -34,6 +34,15 @@ public:
     void ReadSection(const QString& section, TStringList& keys) const;         // keys in file order
     void ReadSections(TStringList& sections) const;
     void ReadSectionValues(const QString& section, TStringList& values) const;  // "key=value"
+    // The line (from 1) of a section's first header and of a key's winning occurrence; 0 when
+    // absent. Lines count as the text's line breaks do (CR LF, LF or CR).
+    int SectionLine(const QString& section) const;
+    int KeyLine(const QString& section, const QString& key) const;
+
+    // The rules the reader applies, for checks that must see the file exactly as it does: the
+    // text of the file's bytes, and the form in which two names are the same.
+    static QString DecodeText(const QByteArray& bytes);
+    static QString FoldName(const QString& name);
 
     // Parses ini text already in memory (the same rules as the file).
     static TIniFile FromText(const QString& text, const QString& fileName = QString());
@@ -42,9 +51,11 @@ private:
     struct Entry {
         QString key;
         QString value;
+        int line = 0;
     };
     struct Section {
         QString name;
+        int line = 0;
         QVector<Entry> entries;
         QHash<QString, qsizetype> byKey;   // case-folded key -> entry index
     };

@@ -7,11 +7,31 @@
 // file: Qt's texts then stay English). User-interface thread only.
 //
 // OpcionAyuda: -h/--help for a command-line parser, in place of addHelpOption, whose text the
-// Spanish translation lacks.
+// Spanish translation lacks; OpcionVersion: --version. The three programs share the rest of
+// their command-line conventions here: help wrapped at 80 columns, usage errors in one style,
+// and output that must arrive.
 #pragma once
 
 #include <QCommandLineOption>
+#include <QString>
+
+#include <cstdio>
 
 bool InstalarTraduccionesQt();
 
 QCommandLineOption OpcionAyuda();
+QCommandLineOption OpcionVersion();
+
+// `texto`'s paragraphs wrapped at word boundaries to lines of at most `ancho` characters.
+QString EnvolverTexto(const QString& texto, int ancho = 79);
+
+// "<programa>: <error>" and the hint line "Pruebe «<programa> --help».", for standard error.
+QString MensajeDeUso(const QString& programa, const QString& error);
+
+// Writes `texto` (a line end added when missing) and flushes: false when it did not arrive (a
+// full device, a closed pipe).
+bool EscribirCompleto(std::FILE* salida, const QString& texto);
+
+// Qt's warning that XDG_RUNTIME_DIR is not set (cron, systemd, su) is not the program's to
+// show: a message handler that drops it and passes every other message on. Once, at start.
+void SilenciarAvisoRuntimeDir();

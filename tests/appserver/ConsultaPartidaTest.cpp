@@ -135,7 +135,8 @@ TEST(Mezclar, NumbersByValueWhereOnePieceHasWholeNumbersAndTheOtherFractions)
     }
     piezas.push_back(std::move(fracciones));
     const TRecordSet rs = Mezclar(piezas, DosTramos, 1, 1);
-    EXPECT_EQ(Orden(rs), QStringLiteral("NULL@2 -1.5@12 -1@3 2.5@12 3@4 3@12"));
+    // AsString writes with the process settings: the suite's es_CO under the tests' C locale.
+    EXPECT_EQ(Orden(rs), QStringLiteral("NULL@2 -1,5@12 -1@3 2,5@12 3@4 3@12"));
 }
 
 TEST(Mezclar, EmptyPiecesGiveTheColumnsAndNoRows)

@@ -54,7 +54,7 @@ public:
 
     int Abrir(std::int32_t empresa = 340)
     {
-        generador = std::make_unique<TGeneradorInterfaz>(dtm, empresa, TFormatSettings::English());
+        generador = std::make_unique<TGeneradorInterfaz>(dtm, empresa, TFormatSettings::ColombianSpanish());
         PrepararQryNmIbrax(*dtm.QryNmIbrax, EncodeDate(2026, 1, 1), EncodeDate(2026, 1, 31),
                            empresa);
         return generador->AbrirAgrupado(dtm.QryNmIbrax->CommandText(), EncodeDate(2026, 1, 1),

@@ -60,6 +60,39 @@ TEST_P(FromLocaleTest, ShortDateRoundTrips)
 INSTANTIATE_TEST_SUITE_P(Locales, FromLocaleTest, testing::ValuesIn(kLocales),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The window's dates and the command's -f/-t go through the process settings, whatever the
+// locale: a date they write must read back as the same day.
+TEST(FromLocale, Regression_DateOfSomeLocalesDidNotReadBack)
+{
+    const TDateTime fechas[] = {EncodeDate(2026, 1, 31), EncodeDate(2024, 2, 29),
+                                EncodeDate(2026, 12, 1)};
+    QStringList fallan;
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                          QLocale::AnyTerritory)) {
+        const TFormatSettings s = TFormatSettings::FromLocale(locale);
+        for (const TDateTime fecha : fechas) {
+            TDateTime leida = 0;
+            const QString texto = DateToStr(fecha, s);
+            if (!TryStrToDate(texto, leida, s) || leida != fecha)
+                fallan << locale.name() + QStringLiteral(": ") + texto;
+        }
+    }
+    EXPECT_TRUE(fallan.isEmpty()) << fallan.size() << " " << fallan.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(LocaleNombrado, ReadsTheNamesOfTheEnvironmentAndTheConfiguration)
+{
+    struct Caso { const char* nombre; const char* esperado; };   // "" : names none
+    const Caso casos[] = {
+        {"es_CO", "es_CO"}, {"es_CO.UTF-8", "es_CO"}, {"es-CO", "es_CO"}, {"de_DE@euro", "de_DE"},
+        {"C", ""}, {"C.UTF-8", ""}, {"POSIX", ""}, {"", ""}, {"zz_ZZ", ""},
+    };
+    for (const Caso& c : casos) {
+        const auto locale = LocaleNombrado(QString::fromUtf8(c.nombre));
+        EXPECT_EQ(locale ? locale->name().toStdString() : std::string(), c.esperado) << c.nombre;
+    }
+}
+
 TEST(FromLocale, MarkerBeforeTheHourMakesItTwelveHour)
 {
     const TFormatSettings s = TFormatSettings::FromLocale(QLocale(QStringLiteral("ko_KR")));

@@ -21,8 +21,13 @@ const char* const kDescripcion =
     "escribe ningún archivo), 130 detenido con Ctrl-C (las líneas generadas hasta ese momento "
     "reemplazan el archivo; un segundo Ctrl-C detiene también la consulta en curso), 4 "
     "(--verificar) el archivo ya no coincide con la nómina.\n"
+    "Los importes y las fechas regionales siguen la configuración regional de [Zelmor] Regional "
+    "en zelmor.ini; sin ella, la del entorno (LC_ALL, LC_NUMERIC, LANG), y es_CO cuando el "
+    "entorno no nombra ninguna (C o POSIX, como en cron y systemd).\n"
+    "Un archivo de configuración se usa solo si es del usuario o de root y nadie más puede "
+    "modificarlo.\n"
     "La contraseña de la base de datos, cuando el alias la necesita, se lee de la variable de "
-    "entorno ZELMOR_PASSWORD.";
+    "entorno ZELMOR_PASSWORD; para PostgreSQL desde cron sirve también ~/.pgpass (permisos 0600).";
 
 QCommandLineOption Opcion(const QStringList& nombres, const char* ayuda, const char* valor = "")
 {
@@ -32,10 +37,13 @@ QCommandLineOption Opcion(const QStringList& nombres, const char* ayuda, const c
 // The command's options, in the order --help lists them.
 struct TDefiniciones {
     QCommandLineOption desde = Opcion({QStringLiteral("f"), QStringLiteral("from")},
-                                      "Primera fecha de proceso (fecha corta regional o "
-                                      "AAAA-MM-DD).", "fecha");
+                                      "Primera fecha de proceso (AAAA-MM-DD, o la fecha corta "
+                                      "de la configuración regional).", "fecha");
     QCommandLineOption hasta = Opcion({QStringLiteral("t"), QStringLiteral("to")},
                                       "Última fecha de proceso.", "fecha");
+    QCommandLineOption mes = Opcion({QStringLiteral("mes")},
+                                    "El mes entero en lugar de --from y --to: AAAA-MM, o "
+                                    "«anterior» para el mes anterior al de hoy.", "mes");
     QCommandLineOption salida = Opcion({QStringLiteral("o"), QStringLiteral("output")},
                                        "El archivo de interfaz que se escribe.", "archivo");
     QCommandLineOption empresa = Opcion({QStringLiteral("c"), QStringLiteral("company")},
@@ -64,12 +72,16 @@ struct TDefiniciones {
                                           "--company, si se da).");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
                                          "Sin barra de progreso ni resumen.");
+    QCommandLineOption detalle = Opcion({QStringLiteral("verbose")},
+                                        "Dice qué archivo de configuración y qué configuración "
+                                        "regional se usan.");
     QCommandLineOption ayuda = OpcionAyuda();
+    QCommandLineOption version = OpcionVersion();
 
     QList<const QCommandLineOption*> Todas() const
     {
-        return {&desde, &hasta, &salida, &empresa, &alias, &config, &base, &pagina, &reporte,
-                &verificar, &historial, &silencio, &ayuda};
+        return {&desde, &hasta, &mes, &salida, &empresa, &alias, &config, &base, &pagina,
+                &reporte, &verificar, &historial, &silencio, &detalle, &ayuda, &version};
     }
 
     void Agregar(QCommandLineParser& p) const
@@ -111,7 +123,7 @@ QString ValidarHistorial(const QCommandLineParser& p, const TDefiniciones& d, TO
 {
     if (p.isSet(d.verificar) && p.isSet(d.historial))
         return QStringLiteral("--verificar y --historial no van juntas.");
-    for (const QCommandLineOption* ajena : {&d.desde, &d.hasta, &d.salida, &d.pagina, &d.reporte})
+    for (const QCommandLineOption* ajena : {&d.desde, &d.hasta, &d.mes, &d.salida, &d.pagina, &d.reporte})
         if (p.isSet(*ajena))
             return QStringLiteral("La opción --%1 no va con --%2.")
                 .arg(ajena->names().last(), p.isSet(d.verificar) ? QStringLiteral("verificar")
@@ -136,9 +148,26 @@ QString ValidarHistorial(const QCommandLineParser& p, const TDefiniciones& d, TO
     return {};
 }
 
+// The first day of --mes: "AAAA-MM", or "anterior" for the month before `hoy`'s; invalid for
+// anything else.
+QDate PrimerDiaDelMes(const QString& mes, const QDate& hoy)
+{
+    static const QRegularExpression aaaamm(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+    const QString t = mes.trimmed();
+    if (t.compare(QLatin1String("anterior"), Qt::CaseInsensitive) == 0)
+        return QDate(hoy.year(), hoy.month(), 1).addMonths(-1);
+    const QRegularExpressionMatch m = aaaamm.match(t);
+    const QDate primero = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), 1) : QDate();
+    return primero.isValid() && primero.year() >= 1 ? primero : QDate();
+}
+
+QString ErrorDeMes(const QString& mes)
+{
+    return QStringLiteral("--mes espera AAAA-MM o «anterior»: %1").arg(mes);
+}
+
 // Fills `o` from a parsed command line; the usage error, if any.
-QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
-                const TFormatSettings& settings, TOpcionesInterfaz& o)
+QString Validar(const QCommandLineParser& p, const TDefiniciones& d, TOpcionesInterfaz& o)
 {
     if (!p.positionalArguments().isEmpty())
         return QStringLiteral("Argumento inesperado: %1").arg(p.positionalArguments().first());
@@ -147,18 +176,22 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
         return repetida;
     if (p.isSet(d.verificar) || p.isSet(d.historial))
         return ValidarHistorial(p, d, o);
-    for (const QCommandLineOption* requerida : {&d.desde, &d.hasta, &d.salida, &d.empresa})
+    if (p.isSet(d.mes) && (p.isSet(d.desde) || p.isSet(d.hasta)))
+        return QStringLiteral("--mes va sin --from ni --to.");
+    QList<const QCommandLineOption*> requeridas = {&d.salida, &d.empresa};
+    if (!p.isSet(d.mes))
+        requeridas = {&d.desde, &d.hasta, &d.salida, &d.empresa};
+    for (const QCommandLineOption* requerida : requeridas)
         if (!p.isSet(*requerida))
             return QStringLiteral("Falta la opción --%1.").arg(requerida->names().last());
-    const auto desde = LeerFecha(p.value(d.desde), settings);
-    const auto hasta = LeerFecha(p.value(d.hasta), settings);
-    if (!desde || !hasta)
-        return QStringLiteral("No es una fecha: %1").arg(!desde ? p.value(d.desde) : p.value(d.hasta));
     int codigo = 0;
     if (const QString error = LeerEmpresa(p.value(d.empresa), codigo); !error.isEmpty())
         return error;
-    o.Desde = *desde;
-    o.Hasta = *hasta;
+    o.TextoDesde = p.value(d.desde);
+    o.TextoHasta = p.value(d.hasta);
+    o.Mes = p.value(d.mes);
+    if (p.isSet(d.mes) && !PrimerDiaDelMes(o.Mes, QDate::currentDate()).isValid())
+        return ErrorDeMes(o.Mes);
     o.Empresa = codigo;
     o.Archivo = p.value(d.salida);
     o.Alias = p.value(d.alias);
@@ -166,6 +199,7 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
     o.BaseDatos = p.value(d.base);
     o.CodePage = p.value(d.pagina);
     o.Silencioso = p.isSet(d.silencio);
+    o.Detallado = p.isSet(d.detalle);
     o.ReporteErrores = p.value(d.reporte);
     if (p.isSet(d.reporte) && o.ReporteErrores.trimmed().isEmpty())
         return QStringLiteral("--error-report necesita el nombre de un archivo PDF.");
@@ -185,18 +219,37 @@ std::optional<TDateTime> LeerFecha(const QString& texto, const TFormatSettings& 
             return QDateToDateTime(fecha);
         return std::nullopt;
     }
-    const QString sep = QRegularExpression::escape(QString(settings.DateSeparator));
-    const QRegularExpression regional(QStringLiteral("^\\d{1,4}(%1\\d{1,4}){1,2}$").arg(sep));
+    // The platform's reading takes the whole text: what the settings write reads back.
     TDateTime fecha = 0;
-    if (regional.match(t).hasMatch() && TryStrToDate(t, fecha, settings))
+    if (TryStrToDate(t, fecha, settings))
         return fecha;
     return std::nullopt;
 }
 
-TResultadoOpciones LeerOpciones(const QStringList& argumentos, const TFormatSettings& settings)
+QString LeerRango(TOpcionesInterfaz& o, const TFormatSettings& settings, const QDate& hoy)
+{
+    if (!o.Mes.isEmpty()) {
+        const QDate primero = PrimerDiaDelMes(o.Mes, hoy);
+        if (!primero.isValid())
+            return ErrorDeMes(o.Mes);
+        o.Desde = QDateToDateTime(primero);
+        o.Hasta = QDateToDateTime(primero.addMonths(1).addDays(-1));
+        return {};
+    }
+    const auto desde = LeerFecha(o.TextoDesde, settings);
+    const auto hasta = LeerFecha(o.TextoHasta, settings);
+    if (!desde || !hasta)
+        return QStringLiteral("No es una fecha: %1 (se espera AAAA-MM-DD o %2)")
+            .arg(!desde ? o.TextoDesde : o.TextoHasta, settings.ShortDateFormat.toUpper());
+    o.Desde = *desde;
+    o.Hasta = *hasta;
+    return {};
+}
+
+TResultadoOpciones LeerOpciones(const QStringList& argumentos)
 {
     QCommandLineParser p;
-    p.setApplicationDescription(QString::fromUtf8(kDescripcion));
+    p.setApplicationDescription(EnvolverTexto(QString::fromUtf8(kDescripcion)));
     const TDefiniciones d;
     d.Agregar(p);
 
@@ -208,8 +261,9 @@ TResultadoOpciones LeerOpciones(const QStringList& argumentos, const TFormatSett
     }
     TOpcionesInterfaz o;
     o.Ayuda = p.isSet(d.ayuda);
-    if (!o.Ayuda) {
-        r.Error = Validar(p, d, settings, o);
+    o.Version = p.isSet(d.version);
+    if (!o.Ayuda && !o.Version) {
+        r.Error = Validar(p, d, o);
         if (!r.Error.isEmpty())
             return r;
     }

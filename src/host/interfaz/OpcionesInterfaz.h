@@ -1,10 +1,13 @@
 // The options of zelmor-interfaz, read from its command line. Parsing never exits the process:
-// it returns the options or the usage error to print, so it can be tested on its own.
+// it returns the options or the usage error to print, so it can be tested on its own. The range
+// is read in a second step (LeerRango), once the configuration has fixed the regional settings
+// that a regional date is read with.
 #pragma once
 
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +15,10 @@
 #include <optional>
 
 struct TOpcionesInterfaz {
-    TDateTime Desde = 0;
+    QString TextoDesde;     // as given to --from, --to and --mes
+    QString TextoHasta;
+    QString Mes;
+    TDateTime Desde = 0;    // set by LeerRango
     TDateTime Hasta = 0;
     QString Archivo;
     std::int32_t Empresa = 0;
@@ -22,10 +28,12 @@ struct TOpcionesInterfaz {
     QString CodePage;       // empty: the configuration's
     QString ReporteErrores; // a PDF of the run's error report; empty: none
     bool Silencioso = false;
+    bool Detallado = false; // --verbose: the configuration and regional settings read
     bool Ayuda = false;
     QString Verificar;      // --verificar: the interface file to check against the payroll
     bool Historial = false; // --historial: list the recorded runs (of Empresa when given)
     bool ConEmpresa = false;
+    bool Version = false;
 };
 
 struct TResultadoOpciones {
@@ -34,8 +42,11 @@ struct TResultadoOpciones {
     QString Ayuda;          // the --help text
 };
 
-// A date in the regional short date format or as ISO YYYY-MM-DD.
+// A date as ISO YYYY-MM-DD or in the regional short date format.
 std::optional<TDateTime> LeerFecha(const QString& texto, const TFormatSettings& settings);
 
-TResultadoOpciones LeerOpciones(const QStringList& argumentos,
-                                const TFormatSettings& settings = FormatSettings());
+TResultadoOpciones LeerOpciones(const QStringList& argumentos);
+
+// Sets Desde and Hasta from --from/--to or --mes ("AAAA-MM" or "anterior", the month before
+// `hoy`'s); the usage error, empty when the range was read.
+QString LeerRango(TOpcionesInterfaz& o, const TFormatSettings& settings, const QDate& hoy);

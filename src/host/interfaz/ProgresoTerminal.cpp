@@ -2,8 +2,11 @@
 
 #include "suite/data/Interrupcion.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,8 +32,28 @@ QString Duracion(std::int64_t segundos)
 
 }  // namespace
 
+TTerminal TTerminal::De(std::FILE* salida)
+{
+    TTerminal t;
+    winsize ventana {};
+    bool ok = false;
+    const int columnas = qEnvironmentVariableIntValue("COLUMNS", &ok);
+    if (ioctl(fileno(salida), TIOCGWINSZ, &ventana) == 0 && ventana.ws_col > 0)
+        t.Columnas = ventana.ws_col;
+    else if (ok && columnas > 0)
+        t.Columnas = columnas;
+    const QByteArray term = qgetenv("TERM");
+    t.SinEscapes = term.isEmpty() || term == "dumb";
+    return t;
+}
+
 TProgresoTerminal::TProgresoTerminal(std::FILE* salida, bool mostrarBarra)
-    : salida_(salida), barra_(mostrarBarra)
+    : TProgresoTerminal(salida, mostrarBarra, TTerminal::De(salida))
+{
+}
+
+TProgresoTerminal::TProgresoTerminal(std::FILE* salida, bool mostrarBarra, const TTerminal& terminal)
+    : salida_(salida), barra_(mostrarBarra), terminal_(terminal)
 {
     reloj_.start();
 }
@@ -80,6 +103,15 @@ QString TProgresoTerminal::Linea(std::int64_t hechos, std::int64_t total, std::i
         linea += QStringLiteral("  faltan %1").arg(Duracion(qint64((total - hechos) / porSegundo)));
     }
     return linea;
+}
+
+QString TProgresoTerminal::LineaAjustada(std::int64_t hechos, std::int64_t total, std::int64_t ms,
+                                         int columnas)
+{
+    const int disponible = qMax(columnas - 1, 1);
+    const qsizetype sinBarra = Linea(hechos, total, ms, 0).size();
+    const int ancho = int(std::clamp<qsizetype>(disponible - sinBarra, 0, 30));
+    return Linea(hechos, total, ms, ancho).left(disponible);
 }
 
 void TProgresoTerminal::Inicializar(std::int32_t pCantidadDeRegistros, bool /*pResetAll*/)
@@ -139,8 +171,16 @@ void TProgresoTerminal::Dibujar()
     if (ahora - ultimoDibujo_ < 100 && hechos_ != total_)
         return;
     ultimoDibujo_ = ahora;
-    std::fprintf(salida_, "\r%s\033[K", qPrintable(Linea(hechos_, total_, ahora, 30)));
+    const QString linea = LineaAjustada(hechos_, total_, ahora, terminal_.Columnas);
+    if (terminal_.SinEscapes) {
+        // Blanks cover what a longer line before left.
+        const QString relleno(qMax<qsizetype>(largoDibujado_ - linea.size(), 0), QLatin1Char(' '));
+        std::fprintf(salida_, "\r%s%s", qPrintable(linea), qPrintable(relleno));
+    } else {
+        std::fprintf(salida_, "\r%s\033[K", qPrintable(linea));
+    }
     std::fflush(salida_);
+    largoDibujado_ = linea.size();
     dibujada_ = true;
 }
 
@@ -148,8 +188,12 @@ void TProgresoTerminal::Borrar()
 {
     if (!dibujada_)
         return;
-    std::fprintf(salida_, "\r\033[K");
+    if (terminal_.SinEscapes)
+        std::fprintf(salida_, "\r%s\r", qPrintable(QString(largoDibujado_, QLatin1Char(' '))));
+    else
+        std::fprintf(salida_, "\r\033[K");
     std::fflush(salida_);
+    largoDibujado_ = 0;
     dibujada_ = false;
 }
 

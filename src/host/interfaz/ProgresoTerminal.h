@@ -4,7 +4,9 @@
 // by the process are printed on their own lines. Ctrl-C is the stop button: InstalarCtrlC makes
 // SIGINT set a flag that ContinuarProceso reads, so the row in hand is finished first; while
 // InterrumpirConsultas is on (the grouped query runs) it also asks Interrupcion to end the
-// running statement. One thread (the signal handler only stores to atomics).
+// running statement. The line fits the terminal's width; a terminal without escape codes
+// (TERM=dumb or unset) gets the line redrawn over blanks instead. One thread (the signal
+// handler only stores to atomics).
 #pragma once
 
 #include "progress/InfoProceso.h"
@@ -15,9 +17,18 @@
 #include <cstdint>
 #include <cstdio>
 
+// What the progress line may use of the terminal it is drawn on.
+struct TTerminal {
+    int Columnas = 80;
+    bool SinEscapes = false;
+    // The terminal of `salida` (its window size, else $COLUMNS, else 80) and $TERM.
+    static TTerminal De(std::FILE* salida);
+};
+
 class TProgresoTerminal : public IInfoProceso {
 public:
     TProgresoTerminal(std::FILE* salida, bool mostrarBarra);
+    TProgresoTerminal(std::FILE* salida, bool mostrarBarra, const TTerminal& terminal);
     ~TProgresoTerminal() override;
 
     // Routes SIGINT to the stop flag of every terminal progress object, once per process.
@@ -46,6 +57,10 @@ public:
 
     // The progress line for `hechos` of `total` after `ms` milliseconds (no terminal codes).
     static QString Linea(std::int64_t hechos, std::int64_t total, std::int64_t ms, int ancho);
+    // The same line fitted to `columnas` (one column left for the cursor): the bar up to 30
+    // wide shrinks first, then the text is cut.
+    static QString LineaAjustada(std::int64_t hechos, std::int64_t total, std::int64_t ms,
+                                 int columnas);
 
 private:
     void Avanzar(std::int64_t hechos);
@@ -54,6 +69,8 @@ private:
 
     std::FILE* salida_;
     bool barra_;
+    TTerminal terminal_;
+    qsizetype largoDibujado_ = 0;
     bool continuar_ = true;
     bool dibujada_ = false;
     std::int64_t total_ = 0;

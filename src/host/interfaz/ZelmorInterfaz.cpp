@@ -14,6 +14,7 @@
 #include "interface/GeneradorInterfaz.h"
 #include "library/UGnLibre.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
 #include "platform/Memoria.h"
 #include "platform/SysUtils.h"
 #include "platform/TraduccionesQt.h"
@@ -46,9 +47,22 @@ constexpr int ExitChanged = 4;
 constexpr int ExitStopped = 130;
 const QString ServerName = QStringLiteral("ZNmIbrax.ZNmIbraxDmr");
 
+const QString Programa = QStringLiteral("zelmor-interfaz");
+
 void Imprimir(std::FILE* f, const QString& texto)
 {
     std::fprintf(f, "%s\n", texto.toLocal8Bit().constData());
+}
+
+// Errors and warnings on standard error, in one style: "zelmor-interfaz: <mensaje>".
+void ImprimirError(const QString& texto)
+{
+    Imprimir(stderr, Programa + QStringLiteral(": ") + texto);
+}
+
+QString Iso(TDateTime fecha)
+{
+    return FormatDateTime(QStringLiteral("yyyy-mm-dd"), fecha);
 }
 
 // Standard output may be a closed pipe or a full disk: a summary that did not arrive is a failure.
@@ -56,7 +70,7 @@ bool SalidaEstandarEscrita()
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return true;
-    Imprimir(stderr, QStringLiteral("No se pudo escribir en la salida estándar."));
+    ImprimirError(QStringLiteral("No se pudo escribir en la salida estándar."));
     return false;
 }
 
@@ -70,16 +84,29 @@ public:
 struct TEntradas {
     std::optional<TConfiguration> Config;
     QString AliasElegido;
+
+    QString Leida() const
+    {
+        return Config ? Config->FilePath() : QStringLiteral("ninguna (--database)");
+    }
 };
 
+// Reads the configuration and fixes the process regional settings from it (else from the
+// environment) before anything reads a date or writes a number; its warnings are printed here,
+// once.
 TEntradas LeerEntradas(const TOpcionesInterfaz& o)
 {
     TEntradas e;
-    if (!o.BaseDatos.isEmpty())
-        return e;   // a database file on the command line needs no configuration
-    e.Config = TConfiguration::LoadDefault(o.Config);
-    e.AliasElegido = o.Alias.isEmpty() && !e.Config->AliasNames().isEmpty()
-                         ? e.Config->AliasNames().first() : o.Alias;
+    // A database file on the command line needs no configuration.
+    if (o.BaseDatos.isEmpty()) {
+        e.Config = TConfiguration::LoadDefault(o.Config);
+        e.AliasElegido = o.Alias.isEmpty() && !e.Config->AliasNames().isEmpty()
+                             ? e.Config->AliasNames().first() : o.Alias;
+        for (const QString& aviso : e.Config->Avisos())
+            ImprimirError(QStringLiteral("aviso: ") + aviso);
+    }
+    const std::optional<QLocale> regional = e.Config ? e.Config->Regional() : std::nullopt;
+    FijarRegional(regional.value_or(LocaleDelEntorno()));
     return e;
 }
 
@@ -172,12 +199,20 @@ void AvisarEmpresa(TRemoteConnection& conexion, std::int32_t empresa)
     q.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
     q.Open();   // the run's first statement: a connection that fails, fails here
     if (q.IsEmpty())
-        Imprimir(stderr, QStringLiteral("Aviso: la empresa %1 no existe en GN_EMPRE.").arg(empresa));
+        ImprimirError(QStringLiteral("aviso: la empresa %1 no existe en GN_EMPRE.").arg(empresa));
 }
 
-void ImprimirResumen(const TOpcionesInterfaz& o, const TResultadoInterfaz& r)
+QString Separador()
 {
+    return QStringLiteral("«%1» (%2)").arg(FormatSettings().DecimalSeparator).arg(RegionalDelProceso().name());
+}
+
+void ImprimirResumen(const TOpcionesInterfaz& o, const TEntradas& e, const TResultadoInterfaz& r)
+{
+    Imprimir(stdout, QStringLiteral("Configuración: %1").arg(e.Leida()));
     Imprimir(stdout, QStringLiteral("Archivo: %1").arg(o.Archivo));
+    Imprimir(stdout, QStringLiteral("Rango: %1 a %2").arg(Iso(o.Desde), Iso(o.Hasta)));
+    Imprimir(stdout, QStringLiteral("Separador decimal: %1").arg(Separador()));
     Imprimir(stdout, QStringLiteral("%1 %2 %3 %4")
                          .arg(QStringLiteral("Código"), -8)
                          .arg(QStringLiteral("Líneas"), 10)
@@ -291,15 +326,24 @@ void EscribirReporte(const TOpcionesInterfaz& o, TDtmGnLibre& libre, TRemoteConn
                          .arg(ErroresCorrida(libre)));
 }
 
-int Ejecutar(const TOpcionesInterfaz& o)
+int Ejecutar(TOpcionesInterfaz& o)
 {
+    const TEntradas entradas = LeerEntradas(o);
+    const QString rango = LeerRango(o, FormatSettings(), QDate::currentDate());
+    if (!rango.isEmpty())
+        throw EUsoInterfaz(rango);
+    if (o.Detallado) {
+        ImprimirError(QStringLiteral("configuración: %1").arg(entradas.Leida()));
+        ImprimirError(QStringLiteral("configuración regional: %1, separador decimal %2")
+                          .arg(RegionalDelProceso().name(), Separador()));
+        ImprimirError(QStringLiteral("rango: %1 a %2").arg(Iso(o.Desde), Iso(o.Hasta)));
+    }
     if (o.Hasta < o.Desde) {
-        Imprimir(stderr, QStringLiteral("La fecha final %1 es anterior a la inicial %2: no hay "
-                                        "movimientos en el rango; no se escribió ningún archivo.")
-                             .arg(DateToStr(o.Hasta), DateToStr(o.Desde)));
+        ImprimirError(QStringLiteral("La fecha final %1 es anterior a la inicial %2: no hay "
+                                     "movimientos en el rango; no se escribió ningún archivo.")
+                          .arg(Iso(o.Hasta), Iso(o.Desde)));
         return ExitNoRows;
     }
-    const TEntradas entradas = LeerEntradas(o);
     RevisarSalida(o, entradas);
     const QString codePage = CodePageDe(o, entradas);
     TRegistroCorrida registro = NuevoRegistro(EmpresaDeSesion(o.Empresa), o.Desde, o.Hasta,
@@ -322,20 +366,20 @@ int Ejecutar(const TOpcionesInterfaz& o)
         filas = generador.AbrirAgrupado(dtm.QryNmIbrax->CommandText(), o.Desde, o.Hasta);
     } catch (const EAbort&) {
         TProgresoTerminal::InterrumpirConsultas(false);
-        Imprimir(stderr, SMsgDetenidoAntes);
+        ImprimirError(SMsgDetenidoAntes);
         return ExitStopped;
     }
     TProgresoTerminal::InterrumpirConsultas(false);
     Interrupcion::Reiniciar();
     if (TProgresoTerminal::CtrlCPulsado()) {
-        Imprimir(stderr, SMsgDetenidoAntes);
+        ImprimirError(SMsgDetenidoAntes);
         return ExitStopped;
     }
     if (filas == 0) {
-        Imprimir(stderr, QStringLiteral("No hay movimientos de la empresa %1 entre %2 y %3: no "
-                                        "se escribió ningún archivo.")
-                             .arg(o.Empresa)
-                             .arg(DateToStr(o.Desde), DateToStr(o.Hasta)));
+        ImprimirError(QStringLiteral("No hay movimientos de la empresa %1 entre %2 y %3: no "
+                                     "se escribió ningún archivo.")
+                          .arg(o.Empresa)
+                          .arg(Iso(o.Desde), Iso(o.Hasta)));
         return ExitNoRows;
     }
     const bool barra = !o.Silencioso && isatty(STDERR_FILENO);
@@ -371,21 +415,21 @@ int Ejecutar(const TOpcionesInterfaz& o)
         try {
             EscribirReporte(o, libre, conexion);
         } catch (const Exception& fallo) {
-            Imprimir(stderr, fallo.Message());
+            ImprimirError(fallo.Message());
         }
         throw;
     }
     guardar();
     EscribirReporte(o, libre, conexion);
     if (!o.Silencioso)
-        ImprimirResumen(o, r);
+        ImprimirResumen(o, entradas, r);
     const bool resumenEscrito = SalidaEstandarEscrita();
     if (r.Omitidas > 0)
-        Imprimir(stderr, QStringLiteral("%1 registro(s) omitido(s) por tipo de documento "
-                                        "desconocido o datos no válidos.")
-                             .arg(r.Omitidas));
+        ImprimirError(QStringLiteral("%1 registro(s) omitido(s) por tipo de documento "
+                                     "desconocido o datos no válidos.")
+                          .arg(r.Omitidas));
     if (r.Detenido) {
-        Imprimir(stderr, QStringLiteral("Proceso detenido: se escribieron %1 líneas.").arg(r.Lineas));
+        ImprimirError(QStringLiteral("Proceso detenido: se escribieron %1 líneas.").arg(r.Lineas));
         return ExitStopped;
     }
     return r.Omitidas > 0 || !resumenEscrito ? ExitError : ExitDone;
@@ -397,6 +441,7 @@ int main(int argc, char** argv)
 {
     AjustarAsignador();
     WallClock::FijarZonaLocal();
+    SilenciarAvisoRuntimeDir();
     // A write limit (ulimit -f) then fails the write with EFBIG, and the error path reports it.
     std::signal(SIGXFSZ, SIG_IGN);
     // Fonts for the PDF report need a GUI application (it never shows a window); without the
@@ -412,15 +457,19 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("zelmor-interfaz"));
     // Qt's own texts (the parser's "Unknown option", "Usage:") come from its Spanish translation.
     InstalarTraduccionesQt();
-    const TResultadoOpciones leidas = LeerOpciones(QCoreApplication::arguments());
+    TResultadoOpciones leidas = LeerOpciones(QCoreApplication::arguments());
     if (!leidas.Opciones) {
-        Imprimir(stderr, leidas.Error);
-        Imprimir(stderr, QStringLiteral("Pruebe '--help'."));
+        Imprimir(stderr, MensajeDeUso(Programa, leidas.Error));
         return ExitUsage;
     }
-    if (leidas.Opciones->Ayuda) {
-        Imprimir(stdout, leidas.Ayuda);
-        return SalidaEstandarEscrita() ? ExitDone : ExitError;
+    if (leidas.Opciones->Ayuda || leidas.Opciones->Version) {
+        const QString texto = leidas.Opciones->Ayuda
+                                  ? leidas.Ayuda
+                                  : QStringLiteral("zelmor-interfaz %1").arg(QStringLiteral(ZELMOR_VERSION));
+        if (EscribirCompleto(stdout, texto))
+            return ExitDone;
+        ImprimirError(QStringLiteral("No se pudo escribir en la salida estándar."));
+        return ExitError;
     }
     Interrupcion::Reiniciar();
     TProgresoTerminal::InstalarCtrlC();
@@ -431,12 +480,12 @@ int main(int argc, char** argv)
             return ListarHistorial(*leidas.Opciones);
         return Ejecutar(*leidas.Opciones);
     } catch (const EUsoInterfaz& e) {
-        Imprimir(stderr, e.Message());
+        Imprimir(stderr, MensajeDeUso(Programa, e.Message()));
         return ExitUsage;
     } catch (const Exception& e) {
-        Imprimir(stderr, e.Message());
+        ImprimirError(e.Message());
     } catch (const std::exception& e) {
-        Imprimir(stderr, QString::fromLocal8Bit(e.what()));
+        ImprimirError(QString::fromLocal8Bit(e.what()));
     }
     return ExitError;
 }

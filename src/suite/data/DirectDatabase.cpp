@@ -50,15 +50,6 @@ public:
     std::unique_ptr<IStatementRunner> runner;
     bool added = false;
 
-    // Every message leaves through here: the password never reaches the user or a log.
-    QString Scrub(QString text) const
-    {
-        const QString password = Value(QStringLiteral("PASSWORD"));
-        if (!password.isEmpty())
-            text.replace(password, QStringLiteral("****"));
-        return text;
-    }
-
     QString Value(const QString& key) const
     {
         const QString prefix = key + QLatin1Char('=');
@@ -137,13 +128,29 @@ namespace {
 
 // A server that accepts the connection and never answers would otherwise hold the run for ever:
 // the connection gives up after the timeout, and keepalives notice a peer that went away while a
-// statement runs.
-QString PgConnectOptions(const QString& timeout)
+// statement runs. SSLMODE is libpq's (the configuration checks its value); prefer when unset.
+QString PgConnectOptions(const QString& timeout, const QString& sslMode)
 {
+    // Qt splits the options at ";": a value may not add options of its own.
+    if (sslMode.contains(QLatin1Char(';')) || sslMode.contains(QLatin1Char('=')))
+        throw EDatabaseError(QStringLiteral("SSLMODE no válido: %1").arg(sslMode));
     const int seconds = timeout.toInt();
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=30;"
-                          "keepalives_interval=10;keepalives_count=3")
-        .arg(seconds > 0 ? seconds : DefaultConnectTimeout);
+                          "keepalives_interval=10;keepalives_count=3;sslmode=%2")
+        .arg(seconds > 0 ? seconds : DefaultConnectTimeout)
+        .arg(sslMode.isEmpty() ? QStringLiteral("prefer") : sslMode);
+}
+
+// True when `text` holds the password as a whole word (not as letters inside other words).
+bool RepiteContrasena(const QString& text, const QString& password)
+{
+    if (password.isEmpty())
+        return false;
+    const auto palabra = [&](qsizetype at) { return at >= 0 && at < text.size() && text[at].isLetterOrNumber(); };
+    for (qsizetype at = text.indexOf(password); at >= 0; at = text.indexOf(password, at + 1))
+        if (!palabra(at - 1) && !palabra(at + password.size()))
+            return true;
+    return false;
 }
 
 void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase& cfg)
@@ -166,7 +173,8 @@ void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase&
         db.setDatabaseName(database);
     }
     if (id == QLatin1String("PG"))
-        db.setConnectOptions(PgConnectOptions(cfg.ParamValue(QStringLiteral("CONNECT_TIMEOUT"))));
+        db.setConnectOptions(PgConnectOptions(cfg.ParamValue(QStringLiteral("CONNECT_TIMEOUT")),
+                                              cfg.ParamValue(QStringLiteral("SSLMODE"))));
     if (port > 0)
         db.setPort(port);
     db.setUserName(cfg.ParamValue(QStringLiteral("USER_NAME")));
@@ -196,17 +204,23 @@ void TDirectDatabase::Open()
         d_->added = true;
         Configure(db, driverId, *this);
         if (!db.open()) {
-            const QString reason = db.lastError().text();
-            throw EDatabaseError(d_->Scrub(QStringLiteral("No se puede conectar con la base de datos '%1' (%2): %3")
-                                               .arg(ParamValue(QStringLiteral("DATABASE")), driverId, reason)));
+            // Built from parts that never hold the password: the database's name, never a
+            // connection string, and the driver's reason unless it repeats the password (libpq's
+            // never does). Replacing the password's text instead would show it by its gaps.
+            QString reason = db.lastError().text();
+            if (RepiteContrasena(reason, ParamValue(QStringLiteral("PASSWORD"))))
+                reason = QStringLiteral("el motivo que dio el controlador se omite porque repite "
+                                        "la contraseña");
+            throw EDatabaseError(QStringLiteral("No se puede conectar con la base de datos '%1' (%2): %3")
+                                     .arg(ParamValue(QStringLiteral("DATABASE")), driverId, reason));
         }
         try {
             d_->runner = qtDriver == QLatin1String("QSQLITE")
                 ? MakeSqliteRunner(db)
                 : MakeQtSqlRunner(d_->connectionName, qtDriver == QLatin1String("QPSQL"));
-        } catch (const EDatabaseError& e) {
+        } catch (const EDatabaseError&) {
             db.close();
-            throw EDatabaseError(d_->Scrub(e.Message()));
+            throw;
         }
     }
     try {
@@ -253,11 +267,7 @@ int TDirectDatabase::ExecSQL(const QString& sql, const TParams& params)
     QStringList order;
     const QString positional = SqlText::ToPositional(sql, order);
     const TBindValues binds = BindValuesFor(order, params);
-    try {
-        return d_->runner->Execute(positional, binds);
-    } catch (const EDatabaseError& e) {
-        throw EDatabaseError(d_->Scrub(e.Message()));
-    }
+    return d_->runner->Execute(positional, binds);
 }
 
 TRecordSet TDirectDatabase::Query(const QString& sql, const TParams& params)
@@ -266,11 +276,7 @@ TRecordSet TDirectDatabase::Query(const QString& sql, const TParams& params)
     QStringList order;
     const QString positional = SqlText::ToPositional(sql, order);
     const TBindValues binds = BindValuesFor(order, params);
-    try {
-        return d_->runner->Query(positional, binds);
-    } catch (const EDatabaseError& e) {
-        throw EDatabaseError(d_->Scrub(e.Message()));
-    }
+    return d_->runner->Query(positional, binds);
 }
 
 int TDirectDatabase::ExecSQLByPosition(const QString& sql, const TParams& params)
@@ -280,9 +286,5 @@ int TDirectDatabase::ExecSQLByPosition(const QString& sql, const TParams& params
     binds.reserve(params.Count());
     for (int i = 0; i < params.Count(); ++i)
         binds.push_back({params[i].Value(), params[i].DataType()});
-    try {
-        return d_->runner->Execute(sql, binds);
-    } catch (const EDatabaseError& e) {
-        throw EDatabaseError(d_->Scrub(e.Message()));
-    }
+    return d_->runner->Execute(sql, binds);
 }

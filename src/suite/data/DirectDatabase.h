@@ -1,12 +1,12 @@
 // TDirectDatabase: a direct connection to a database on Qt Sql, set up by key=value parameters
-// (DriverID, SERVER, PORT, DATABASE, USER_NAME, PASSWORD, CONNECT_TIMEOUT). Driver ids: "SQLite" (QSQLITE), "PG"
+// (DriverID, SERVER, PORT, DATABASE, USER_NAME, PASSWORD, CONNECT_TIMEOUT, SSLMODE). Driver ids: "SQLite" (QSQLITE), "PG"
 // (QPSQL), "MSSQL" (QODBC, FreeTDS), "ORA" (QOCI where installed). It connects on first use and
 // runs AfterConnect after every successful connection. Statements are prepared once per text and
 // reused; results are always read to their end before the next statement. Date-times are bound
 // and read as wall-clock values ("YYYY-MM-DD HH:MM:SS" text on SQLite and PostgreSQL). Errors are
-// EDatabaseError; the password never appears in a message. Each instance owns one uniquely named
+// EDatabaseError; messages are built without the password (never a connection string). Each instance owns one uniquely named
 // QSqlDatabase, removed on destruction. PostgreSQL connections give up after CONNECT_TIMEOUT
-// seconds (default 10) and use TCP keepalives. A statement running when Interrupcion is
+// seconds (default 10), use TCP keepalives and libpq's SSLMODE (default prefer). A statement running when Interrupcion is
 // requested ends with EAbort (SQLite's progress handler; a cancel request on PostgreSQL). One
 // thread (Interrupcion::Solicitar may come from any).
 #pragma once

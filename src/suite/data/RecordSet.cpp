@@ -409,8 +409,13 @@ void TRecordSet::ConvertColumn(int col, TFieldType type)
     TRecordSet converted;
     converted.AddColumn(info);
     converted.Reserve(rowCount_);
+    // A database writes the numbers of a text column with ".", whatever the regional settings.
+    static const TFormatSettings deLaBase = TFormatSettings::English();
+    const bool numero = info.DataType == ftFloat || info.DataType == ftCurrency || info.DataType == ftBCD
+                        || info.DataType == ftFMTBcd;
     for (int row = 0; row < rowCount_; ++row) {
-        converted.AppendVariant(0, AsVariant(row, col));
+        const Variant value = AsVariant(row, col);
+        converted.AppendVariant(0, numero && value.isString() ? Variant(value.toDouble(deLaBase)) : value);
         converted.EndRow();
     }
     columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());

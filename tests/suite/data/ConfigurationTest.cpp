@@ -3,6 +3,7 @@
 #include "suite/data/DirectDatabase.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -130,6 +131,22 @@ const ConfigMalaCase kConfigMalas[] = {
      "[Zelmor]\nCodePage=UTF-8\n[Alias:X]\nDriverID=PG\n[zelmor]\nCodePage=ISO-8859-1\n",
      "línea 5"},
     {"unclosed_header", "[Zelmor]\nCodePage=UTF-8\n[Alias:X\nDriverID=PG\n", "línea 3"},
+    // The checks read the file as the ini reader does.
+    {"Regression_ByteOrderMarkHidTheFirstAliassRepeat",
+     "\xEF\xBB\xBF[Alias:X]\nDriverID=PG\n[Alias:X]\nPASSWORD=hunter2\n", "línea 3"},
+    {"Regression_AliasesDifferingInCaseOutsideAsciiWereMerged",
+     "[Alias:AÑO]\nDriverID=PG\n[Alias:año]\nDriverID=SQLite\n", "línea 3"},
+    {"Regression_PasswordInAnotherSectionPassed", "[Otra]\nPASSWORD=hunter2\n",
+     "línea 2: la sección [Otra]"},
+    {"Regression_UnknownDriverWasAnEnglishMessageAtConnect", "[Alias:X]\nDriverID=Postgres\n",
+     "línea 2: DriverID=Postgres no es un controlador conocido"},
+    {"Regression_CommentAfterTheDriverBecameItsValue", "[Alias:X]\nDriverID=SQLite ; local\n",
+     "el valor contiene «;»"},
+    {"alias_without_driver", "[Alias:X]\nDATABASE=a.sqlite\n", "línea 1: el alias 'X' no tiene DriverID"},
+    {"Regression_SqliteAliasWithoutDatabaseNamedNoLine", "[Zelmor]\nCodePage=UTF-8\n[Alias:X]\nDriverID=SQLite\n",
+     "línea 3: el alias 'X' no tiene DATABASE"},
+    {"regional_unknown", "[Zelmor]\nRegional=zz_ZZ\n", "línea 2: Regional=zz_ZZ"},
+    {"sslmode_unknown", "[Alias:X]\nDriverID=PG\nSSLMODE=siempre\n", "línea 3: SSLMODE=siempre"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Archivos, ConfigMalaTest, testing::ValuesIn(kConfigMalas),
@@ -184,17 +201,135 @@ TEST_F(ConfigurationTest, UnknownAliasNamesAliasAndFile)
 TEST_F(ConfigurationTest, SearchOrderPrefersExplicitThenEnvironment)
 {
     const QString other = dir.filePath(QStringLiteral("other/zelmor.ini"));
-    Write(other, "[Alias:X]\nDriverID=SQLite\n");
+    Write(other, "[Alias:X]\nDriverID=SQLite\nDATABASE=x.sqlite\n");
     qputenv("ZELMOR_CONFIG", other.toUtf8());
     EXPECT_EQ(TConfiguration::Locate(path), path);
     EXPECT_EQ(TConfiguration::Locate(), other);
     EXPECT_EQ(TConfiguration::SearchPaths(), QStringList{other});
-    qunsetenv("ZELMOR_CONFIG");
+}
+
+// The configuration folders as QStandardPaths gives them: XDG_CONFIG_HOME, then each of
+// XDG_CONFIG_DIRS, and a home folder that is not set does not end the search.
+TEST_F(ConfigurationTest, Regression_XdgConfigDirsWereNotSearched)
+{
+    const QByteArray home = qgetenv("HOME");
+    qunsetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("casa")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", (dir.filePath(QStringLiteral("uno")) + QLatin1Char(':')
+                                + dir.filePath(QStringLiteral("dos"))).toUtf8());
+    const QString enDos = dir.filePath(QStringLiteral("dos/zelmor/zelmor.ini"));
+    Write(enDos, "[Alias:X]\nDriverID=PG\n");
     const QStringList paths = TConfiguration::SearchPaths();
-    ASSERT_EQ(paths.size(), 3);
-    EXPECT_EQ(paths[0], QDir::current().filePath(QStringLiteral("zelmor.ini")));
-    EXPECT_TRUE(paths[1].endsWith(QStringLiteral("zelmor/zelmor.ini")));
-    EXPECT_EQ(paths[2], QStringLiteral("/etc/zelmor/zelmor.ini"));
+    const QString located = TConfiguration::Locate();
+    qputenv("HOME", home);
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_DIRS");
+    EXPECT_EQ(paths, (QStringList{QDir::current().filePath(QStringLiteral("zelmor.ini")),
+                                  dir.filePath(QStringLiteral("casa/zelmor/zelmor.ini")),
+                                  dir.filePath(QStringLiteral("uno/zelmor/zelmor.ini")), enDos,
+                                  QStringLiteral("/etc/zelmor/zelmor.ini")}));
+    EXPECT_EQ(located, enDos);
+}
+
+TEST_F(ConfigurationTest, DriverIdIsKeptInItsCanonicalForm)
+{
+    Write(path, "[Alias:A]\nDriverID=mssql\n[Alias:B]\nDriverID=ora\n[Alias:C]\nDriverID=sqlite\n"
+                "DATABASE=c.sqlite\n[Alias:D]\nDriverID=pg\n");
+    const TConfiguration cfg = TConfiguration::Load(path);
+    EXPECT_EQ(cfg.Alias(QStringLiteral("A")).DriverID, QStringLiteral("MSSQL"));
+    EXPECT_EQ(cfg.Alias(QStringLiteral("B")).DriverID, QStringLiteral("ORA"));
+    EXPECT_EQ(cfg.Alias(QStringLiteral("C")).DriverID, QStringLiteral("SQLite"));
+    EXPECT_EQ(cfg.Alias(QStringLiteral("D")).DriverID, QStringLiteral("PG"));
+    TDirectDatabase db;
+    cfg.ApplyAlias(QStringLiteral("B"), db);
+    EXPECT_EQ(db.DriverName(), QStringLiteral("ORA"));
+}
+
+TEST_F(ConfigurationTest, RegionalAndSslModeAreRead)
+{
+    Write(path, "[Zelmor]\nRegional=en_US\n[Alias:X]\nDriverID=PG\nSSLMODE=verify-full\n");
+    const TConfiguration cfg = TConfiguration::Load(path);
+    ASSERT_TRUE(cfg.Regional());
+    EXPECT_EQ(cfg.Regional()->name(), QStringLiteral("en_US"));
+    TDirectDatabase db;
+    cfg.ApplyAlias(QStringLiteral("X"), db);
+    EXPECT_EQ(db.ParamValue(QStringLiteral("SSLMODE")), QStringLiteral("verify-full"));
+    EXPECT_FALSE(TConfiguration::Load(dir.filePath(QStringLiteral("zelmor.ini"))).Avisos().size());
+    Write(path, SampleIni);
+    EXPECT_FALSE(TConfiguration::Load(path).Regional());
+}
+
+TEST_F(ConfigurationTest, UnknownKeyIsAWarningWithItsLine)
+{
+    Write(path, "[Zelmor]\nCodPage=UTF-8\n[Alias:X]\nDriverID=PG\nSERVIDOR=db1\n[Otra]\nLoQueSea=1\n");
+    const TConfiguration cfg = TConfiguration::Load(path);
+    EXPECT_EQ(cfg.Avisos(),
+              (QStringList{path + QStringLiteral(", línea 2: clave desconocida CodPage en [Zelmor]; no se usa"),
+                           path + QStringLiteral(", línea 5: clave desconocida SERVIDOR en [Alias:X]; no se usa")}));
+}
+
+// Whoever may write the file chooses the server the password is sent to.
+TEST(ConfigurationPropiedad, OnlyTheUsersOrRootsFileThatNoOneElseMayWrite)
+{
+    struct Caso { const char* name; unsigned owner, mode, user; const char* problema; };
+    const Caso casos[] = {
+        {"own", 1000, 0100644, 1000, ""},
+        {"roots", 0, 0100644, 1000, ""},
+        {"own_read_only", 1000, 0100400, 1000, ""},
+        {"another_users", 1001, 0100644, 1000, "pertenece a otro usuario"},
+        {"group_may_write", 1000, 0100664, 1000, "permisos 0664"},
+        {"anyone_may_write", 0, 0100646, 1000, "permisos 0646"},
+        {"root_runs_another_users", 1000, 0100644, 0, "pertenece a otro usuario"},
+    };
+    for (const Caso& c : casos) {
+        const QString problema = TConfiguration::PropiedadInsegura(c.owner, c.mode, c.user);
+        if (*c.problema == 0)
+            EXPECT_TRUE(problema.isEmpty()) << c.name << ": " << problema.toStdString();
+        else
+            EXPECT_TRUE(problema.contains(QString::fromUtf8(c.problema))) << c.name << ": " << problema.toStdString();
+    }
+}
+
+TEST_F(ConfigurationTest, Regression_ForeignOwnedConfigurationWasRead)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup | QFileDevice::ReadOther);
+    try {
+        TConfiguration::Load(path);
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(path + QStringLiteral(" lo pueden modificar otros usuarios")))
+            << e.Message().toStdString();
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give the file to another user";
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    try {
+        TConfiguration::Load(path);
+        FAIL();
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().contains(path + QStringLiteral(" pertenece a otro usuario")))
+            << e.Message().toStdString();
+    }
+}
+
+// The README's example, copied as it stands, is a configuration the suite reads without a word.
+TEST_F(ConfigurationTest, Regression_ReadmeExampleFailedWhenCopied)
+{
+    QFile readme(QStringLiteral(ZELMOR_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(readme.readAll());
+    const qsizetype inicio = texto.indexOf(QStringLiteral("```\n[Zelmor]\n"));
+    ASSERT_GE(inicio, 0);
+    const qsizetype fin = texto.indexOf(QStringLiteral("```"), inicio + 3);
+    Write(path, texto.mid(inicio + 4, fin - inicio - 4).toUtf8());
+    const TConfiguration cfg = TConfiguration::Load(path);
+    EXPECT_TRUE(cfg.Avisos().isEmpty()) << cfg.Avisos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(cfg.Alias(QStringLiteral("ZELMOR")).DriverID, QStringLiteral("SQLite"));
+    EXPECT_EQ(cfg.CodePage(), QStringLiteral("windows-1252"));
+    ASSERT_TRUE(cfg.Regional());
+    EXPECT_EQ(cfg.Regional()->name(), QStringLiteral("es_CO"));
 }
 
 TEST_F(ConfigurationTest, MissingFileIsAnInOutError)

@@ -246,19 +246,27 @@ TEST(DirectDatabaseErrors, OracleWithoutItsQtDriverIsAClearError)
     }
 }
 
-TEST(DirectDatabaseErrors, PasswordNeverInTheMessageOfAFailedPostgresLogin)
+// The message is built without the password: a distinctive one never appears, and a one-letter
+// one is not blanked out of the words ("N**** se puede c****nectar" for the password "o").
+TEST(DirectDatabaseErrors, Regression_PasswordBlankingRevealedThePassword)
 {
     SKIP_IF_UNAVAILABLE(Backend::PostgreSQL);
-    TDirectDatabase db;
-    QStringList params = DataTest::TestDatabase::PgParams(QStringLiteral("no_such_db_S3cr3t"));
-    params << QStringLiteral("PASSWORD=S3cr3t");
-    db.SetParams(params);
-    try {
-        db.Open();
-        FAIL();
-    } catch (const EDatabaseError& e) {
-        EXPECT_FALSE(e.Message().contains(QStringLiteral("S3cr3t"))) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("****"))) << e.what();
+    for (const QString& password : {QStringLiteral("Zq-7#clave_única"), QStringLiteral("o")}) {
+        TDirectDatabase db;
+        QStringList params = DataTest::TestDatabase::PgParams(QStringLiteral("no_existe_zelmor"));
+        params << QStringLiteral("PASSWORD=") + password;
+        db.SetParams(params);
+        try {
+            db.Open();
+            FAIL();
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("No se puede conectar con la base de "
+                                                              "datos 'no_existe_zelmor' (PG): ")))
+                << e.what();
+            EXPECT_FALSE(e.Message().contains(QLatin1Char('*'))) << e.what();
+            if (password.size() > 1)
+                EXPECT_FALSE(e.Message().contains(password)) << e.what();
+        }
     }
 }
 

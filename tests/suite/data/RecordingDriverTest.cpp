@@ -88,6 +88,7 @@ TEST_P(RecordingDriverTest, AfterConnectRunsTheSessionStatementsInOrder)
     EXPECT_EQ(Executed(), expected);
 }
 
+// This driver repeats the password in its reason: the reason is left out whole.
 TEST_P(RecordingDriverTest, PasswordNeverInTheMessageOfAFailedLogin)
 {
     db.SetParamValue(QStringLiteral("PASSWORD"), QStringLiteral("fail-Tr0ub4dor"));
@@ -96,7 +97,9 @@ TEST_P(RecordingDriverTest, PasswordNeverInTheMessageOfAFailedLogin)
         FAIL() << "connected";
     } catch (const EDatabaseError& e) {
         EXPECT_FALSE(e.Message().contains(QStringLiteral("Tr0ub4dor"))) << e.what();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("login failed"))) << e.what();
+        EXPECT_FALSE(e.Message().contains(QLatin1Char('*'))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("se omite porque repite la contraseña")))
+            << e.what();
     }
     EXPECT_FALSE(db.Connected());
 }

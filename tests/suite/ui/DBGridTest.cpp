@@ -140,9 +140,9 @@ TEST_F(DBGridTest, AmountsShowWithThousandsAndTwoDecimalsInTheGridOnly)
     dataset.SetRecords(rows);
     dataset.Open();
     QAbstractItemModel* model = grid.model();
-    // The tests run in the C locale: English separators.
-    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("1,424,631.00"));
-    EXPECT_EQ(model->data(model->index(1, 0)).toString(), QStringLiteral("169,193.33"));
+    // The tests run in the C locale, which names no regional settings: the suite's es_CO.
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("1.424.631,00"));
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), QStringLiteral("169.193,33"));
     dataset.First();
     EXPECT_EQ(dataset.FieldByName(QStringLiteral("VAL_TRAN"))->AsString(), QStringLiteral("1424631"));
 }
