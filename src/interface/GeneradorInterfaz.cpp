@@ -9,14 +9,24 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString SMsgGenerandoInterfaz = QStringLiteral("Generando Interfaz Contable...");
 const QString SufijoIncompleto = QStringLiteral(".incompleto");
 const QString SCondicionEmpresa = QStringLiteral(" AND (COD_EMPR = :P_COD_EMPR)");
+
+const QString SalidaEstandar = QStringLiteral("-");
+
+bool EsFlujo(const QString& archivo)
+{
+    if (archivo == SalidaEstandar) return true;
+    struct stat st {};
+    return ::stat(QFile::encodeName(archivo).constData(), &st) == 0
+           && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
 
 namespace {
 
@@ -32,21 +42,13 @@ void PonerParametros(TRemoteDataSet& q, TDateTime fecInic, TDateTime fecFina, st
     }
 }
 
-// Puts the finished file in place of the target in one rename, with the target's permissions.
-void Reemplazar(const QString& desde, const QString& hacia)
-{
-    if (QFile::exists(hacia))
-        QFile::setPermissions(desde, QFile::permissions(hacia));
-    if (std::rename(QFile::encodeName(desde).constData(), QFile::encodeName(hacia).constData()) != 0)
-        throw EInOutError(QStringLiteral("No se pudo reemplazar %1: %2")
-                              .arg(hacia, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
 // The file the run replaces: a link is followed, so that the link stays and the file it names
-// gets the lines. Something there that is not a regular file (a folder, a device) is refused
-// before the run rather than at its end.
+// gets the lines. A pipe or a character device gets them as a stream, as it is named; anything
+// else there that is not a regular file (a folder, a socket) is refused before the run rather
+// than at its end.
 QString Destino(const QString& archivo)
 {
+    if (EsFlujo(archivo)) return archivo;
     const QFileInfo info(archivo);
     QString destino = archivo;
     if (info.isSymLink())
@@ -135,45 +137,70 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     filas.Conteos(r);
 }
 
+namespace {
+
+std::unique_ptr<TTextFileWriter> AbrirSalida(const QString& archivo, const QString& codePage)
+{
+    if (archivo == SalidaEstandar)
+        return std::make_unique<TTextFileWriter>(TTextFileWriter::Stream{STDOUT_FILENO},
+                                                 QStringLiteral("la salida estándar"), codePage);
+    const QString destino = Destino(archivo);
+    return std::make_unique<TTextFileWriter>(destino, codePage, destino + SufijoIncompleto);
+}
+
+// What became of the files after a failed run, for its message.
+QString NotaArchivos(const TTextFileWriter& salida, const QString& archivo)
+{
+    if (salida.IsStream())
+        return QStringLiteral(" Las líneas generadas hasta el error ya se escribieron en %1.")
+            .arg(salida.FileName());
+    if (salida.Replaced())
+        return QStringLiteral(" El archivo %1 ya tiene las líneas nuevas.").arg(archivo);
+    if (salida.AtPartial())
+        return QStringLiteral(" Las líneas generadas hasta el error quedaron en %1%2; el archivo "
+                              "%3 no se tocó.")
+            .arg(salida.PartialName(),
+                 salida.PartialWasThere()
+                     ? QStringLiteral(" (en lugar del que dejó una corrida anterior)")
+                     : QString(),
+                 archivo);
+    return QStringLiteral(" El archivo %1 no se tocó.").arg(archivo);
+}
+
+}  // namespace
+
 TResultadoInterfaz TGeneradorInterfaz::Generar(
     const QString& archivo, const QString& codePage,
     const std::function<std::unique_ptr<IInfoProceso>()>& crearInfo)
 {
-    // The lines go to "<file>.incompleto" first: a finished or stopped run then replaces the
-    // target with it in one rename; a failed one leaves the target alone and the lines so far
-    // beside it.
-    const QString destino = Destino(archivo);
-    const QString parcial = ArchivoParcial(archivo);
-    TTextFileWriter salida(parcial, codePage);
+    // The lines stream into a file of their own: a finished run then replaces the target with
+    // it in one rename; a failed or stopped one leaves the target alone and the lines so far in
+    // "<file>.incompleto" beside it.
+    const std::unique_ptr<TTextFileWriter> salida = AbrirSalida(archivo, codePage);
     const std::unique_ptr<IInfoProceso> info = crearInfo();
     info->Inicializar(dtm_.QryNmIbraxAgru->RecordCount(), true);
     info->MensajeDelProceso(SMsgGenerandoInterfaz);
 
     TResultadoInterfaz r;
+    if (salida->PartialWasThere()) r.ParcialAnterior = salida->PartialName();
     std::exception_ptr error;
     try {
-        GenerarFilas(*info, salida, r);
+        GenerarFilas(*info, *salida, r);
     } catch (...) {
         error = std::current_exception();
     }
-    bool escrito = false;
     try {
-        salida.Commit();
-        escrito = true;
-        if (!error)
-            Reemplazar(parcial, destino);
+        if (error || r.Detenido)
+            salida->KeepPartial();
+        else
+            salida->Commit();
     } catch (...) {
         if (!error)
             error = std::current_exception();
-        else
-            escrito = false;
     }
     info->Finalizar();
-    if (error && escrito && QFile::exists(parcial))
-        RelanzarConNota(error, QStringLiteral(" Las líneas generadas hasta el error quedaron en "
-                                              "%1; el archivo %2 no se tocó.")
-                                   .arg(parcial, archivo));
     if (error)
-        RelanzarConNota(error, QStringLiteral(" El archivo %1 no se tocó.").arg(archivo));
+        RelanzarConNota(error, NotaArchivos(*salida, archivo));
+    if (r.Detenido && salida->AtPartial()) r.Parcial = salida->PartialName();
     return r;
 }

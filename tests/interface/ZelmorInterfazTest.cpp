@@ -242,9 +242,10 @@ const CasoComando kCasos[] = {
     // Errors part-way keep the old file.
     {"Regression_MissingLookupTableReplacedTheFile", "DROP TABLE NM_TNOMI;", kNormal, nullptr, 1,
      "NM_TNOMI", TArchivo::Intacto, 0, true},
+    // A report that cannot be written is refused before the run, so it can hide no run's error.
     {"Regression_FailedReportHidTheRunsError", "DROP TABLE NM_TNOMI;",
      "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o {out} --error-report no-existe/r.pdf",
-     nullptr, 1, "NM_TNOMI", TArchivo::Intacto, 0, true},
+     nullptr, 2, "no-existe no existe", TArchivo::Intacto},
     {"Regression_BadPayrollClassReplacedTheFile",
      "UPDATE NM_NCMOV SET CAM_RELA = 'Q1' WHERE RMT_MOVI = 9;", kNormal, nullptr, 1,
      ".incompleto", TArchivo::Intacto, 0, true},
