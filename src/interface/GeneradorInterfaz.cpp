@@ -61,6 +61,33 @@ QString Destino(const QString& archivo)
     return destino;
 }
 
+// The range's movements whose amount is no number. SUM reads a text as 0 or as its leading
+// digits ('12,50' as 12), so the grouped rows cannot show them; where the column holds numbers
+// only, as the schema's check makes it, this finds nothing.
+TImportesNoNumericos ImportesNoNumericos(TRemoteDataSet& agrupado, const QString& filtro,
+                                         TDateTime fecInic, TDateTime fecFina, std::int16_t empresa)
+{
+    TImportesNoNumericos malos;
+    if (!filtro.startsWith(QLatin1String("WHERE")))
+        return malos;
+    TRemoteDataSet q;
+    q.SetProviderName(QStringLiteral("DtsPTemporal"));
+    q.SetRemoteServer(agrupado.RemoteServer());
+    q.SetCommandText(QStringLiteral("SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, "
+                                    "FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, "
+                                    "CAM_RELA, NAT_TRAN, CAST(VAL_TRAN AS VARCHAR(40)) AS TXT_VALO "
+                                    "FROM NM_NCMOV WHERE (")
+                     + filtro.mid(5)
+                     + QStringLiteral("\n) AND NOT (VAL_TRAN BETWEEN -1E308 AND 1E308)"));
+    PonerParametros(q, fecInic, fecFina, empresa);
+    q.Open();
+    const TClaveGrupo clave(q);
+    const TField* valor = q.FieldByName(QStringLiteral("TXT_VALO"));
+    for (int fila = 0; fila < q.RecordCount(); ++fila)
+        malos.emplace(clave.De(fila), valor->AsStringAt(fila));
+    return malos;
+}
+
 }  // namespace
 
 QString ArchivoParcial(const QString& archivo)
@@ -124,6 +151,8 @@ int TGeneradorInterfaz::AbrirAgrupado(const QString& textoMovimientos, TDateTime
     q.SetCommandText(interfaz::TextoAgrupado(interfaz::ExtraerFiltro(textoMovimientos)));
     PonerParametros(q, fecInic, fecFina, empresa);
     q.Open();
+    importes_ = ImportesNoNumericos(q, interfaz::ExtraerFiltro(textoMovimientos), fecInic, fecFina,
+                                    empresa);
     return q.RecordCount();
 }
 
@@ -131,7 +160,8 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
                                       TResultadoInterfaz& r)
 {
     TTuberiaLineas tuberia(salida);
-    TFilasInterfaz filas(dtm_, codigoEmpresa_, settings_, salida.Page(), tuberia.Trabajadores());
+    TFilasInterfaz filas(dtm_, codigoEmpresa_, settings_, salida.Page(), tuberia.Trabajadores(),
+                         importes_);
     const int total = dtm_.QryNmIbraxAgru->RecordCount();
     r.Detenido = tuberia.Ejecutar(total, filas.Etapas(info, r)) < total;
     filas.Conteos(r);

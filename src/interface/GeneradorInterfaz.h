@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 extern const QString SMsgGenerandoInterfaz;   // "Generando Interfaz Contable..."
 extern const QString SufijoIncompleto;        // ".incompleto"
@@ -67,6 +68,10 @@ struct TResultadoInterfaz {
     QMap<QString, TTotalesCodigo> PorCodigo;
 };
 
+// Movements whose amount is no number (a text where the table lacks its check, NaN), by the
+// key of their group (TClaveGrupo), with the amount as the database holds it.
+using TImportesNoNumericos = std::unordered_map<QString, QString>;
+
 class TGeneradorInterfaz {
 public:
     TGeneradorInterfaz(TDtmNmIbrax& dtm, std::int32_t codigoEmpresa,
@@ -74,6 +79,8 @@ public:
 
     // Closes the grouped query, sets its text around the filter of the movement query's command
     // text and its two dates, and opens it. Returns its row count; 0 means nothing to write.
+    // Also looks for the range's movements whose amount is no number: their groups' sums would
+    // hide them, so Generar leaves those rows out.
     int AbrirAgrupado(const QString& textoMovimientos, TDateTime fecInic, TDateTime fecFina);
 
     // Walks the open grouped query into the file. crearInfo makes the progress receiver once
@@ -89,4 +96,5 @@ private:
     TDtmNmIbrax& dtm_;
     std::int32_t codigoEmpresa_;
     TFormatSettings settings_;   // a copy: callers pass temporaries
+    TImportesNoNumericos importes_;
 };

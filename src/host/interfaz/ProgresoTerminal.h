@@ -4,7 +4,8 @@
 // by the process are printed on their own lines. Ctrl-C is the stop button: InstalarCtrlC makes
 // SIGINT set a flag that ContinuarProceso reads, so the row in hand is finished first; while
 // InterrumpirConsultas is on (the grouped query runs) it also asks Interrupcion to end the
-// running statement. One thread (the signal handler only stores to atomics).
+// running statement. A second Ctrl-C ends the process at once (exit code 130). One thread (the
+// signal handler only stores to atomics, or writes its line and exits).
 #pragma once
 
 #include "progress/InfoProceso.h"

@@ -115,6 +115,22 @@ void TRecordSet::PromoteToFloat(ColumnData& c)
     c.Info.DataType = ftFloat;
 }
 
+void TRecordSet::PromoteToText(ColumnData& c)
+{
+    const bool enteros = c.Kind != TStorageKind::Float;
+    c.Kind = TStorageKind::Text;
+    c.Info.DataType = ftString;
+    for (int row = 0; row < c.Count; ++row) {
+        const auto r = static_cast<size_t>(row);
+        if (!BitAt(c.Nulls, row))
+            c.Arena.append(enteros ? QByteArray::number(qlonglong(c.Ints[r]))
+                                   : QByteArray::number(c.Floats[r], 'g', 17));
+        c.Ends.push_back(static_cast<uint32_t>(c.Arena.size()));
+    }
+    c.Ints = {};
+    c.Floats = {};
+}
+
 void TRecordSet::AppendTextUtf8(ColumnData& c, const QByteArray& utf8)
 {
     c.Arena.append(utf8);
@@ -159,7 +175,21 @@ void TRecordSet::AppendVariant(int col, const Variant& value)
         AppendNull(col);
         return;
     }
-    const ColumnData& c = Writable(col);
+    ColumnData& c = Writable(col);
+    if (value.isString() && (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Float)) {
+        // SQLite types values, not columns: a table without the schema's checks may hold 'x' in
+        // a numeric column. The text is kept as it is, for its reader to refuse with its row.
+        try {
+            if (c.Kind == TStorageKind::Integer)
+                AppendInteger(col, value.toInt64());
+            else
+                AppendFloat(col, value.toDouble());
+        } catch (const EVariantTypeCastError&) {
+            PromoteToText(c);
+            AppendText(col, value.toString());
+        }
+        return;
+    }
     switch (c.Kind) {
     case TStorageKind::Integer: AppendInteger(col, value.toInt64()); break;
     case TStorageKind::Boolean: AppendInteger(col, value.toBool()); break;
