@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -422,6 +427,259 @@ TEST(ComandoInterfazPostgres, Regression_ServerThatNeverAnswersHungTheRun)
     ASSERT_TRUE(termino) << "still connecting after 20 s";
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("timeout")));
+}
+
+// Output targets other than a plain file, and the files around the target.
+class ComandoInterfazSalidas : public ComandoInterfazLimites {
+protected:
+    // Runs the command in the test's folder with `extra` replacing the "-o <out>" pair.
+    int Correr(const QStringList& extra, QProcess& p)
+    {
+        QStringList a = args.mid(0, args.size() - 2) + extra;
+        p.setWorkingDirectory(dir.path());
+        p.start(Comando(), a);
+        if (!Termino(p, 30000)) return -1;
+        salida = p.readAllStandardOutput();
+        errores = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QByteArray salida;
+    QString errores;
+};
+
+TEST_F(ComandoInterfazSalidas, Regression_DashWroteAFileNamedDash)
+{
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), QStringLiteral("-")}, p), 0) << errores.toStdString();
+    EXPECT_EQ(salida, Bytes(Dorado)) << "the lines, and nothing else, on standard output";
+    EXPECT_TRUE(errores.contains(QStringLiteral("Archivo: salida estándar")));
+    EXPECT_TRUE(errores.contains(QStringLiteral("Total: 9 líneas"))) << errores.toStdString();
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazSalidas, Regression_PipeAsOutputFailedAfterTheWholeRun)
+{
+    QProcess p;   // its standard output is a pipe
+    EXPECT_EQ(Correr({QStringLiteral("-o"), QStringLiteral("/dev/stdout")}, p), 0)
+        << errores.toStdString();
+    EXPECT_TRUE(salida.startsWith(Bytes(Dorado))) << salida.toStdString();
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazSalidas, Regression_EmptyOutputRanTheWholeJob)
+{
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), QString()}, p), 2) << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("vacío"))) << errores.toStdString();
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazSalidas, Regression_ErrorReportOnAFifoReplacedIt)
+{
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("reporte")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), out, QStringLiteral("--error-report"),
+                      QString::fromLocal8Bit(fifo)}, p), 2)
+        << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("no es un archivo regular"))) << errores.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Bytes(out), Viejo);
+}
+
+// A link at "<out>.incompleto" (left there by someone) is replaced, never written through: not
+// on success, not when an error keeps the lines so far.
+TEST_F(ComandoInterfazSalidas, Regression_LinkAtThePartialNameWasFollowed)
+{
+    const QString victima = dir.filePath(QStringLiteral("victima.txt"));
+    const QString parcial = out + QStringLiteral(".incompleto");
+    Escribir(victima, "de otro\r\n");
+    for (const bool conError : {false, true}) {
+        SCOPED_TRACE(conError ? "error part-way" : "complete run");
+        QFile::remove(parcial);
+        ASSERT_TRUE(QFile::link(victima, parcial));
+        if (conError) EjecutarScriptSqlite(db, QStringLiteral("DROP TABLE NM_TNOMI;"));
+        QProcess p;
+        EXPECT_EQ(Correr({QStringLiteral("-o"), out}, p), conError ? 1 : 0) << errores.toStdString();
+        EXPECT_EQ(Bytes(victima), QByteArray("de otro\r\n"));
+        EXPECT_FALSE(QFileInfo(out).isSymLink());
+        EXPECT_FALSE(QFileInfo(parcial).isSymLink());
+        EXPECT_TRUE(errores.contains(QStringLiteral("corrida anterior"))) << errores.toStdString();
+        if (conError) {
+            EXPECT_EQ(Bytes(out), Bytes(Dorado));   // the first round's file stays
+            EXPECT_TRUE(QFileInfo(parcial).isFile());
+            EXPECT_TRUE(errores.contains(parcial)) << errores.toStdString();
+        } else {
+            EXPECT_EQ(Bytes(out), Bytes(Dorado));
+            EXPECT_FALSE(QFileInfo::exists(parcial));
+        }
+    }
+}
+
+// As root the check runs as nobody, the way another user meets root's file.
+TEST_F(ComandoInterfazSalidas, Regression_ReadOnlyFileOfAnotherUserWasReplaced)
+{
+    ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(db).constData(), 0644);
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    if (geteuid() == 0)
+        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"),
+                                                       QStringLiteral("--regid=65534"),
+                                                       QStringLiteral("--clear-groups"), Comando()}
+                                               + args);
+    else
+        p.start(Comando(), args);
+    ASSERT_TRUE(Termino(p, 30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("no tiene permiso para escribirlo"))) << texto.toStdString();
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+// The log table's rows of company 0 and session 0 are other runs': the report has this run's
+// one row left out, on one page.
+TEST_F(ComandoInterfazSalidas, Regression_ReportPrintedOtherRunsLogRows)
+{
+    EjecutarScriptSqlite(db, QStringLiteral(
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 300)"
+        " INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA,"
+        " COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) SELECT 'OTRO', '2026-01-01 00:00:00', 'A', 0, 0,"
+        " 'OTRO', 'OTRO', '2026-01-01 00:00:00', 0, 'error de otra corrida ' || I FROM N;"
+        "UPDATE NM_NCMOV SET COD_CONC = 65537 WHERE RMT_MOVI = 1;"));
+    const QString reporte = dir.filePath(QStringLiteral("reporte.pdf"));
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), out, QStringLiteral("--error-report"), reporte}, p), 1)
+        << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("(1 error(es))"))) << errores.toStdString();
+    const QByteArray pdf = Bytes(reporte);
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(QString::fromLatin1(pdf).contains(QRegularExpression(QStringLiteral("/Count 1\\D"))))
+        << "a single page";
+}
+
+// Movement 2's concept takes a second or two to look up: a Ctrl-C then lands after the first
+// line was written, and the run stops after the row in hand.
+const char* const kConceptoLento =
+    "ALTER TABLE NM_CONCE RENAME TO NM_CONCE_T;"
+    "CREATE VIEW NM_CONCE AS SELECT * FROM NM_CONCE_T WHERE COD_CONC <> 2 OR (WITH RECURSIVE"
+    " N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 15000000) SELECT count(*) FROM N)"
+    " > 0;";
+
+TEST_F(ComandoInterfazSalidas, Regression_CtrlCAfterLinesReplacedTheFile)
+{
+    EjecutarScriptSqlite(db, QString::fromLatin1(kConceptoLento));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(Comando(), args);
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(800);
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(Termino(p, 60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 130) << texto.toStdString();
+    const QString parcial = out + QStringLiteral(".incompleto");
+    EXPECT_EQ(Bytes(out), Viejo);
+    const QByteArray lineas = Bytes(parcial);
+    EXPECT_GE(lineas.count("\r\n"), 1);
+    EXPECT_LT(lineas.count("\r\n"), 9);
+    EXPECT_TRUE(Bytes(Dorado).startsWith(lineas));
+    EXPECT_TRUE(texto.contains(parcial) && texto.contains(QStringLiteral("no se tocó")))
+        << texto.toStdString();
+}
+
+// A listening socket that never answers stands for a server that stopped answering.
+struct TServidorMudo {
+    TServidorMudo()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
+        ::listen(fd, 8);
+        socklen_t largo = sizeof dir;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&dir), &largo);
+        puerto = ntohs(dir.sin_port);
+    }
+    ~TServidorMudo() { ::close(fd); }
+    // A configuration whose alias waits a minute for it.
+    QString Ini(const QTemporaryDir& carpeta) const
+    {
+        const QString ini = carpeta.filePath(QStringLiteral("zelmor.ini"));
+        Escribir(ini, QStringLiteral("[Alias:PG]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\n"
+                                     "DATABASE=x\nUSER_NAME=x\nCONNECT_TIMEOUT=60\n")
+                          .arg(puerto)
+                          .toUtf8());
+        return ini;
+    }
+    int fd = -1;
+    int puerto = 0;
+};
+
+TEST(ComandoInterfazPostgres, Regression_TwoCtrlCCouldNotStopARunOnAServerThatStoppedAnswering)
+{
+    const TServidorMudo servidor;
+    QTemporaryDir carpeta;
+    const QString out = carpeta.filePath(QStringLiteral("x.txt"));
+    Escribir(out, Viejo);
+    QProcess p;
+    p.start(Comando(), {QStringLiteral("-f"), QStringLiteral("2026-01-01"), QStringLiteral("-t"),
+                        QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
+                        QStringLiteral("--config"), servidor.Ini(carpeta), QStringLiteral("-o"), out});
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(500);
+    ::kill(pid_t(p.processId()), SIGINT);
+    QThread::msleep(200);
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(Termino(p, 5000)) << "two Ctrl-C did not end the run";
+    EXPECT_EQ(p.exitCode(), 130);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("segundo Ctrl-C")));
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"x.txt", "zelmor.ini"}));
+}
+
+// Starts `programa` with core dumps allowed, kills it with SIGSEGV after a while and tells
+// whether a core was dumped.
+bool VolcoMemoria(const QByteArray& carpeta, const std::vector<std::string>& argv)
+{
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        rlimit sin{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CORE, &sin);
+        if (::chdir(carpeta.constData()) != 0) ::_exit(127);
+        std::vector<char*> a;
+        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(127);
+    }
+    QThread::msleep(700);
+    ::kill(hijo, SIGSEGV);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFSIGNALED(estado) && WCOREDUMP(estado);
+}
+
+TEST(ComandoInterfazPostgres, Regression_PasswordReachedACoreDump)
+{
+    QTemporaryDir carpeta;
+    const QByteArray lugar = QFile::encodeName(carpeta.path());
+    if (!VolcoMemoria(lugar, {"/bin/sleep", "10"}))
+        GTEST_SKIP() << "this machine dumps no core for any process";
+    const TServidorMudo servidor;
+    qputenv("ZELMOR_PASSWORD", "contrasena-de-prueba");
+    const bool volco = VolcoMemoria(
+        lugar, {Comando().toStdString(), "-f", "2026-01-01", "-t", "2026-01-31", "-c", "340",
+                "--config", servidor.Ini(carpeta).toStdString(), "-o", "x.txt"});
+    qunsetenv("ZELMOR_PASSWORD");
+    EXPECT_FALSE(volco) << "a process holding the password dumped its memory";
 }
 
 }  // namespace
