@@ -23,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/prctl.h>
+
 namespace {
 
 enum ExitCode {
@@ -137,6 +139,8 @@ int Run(QApplication& app, THostOptions& options)
 
 int main(int argc, char** argv)
 {
+    // The password must not reach a core dump or another process of the user.
+    prctl(PR_SET_DUMPABLE, 0);
     AjustarAsignador();
     WallClock::FijarZonaLocal();
     // Without a display, --help and wrong options are still answered (on the offscreen
