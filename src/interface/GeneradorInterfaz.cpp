@@ -61,14 +61,30 @@ QString Destino(const QString& archivo)
     return destino;
 }
 
+// Only SQLite keeps a text in a numeric column, and only where the table (or a view in its
+// place) lacks the schema's check: a query of one row says whether the amounts need a look.
+bool ImportesPuedenSerTextos(TRemoteConnection* conexion)
+{
+    TRemoteDataSet q;
+    q.SetProviderName(QStringLiteral("DtsPTemporal"));
+    q.SetRemoteServer(conexion);
+    q.SetCommandText(QStringLiteral(
+        "SELECT 0{IF SQLITE} + (SELECT COUNT(*) FROM sqlite_master WHERE name = 'NM_NCMOV' AND "
+        "type IN ('table', 'view') AND sql NOT LIKE '%typeof(VAL_TRAN)%'){fi} AS N"
+        "{IF ORA} FROM DUAL{fi}"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("N"))->AsInteger() > 0;
+}
+
 // The range's movements whose amount is no number. SUM reads a text as 0 or as its leading
-// digits ('12,50' as 12), so the grouped rows cannot show them; where the column holds numbers
-// only, as the schema's check makes it, this finds nothing.
+// digits ('12,50' as 12), so the grouped rows cannot show them. Elsewhere a NaN gives a NaN sum,
+// which the row's own checks refuse.
 TImportesNoNumericos ImportesNoNumericos(TRemoteDataSet& agrupado, const QString& filtro,
                                          TDateTime fecInic, TDateTime fecFina, std::int16_t empresa)
 {
     TImportesNoNumericos malos;
-    if (!filtro.startsWith(QLatin1String("WHERE")))
+    if (!filtro.startsWith(QLatin1String("WHERE"))
+        || !ImportesPuedenSerTextos(agrupado.RemoteServer()))
         return malos;
     TRemoteDataSet q;
     q.SetProviderName(QStringLiteral("DtsPTemporal"));
