@@ -135,16 +135,13 @@ void RevisarSalida(const TOpcionesInterfaz& o, const TEntradas& e)
                                    .arg(o.ReporteErrores, escrito));
 }
 
-// The password from the environment, whose copy there is then wiped and removed: a core dump
-// or /proc/<pid>/environ no longer shows it.
-QString TomarContrasena()
+// The environment's copy of a variable, wiped and removed: a core dump or /proc/<pid>/environ
+// no longer shows it.
+void BorrarDelEntorno(const char* nombre)
 {
-    char* valor = std::getenv("ZELMOR_PASSWORD");
-    if (!valor) return {};
-    const QString contrasena = QString::fromLocal8Bit(valor);
-    std::memset(valor, 0, std::strlen(valor));
-    unsetenv("ZELMOR_PASSWORD");
-    return contrasena;
+    if (char* valor = std::getenv(nombre))
+        std::memset(valor, 0, std::strlen(valor));
+    unsetenv(nombre);
 }
 
 // The connection: a SQLite file named on the command line, or an alias of the configuration.
@@ -170,10 +167,11 @@ void Conectar(TRemoteConnection& conexion, const TOpcionesInterfaz& o, const TEn
         throw EDatabaseError(QStringLiteral("El archivo de configuración %1 no nombra ningún "
                                             "alias de conexión.")
                                  .arg(sesion.ConfigPath));
-    sesion.Password = TomarContrasena();
+    sesion.Password = qEnvironmentVariable("ZELMOR_PASSWORD");
     conexion.ServerName = ServerName;
     conexion.SetSession(sesion);
     conexion.Open();
+    BorrarDelEntorno("ZELMOR_PASSWORD");   // an alias's PASSWORD_ENV may have named it too
 }
 
 QString CodePageDe(const TOpcionesInterfaz& o, const TEntradas& e)

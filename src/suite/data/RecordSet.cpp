@@ -164,6 +164,17 @@ void TRecordSet::AppendText(int col, QStringView value)
         AppendFloat(col, parsed);
         return;
     }
+    case TStorageKind::Integer: case TStorageKind::Float:
+        // SQLite types values, not columns: a table without the schema's checks may hold 'x' in
+        // a numeric column. The text is kept as it is, for its reader to refuse with its row.
+        // (An edit goes through AppendVariant and is refused.)
+        try {
+            AppendVariant(col, Variant(value.toString()));
+        } catch (const EVariantTypeCastError&) {
+            PromoteToText(c);
+            AppendTextUtf8(c, value.toUtf8());
+        }
+        return;
     default:
         AppendVariant(col, Variant(value.toString()));
     }
@@ -175,21 +186,7 @@ void TRecordSet::AppendVariant(int col, const Variant& value)
         AppendNull(col);
         return;
     }
-    ColumnData& c = Writable(col);
-    if (value.isString() && (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Float)) {
-        // SQLite types values, not columns: a table without the schema's checks may hold 'x' in
-        // a numeric column. The text is kept as it is, for its reader to refuse with its row.
-        try {
-            if (c.Kind == TStorageKind::Integer)
-                AppendInteger(col, value.toInt64());
-            else
-                AppendFloat(col, value.toDouble());
-        } catch (const EVariantTypeCastError&) {
-            PromoteToText(c);
-            AppendText(col, value.toString());
-        }
-        return;
-    }
+    const ColumnData& c = Writable(col);
     switch (c.Kind) {
     case TStorageKind::Integer: AppendInteger(col, value.toInt64()); break;
     case TStorageKind::Boolean: AppendInteger(col, value.toBool()); break;
