@@ -437,7 +437,12 @@ void TRecordSet::ConvertColumn(int col, TFieldType type)
     converted.AddColumn(info);
     converted.Reserve(rowCount_);
     for (int row = 0; row < rowCount_; ++row) {
-        converted.AppendVariant(0, AsVariant(row, col));
+        // Texts go the database's road: one that is no number keeps the column a text column.
+        const Variant value = AsVariant(row, col);
+        if (value.isString())
+            converted.AppendText(0, value.toString());
+        else
+            converted.AppendVariant(0, value);
         converted.EndRow();
     }
     columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());

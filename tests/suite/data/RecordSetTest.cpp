@@ -147,6 +147,16 @@ TEST(RecordSetRegression, TextInANumericColumnStoppedTheQueryWithAConversionErro
         EXPECT_THROW(rs.AsInteger(2, 0), EVariantTypeCastError);
         EXPECT_EQ(rs.AsInteger(3, 0), 12);
     }
+    // The same texts in a text column that a SMALLINT field converts when the dataset opens.
+    TRecordSet rs;
+    rs.AddColumn({QStringLiteral("COD_IPRO"), ftString, 0});
+    for (const char16_t* v : {u"7", u"x"}) {
+        rs.AppendText(0, v);
+        rs.EndRow();
+    }
+    rs.ConvertColumn(0, ftSmallint);
+    EXPECT_EQ(rs.AsInteger(0, 0), 7);
+    EXPECT_EQ(rs.AsString(1, 0), QStringLiteral("x"));
 }
 
 namespace {
