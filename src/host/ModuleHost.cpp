@@ -24,7 +24,9 @@ QString SegmentosFuera(const QByteArray& cabecera, qint64 tamano, QFile& archivo
     if (e.e_phentsize != sizeof(Phdr) || e.e_phnum == 0) return {};
     const quint64 tabla = e.e_phoff + quint64(e.e_phnum) * sizeof(Phdr);
     if (tabla > quint64(tamano) || !archivo.seek(qint64(e.e_phoff)))
-        return QStringLiteral("tiene %1 bytes y su tabla de segmentos llega a %2").arg(tamano).arg(tabla);
+        return QStringLiteral("tiene %1 bytes y su tabla de segmentos llega a %2")
+            .arg(tamano)
+            .arg(tabla);
     const QByteArray bytes = archivo.read(qint64(e.e_phnum) * qint64(sizeof(Phdr)));
     quint64 fin = 0;
     for (int i = 0; i < e.e_phnum; ++i) {
@@ -33,7 +35,9 @@ QString SegmentosFuera(const QByteArray& cabecera, qint64 tamano, QFile& archivo
         if (ph.p_type == PT_LOAD) fin = std::max<quint64>(fin, ph.p_offset + ph.p_filesz);
     }
     if (fin > quint64(tamano))
-        return QStringLiteral("tiene %1 bytes y sus segmentos cargables llegan a %2").arg(tamano).arg(fin);
+        return QStringLiteral("tiene %1 bytes y sus segmentos cargables llegan a %2")
+            .arg(tamano)
+            .arg(fin);
     return {};
 }
 

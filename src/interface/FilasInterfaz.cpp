@@ -126,7 +126,8 @@ std::optional<std::int16_t> Codigo16(const TField* campo, int fila, const char* 
     const bool nulo = campo->IsNullAt(fila);
     if (nulo || !interfaz::Es16Bits(*v)) {
         motivo = QStringLiteral("%1 %2 fuera del rango de 16 bits")
-                     .arg(QLatin1String(nombre), nulo ? QStringLiteral("nulo") : QString::number(*v));
+                     .arg(QLatin1String(nombre),
+                          nulo ? QStringLiteral("nulo") : QString::number(*v));
         return std::nullopt;
     }
     return static_cast<std::int16_t>(*v);

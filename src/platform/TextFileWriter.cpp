@@ -142,7 +142,8 @@ void TTextFileWriter::open()
         // The folder may let us replace a file its owner made read-only: that is not ours to do.
         if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
             const int code = errno;
-            throw EInOutError(SCannotCreate.arg(fileName_, code == EACCES ? SNotWritable : Reason(code)));
+            throw EInOutError(
+                SCannotCreate.arg(fileName_, code == EACCES ? SNotWritable : Reason(code)));
         }
     }
     // Whatever is at the partial name is replaced at the end, never opened: a link there would
@@ -242,7 +243,8 @@ void TTextFileWriter::linkAtPartial()
     const QByteArray partial = Native(partialName_);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
     for (int intento = 0; intento < 2; ++intento) {
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, partial.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, partial.constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
             unnamed_ = false;
             atPartial_ = true;
             return;

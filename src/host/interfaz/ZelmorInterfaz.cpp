@@ -113,7 +113,8 @@ void RevisarSalida(const TOpcionesInterfaz& o, const TEntradas& e)
         if (const QString motivo = MotivoNoReemplazable(o.Archivo); !motivo.isEmpty())
             throw EUsoInterfaz(QStringLiteral("--output %1: %2.").arg(o.Archivo, motivo));
     const QStringList leidos = ArchivosLeidos(o, e);
-    QStringList interfaz = {o.Archivo == SalidaEstandar ? QStringLiteral("/dev/stdout") : o.Archivo};
+    QStringList interfaz = {o.Archivo == SalidaEstandar ? QStringLiteral("/dev/stdout")
+                                                        : o.Archivo};
     if (!flujo) interfaz << ArchivoParcial(o.Archivo);
     const auto revisar = [&](const QString& opcion, const QString& nombre, const QString& escrito) {
         for (const QString& leido : leidos)
