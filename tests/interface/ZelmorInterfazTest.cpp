@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
@@ -591,6 +592,40 @@ TEST_F(ComandoInterfazSalidas, Regression_CtrlCAfterLinesReplacedTheFile)
     EXPECT_TRUE(Bytes(Dorado).startsWith(lineas));
     EXPECT_TRUE(texto.contains(parcial) && texto.contains(QStringLiteral("no se tocó")))
         << texto.toStdString();
+}
+
+// Without a sync of the folder, the rename that put the new file in place could be lost with
+// the power: the system calls after the rename must open the folder and sync it.
+TEST_F(ComandoInterfazSalidas, Regression_PowerLossAfterTheRenameCouldLoseIt)
+{
+    const QString traza = dir.filePath(QStringLiteral("traza"));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("strace"), QStringList{QStringLiteral("-f"), QStringLiteral("-e"),
+                                                  QStringLiteral("trace=rename,renameat,renameat2,"
+                                                                 "openat,fsync"),
+                                                  QStringLiteral("-o"), traza, Comando()}
+                                          + args);
+    if (!p.waitForStarted() || !Termino(p, 60000) || p.exitCode() != 0 || !QFile::exists(traza))
+        GTEST_SKIP() << "strace cannot trace here";
+    const QStringList lineas = QString::fromUtf8(Bytes(traza)).split(QLatin1Char('\n'));
+    QFile::remove(traza);
+    const auto renombrado = std::find_if(lineas.begin(), lineas.end(), [&](const QString& l) {
+        return l.contains(QStringLiteral("rename")) && l.contains(QStringLiteral("\"") + out + "\"");
+    });
+    ASSERT_NE(renombrado, lineas.end()) << "no rename onto the target";
+    const QRegularExpression carpeta(
+        QStringLiteral("openat\\(AT_FDCWD, \"%1\", [^)]*O_DIRECTORY[^)]*\\) = (\\d+)")
+            .arg(QRegularExpression::escape(dir.path())));
+    QString fd;
+    for (auto it = renombrado; it != lineas.end(); ++it) {
+        if (const auto m = carpeta.match(*it); m.hasMatch()) fd = m.captured(1);
+        if (!fd.isEmpty()
+            && it->contains(QRegularExpression(QStringLiteral("fsync\\(%1\\)\\s+= 0").arg(fd))))
+            return;
+    }
+    ADD_FAILURE() << "the folder was not synced after the rename:\n"
+                  << QStringList(renombrado, lineas.end()).join(QLatin1Char('\n')).toStdString();
 }
 
 // A listening socket that never answers stands for a server that stopped answering.
