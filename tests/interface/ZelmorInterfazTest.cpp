@@ -564,13 +564,32 @@ TEST_F(ComandoInterfazSalidas, Regression_ReportPrintedOtherRunsLogRows)
         << "a single page";
 }
 
-// Movement 2's concept takes a second or two to look up: a Ctrl-C then lands after the first
+// Movement 2's concept takes a moment to look up: a Ctrl-C then lands after the first
 // line was written, and the run stops after the row in hand.
 const char* const kConceptoLento =
     "ALTER TABLE NM_CONCE RENAME TO NM_CONCE_T;"
     "CREATE VIEW NM_CONCE AS SELECT * FROM NM_CONCE_T WHERE COD_CONC <> 2 OR (WITH RECURSIVE"
-    " N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 15000000) SELECT count(*) FROM N)"
+    " N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 5000000) SELECT count(*) FROM N)"
     " > 0;";
+
+// Waits up to 30 s until process `pid` holds open a file in `carpeta` (its unnamed file too).
+bool EsperarArchivoAbierto(pid_t pid, const QString& carpeta)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (int intento = 0; intento < 3000; ++intento) {
+        for (const QString& fd :
+             QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char destino[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(),
+                                         destino, sizeof destino - 1);
+            if (n > 0 && QString::fromLocal8Bit(destino, int(n)).startsWith(carpeta + QLatin1Char('/'))
+                && !QString::fromLocal8Bit(destino, int(n)).endsWith(QLatin1String(".sqlite")))
+                return true;
+        }
+        QThread::msleep(10);
+    }
+    return false;
+}
 
 TEST_F(ComandoInterfazSalidas, Regression_CtrlCAfterLinesReplacedTheFile)
 {
@@ -579,7 +598,9 @@ TEST_F(ComandoInterfazSalidas, Regression_CtrlCAfterLinesReplacedTheFile)
     p.setWorkingDirectory(dir.path());
     p.start(Comando(), args);
     ASSERT_TRUE(p.waitForStarted());
-    QThread::msleep(800);
+    // Once the run holds a file in the folder the grouped query is done: the slow lookup follows.
+    ASSERT_TRUE(EsperarArchivoAbierto(pid_t(p.processId()), dir.path()));
+    QThread::msleep(100);
     ::kill(pid_t(p.processId()), SIGINT);
     ASSERT_TRUE(Termino(p, 60000));
     const QString texto = QString::fromUtf8(p.readAllStandardError());
