@@ -398,34 +398,49 @@ TEST_F(ComandoInterfazLimites, Regression_SigintIgnoredAtStartWasHandled)
     EXPECT_FALSE(Termino(p, 700)) << "a background run stopped on SIGINT";
 }
 
+// A listening socket that never answers stands for a server that stopped answering.
+struct TServidorMudo {
+    TServidorMudo()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
+        ::listen(fd, 8);
+        socklen_t largo = sizeof dir;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&dir), &largo);
+        puerto = ntohs(dir.sin_port);
+    }
+    ~TServidorMudo() { ::close(fd); }
+    // A configuration whose alias waits `segundos` for it.
+    QString Ini(const QTemporaryDir& carpeta, int segundos = 60) const
+    {
+        const QString ini = carpeta.filePath(QStringLiteral("zelmor.ini"));
+        Escribir(ini, QStringLiteral("[Alias:PG]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\n"
+                                     "DATABASE=x\nUSER_NAME=x\nCONNECT_TIMEOUT=%2\n")
+                          .arg(puerto)
+                          .arg(segundos)
+                          .toUtf8());
+        return ini;
+    }
+    int fd = -1;
+    int puerto = 0;
+};
+
 // A server that takes the connection and never answers: the kernel accepts it into the listen
 // queue, and nobody reads. The run must end with an error well within its bound.
 TEST(ComandoInterfazPostgres, Regression_ServerThatNeverAnswersHungTheRun)
 {
-    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(escucha, 0);
-    sockaddr_in dir{};
-    dir.sin_family = AF_INET;
-    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
-    ASSERT_EQ(::listen(escucha, 8), 0);
-    socklen_t largo = sizeof dir;
-    ::getsockname(escucha, reinterpret_cast<sockaddr*>(&dir), &largo);
-
+    const TServidorMudo servidor;
     QTemporaryDir carpeta;
-    const QString ini = carpeta.filePath(QStringLiteral("zelmor.ini"));
-    Escribir(ini, QStringLiteral("[Alias:PG]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\nDATABASE=x\n"
-                                 "USER_NAME=x\nCONNECT_TIMEOUT=2\n")
-                      .arg(ntohs(dir.sin_port))
-                      .toUtf8());
+    const QString ini = servidor.Ini(carpeta, 2);
     QProcess p;
     p.start(Comando(), {QStringLiteral("-f"), QStringLiteral("2026-01-01"), QStringLiteral("-t"),
                         QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
                         QStringLiteral("--config"), ini, QStringLiteral("-o"),
                         carpeta.filePath(QStringLiteral("x.txt"))});
-    const bool termino = Termino(p, 20000);
-    ::close(escucha);
-    ASSERT_TRUE(termino) << "still connecting after 20 s";
+    ASSERT_TRUE(Termino(p, 20000)) << "still connecting after 20 s";
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("timeout")));
 }
@@ -648,35 +663,6 @@ TEST_F(ComandoInterfazSalidas, Regression_PowerLossAfterTheRenameCouldLoseIt)
     ADD_FAILURE() << "the folder was not synced after the rename:\n"
                   << QStringList(renombrado, lineas.end()).join(QLatin1Char('\n')).toStdString();
 }
-
-// A listening socket that never answers stands for a server that stopped answering.
-struct TServidorMudo {
-    TServidorMudo()
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in dir{};
-        dir.sin_family = AF_INET;
-        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
-        ::listen(fd, 8);
-        socklen_t largo = sizeof dir;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&dir), &largo);
-        puerto = ntohs(dir.sin_port);
-    }
-    ~TServidorMudo() { ::close(fd); }
-    // A configuration whose alias waits a minute for it.
-    QString Ini(const QTemporaryDir& carpeta) const
-    {
-        const QString ini = carpeta.filePath(QStringLiteral("zelmor.ini"));
-        Escribir(ini, QStringLiteral("[Alias:PG]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\n"
-                                     "DATABASE=x\nUSER_NAME=x\nCONNECT_TIMEOUT=60\n")
-                          .arg(puerto)
-                          .toUtf8());
-        return ini;
-    }
-    int fd = -1;
-    int puerto = 0;
-};
 
 TEST(ComandoInterfazPostgres, Regression_TwoCtrlCCouldNotStopARunOnAServerThatStoppedAnswering)
 {
