@@ -4,6 +4,7 @@
 #include "Sha256.h"
 
 #include "interface/DNmIbrax.h"
+#include "interface/GeneradorInterfaz.h"
 #include "library/UGnLibre.h"
 #include "suite/data/Configuration.h"
 #include "platform/Exceptions.h"
@@ -189,7 +190,7 @@ TRegistroCorrida NuevoRegistro(std::int16_t empresa, TDateTime desde, TDateTime 
     r.Desde = desde;
     r.Hasta = hasta;
     r.CodePage = codePage;
-    r.Archivo = QFileInfo(archivo).absoluteFilePath();
+    r.Archivo = archivo == SalidaEstandar ? archivo : QFileInfo(archivo).absoluteFilePath();
     r.Usuario = usuario.isEmpty() ? SistemaUsuario() : usuario;
     r.Maquina = QSysInfo::machineHostName();
     r.Version = QStringLiteral(ZELMOR_VERSION);
@@ -273,6 +274,11 @@ void TCorridaHistorial::Escrito(const QString& parcial, const QString& destino,
                                 const TResultadoInterfaz& r)
 {
     try {
+        // A stream (standard output, a pipe) cannot be read back: no hash of it, no manifest.
+        if (parcial.isEmpty()) {
+            Completar(r, false);
+            return;
+        }
         // The file is read while the rows are digested.
         auto sha = std::async(std::launch::async, [parcial] { return ShaArchivo(parcial); });
         Completar(r, false);

@@ -1,5 +1,6 @@
 // TModuleHost: one process module loaded the way the suite's host loads it. Open loads the file
-// and resolves the entry points it needs (clear error text when it cannot); Load hands it the
+// and resolves the entry points it needs (clear error text when it cannot, also for a file cut
+// shorter than its loadable segments, which would otherwise fault when touched); Load hands it the
 // session through ZOpLoadDllW and finds the returned window; Close calls ZOpUnLoadDll (also after
 // a failed load, which may leave objects behind) and only then unloads the file. The module's
 // exceptions reach the caller of Load and Resize as the platform's exceptions. The destructor

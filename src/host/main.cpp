@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/prctl.h>
+
 namespace {
 
 enum ExitCode {
@@ -140,6 +142,8 @@ int Run(QApplication& app, THostOptions& options)
 
 int main(int argc, char** argv)
 {
+    // The password must not reach a core dump or another process of the user.
+    prctl(PR_SET_DUMPABLE, 0);
     AjustarAsignador();
     WallClock::FijarZonaLocal();
     SilenciarAvisoRuntimeDir();

@@ -101,22 +101,57 @@ QString MensajeDatoErroneo(const interfaz::TFilaAgrupada& f, const QString& moti
         .arg(motivo, f.COD_CUEN, f.NRO_DOCU);
 }
 
-// A code of the row as a 16-bit value; empty (with the reason) when it would wrap into
-// another code's name.
+// A whole number of the row; empty when the column holds something else there (a text where
+// the table lacks its type).
+std::optional<qint64> EnteroAt(const TField* campo, int fila)
+{
+    try {
+        return campo->AsLargeIntAt(fila);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+// A code of the row as a 16-bit value; empty (with the reason) when it is no number or would
+// wrap into another code's name.
 std::optional<std::int16_t> Codigo16(const TField* campo, int fila, const char* nombre,
                                      QString& motivo)
 {
-    const qint64 v = campo->AsLargeIntAt(fila);
-    const bool nulo = campo->IsNullAt(fila);
-    if (nulo || !interfaz::Es16Bits(v)) {
-        motivo = QStringLiteral("%1 %2 fuera del rango de 16 bits")
-                     .arg(QLatin1String(nombre), nulo ? QStringLiteral("nulo") : QString::number(v));
+    const std::optional<qint64> v = EnteroAt(campo, fila);
+    if (!v) {
+        motivo = QStringLiteral("%1 '%2' no es un número entero")
+                     .arg(QLatin1String(nombre), campo->AsStringAt(fila));
         return std::nullopt;
     }
-    return static_cast<std::int16_t>(v);
+    const bool nulo = campo->IsNullAt(fila);
+    if (nulo || !interfaz::Es16Bits(*v)) {
+        motivo = QStringLiteral("%1 %2 fuera del rango de 16 bits")
+                     .arg(QLatin1String(nombre),
+                          nulo ? QStringLiteral("nulo") : QString::number(*v));
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(*v);
 }
 
+const char* const ColumnasGrupo[] = {"TIP_CONT", "CCO_RELA", "COD_CUEN", "SUB_CUE1", "COD_TREL",
+                                     "COD_CONC", "COD_IPRO", "OBS_ERVA", "NRO_DOCU", "COD_CCOS",
+                                     "CAM_RELA", "NAT_TRAN"};
+
 }  // namespace
+
+TClaveGrupo::TClaveGrupo(const TDataSet& q) : fecha_(q.FieldByName(QStringLiteral("FEC_PROC")))
+{
+    for (const char* nombre : ColumnasGrupo)
+        textos_.push_back(q.FieldByName(QLatin1String(nombre)));
+}
+
+QString TClaveGrupo::De(int fila) const
+{
+    QString clave = QString::number(fecha_->AsDateTimeAt(fila), 'g', 17);
+    for (const TField* campo : textos_)
+        clave += QChar(0x1F) + campo->AsStringAt(fila);
+    return clave;
+}
 
 // Why the row cannot be written as it stands (codes that would wrap into another code's name,
 // an amount that is not a number or does not fit its field); empty when it can. The codes go
@@ -136,6 +171,8 @@ QString TFilasInterfaz::TCampos::Revisar(int fila, TLineaPendiente& l) const
         return QStringLiteral("el valor %1 no cabe en los %2 caracteres de su campo")
             .arg(l.Valor)
             .arg(interfaz::AnchoValor);
+    if (l.Valor.contains(QLatin1Char('E')))
+        return QStringLiteral("el valor %1 no se puede escribir sin exponente").arg(l.Valor);
     const int tnom = StrToInt(f.CAM_RELA);   // not a number: a conversion error, as ever
     if (!interfaz::Es16Bits(tnom))
         return QStringLiteral("CAM_RELA %1 fuera del rango de 16 bits").arg(f.CAM_RELA.trimmed());
@@ -148,12 +185,14 @@ QString TFilasInterfaz::TCampos::Revisar(int fila, TLineaPendiente& l) const
 
 TFilasInterfaz::TFilasInterfaz(TDtmNmIbrax& dtm, std::int32_t codigoEmpresa,
                                const TFormatSettings& settings, TTextFileWriter::CodePage pagina,
-                               int trabajadores)
+                               int trabajadores, const TImportesNoNumericos& importes)
     : dtm_(dtm),
       codigoEmpresa_(codigoEmpresa),
       settings_(settings),
       pagina_(pagina),
       campos_(std::make_unique<const TCampos>(*dtm.QryNmIbraxAgru)),
+      importes_(importes),
+      clave_(importes.empty() ? nullptr : std::make_unique<const TClaveGrupo>(*dtm.QryNmIbraxAgru)),
       constructores_(static_cast<size_t>(trabajadores),
                      interfaz::TConstructorLinea(codigoEmpresa, settings)),
       limpieza_(pagina),
@@ -192,13 +231,19 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
         campos_->Leer(fila, f);
         l.Limpieza.Fila(f);
     }
+    // A process code that is no number leaves the row out below (Revisar); 0 picks no code here.
+    const qint64 ipro = EnteroAt(campos_->COD_IPRO, fila).value_or(0);
     const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
-                                                  campos_->COD_IPRO->AsIntegerAt(fila), f.OBS_ERVA);
+                                                  interfaz::Es16Bits(ipro) ? int(ipro) : 0,
+                                                  f.OBS_ERVA);
     l.Valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
     l.Debito = f.NAT_TRAN == QLatin1String("D");
     l.Codigo = codigo.value_or(QString());
     l.ClaveCodigo = interfaz::ClaveCodigo(l.Codigo);
-    const QString motivo = codigo ? campos_->Revisar(fila, l) : QString();
+    QString motivo = codigo ? campos_->Revisar(fila, l) : QString();
+    if (codigo && motivo.isEmpty() && clave_)
+        if (const auto malo = importes_.find(clave_->De(fila)); malo != importes_.end())
+            motivo = QStringLiteral("VAL_TRAN '%1' no es un número").arg(malo->second);
     if (codigo && motivo.isEmpty()) {
         l.Omision.clear();
         return;

@@ -22,10 +22,25 @@
 #include <unordered_map>
 #include <vector>
 
+// The grouping columns of a row as one text: a grouped row and the movements it sums give the
+// same. The fields are found once; reading is safe on several threads while the dataset stays
+// open and unchanged.
+class TClaveGrupo {
+public:
+    explicit TClaveGrupo(const TDataSet& q);
+    QString De(int fila) const;
+
+private:
+    std::vector<const TField*> textos_;
+    const TField* fecha_;
+};
+
 class TFilasInterfaz {
 public:
+    // `importes` (may be empty) must outlive the object.
     TFilasInterfaz(TDtmNmIbrax& dtm, std::int32_t codigoEmpresa, const TFormatSettings& settings,
-                   TTextFileWriter::CodePage pagina, int trabajadores);
+                   TTextFileWriter::CodePage pagina, int trabajadores,
+                   const TImportesNoNumericos& importes);
     ~TFilasInterfaz();
 
     // The stages for one run reporting to `info` and counting into `r`; valid while this
@@ -60,6 +75,8 @@ private:
     const TFormatSettings& settings_;
     TTextFileWriter::CodePage pagina_;
     std::unique_ptr<const TCampos> campos_;
+    const TImportesNoNumericos& importes_;
+    std::unique_ptr<const TClaveGrupo> clave_;   // only when some amount is no number
     std::vector<interfaz::TConstructorLinea> constructores_;   // one per worker
     interfaz::TContadorLineas contador_;
     interfaz::TLimpieza limpieza_;

@@ -9,14 +9,24 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 const QString SMsgGenerandoInterfaz = QStringLiteral("Generando Interfaz Contable...");
 const QString SufijoIncompleto = QStringLiteral(".incompleto");
 const QString SCondicionEmpresa = QStringLiteral(" AND (COD_EMPR = :P_COD_EMPR)");
+
+const QString SalidaEstandar = QStringLiteral("-");
+
+bool EsFlujo(const QString& archivo)
+{
+    if (archivo == SalidaEstandar) return true;
+    struct stat st {};
+    return ::stat(QFile::encodeName(archivo).constData(), &st) == 0
+           && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
 
 namespace {
 
@@ -32,21 +42,13 @@ void PonerParametros(TRemoteDataSet& q, TDateTime fecInic, TDateTime fecFina, st
     }
 }
 
-// Puts the finished file in place of the target in one rename, with the target's permissions.
-void Reemplazar(const QString& desde, const QString& hacia)
-{
-    if (QFile::exists(hacia))
-        QFile::setPermissions(desde, QFile::permissions(hacia));
-    if (std::rename(QFile::encodeName(desde).constData(), QFile::encodeName(hacia).constData()) != 0)
-        throw EInOutError(QStringLiteral("No se pudo reemplazar %1: %2")
-                              .arg(hacia, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
 // The file the run replaces: a link is followed, so that the link stays and the file it names
-// gets the lines. Something there that is not a regular file (a folder, a device) is refused
-// before the run rather than at its end.
+// gets the lines. A pipe or a character device gets them as a stream, as it is named; anything
+// else there that is not a regular file (a folder, a socket) is refused before the run rather
+// than at its end.
 QString Destino(const QString& archivo)
 {
+    if (EsFlujo(archivo)) return archivo;
     const QFileInfo info(archivo);
     QString destino = archivo;
     if (info.isSymLink())
@@ -57,6 +59,49 @@ QString Destino(const QString& archivo)
                                          "regular")
                               .arg(archivo));
     return destino;
+}
+
+// Only SQLite keeps a text in a numeric column, and only where the table (or a view in its
+// place) lacks the schema's check: a query of one row says whether the amounts need a look.
+bool ImportesPuedenSerTextos(TRemoteConnection* conexion)
+{
+    TRemoteDataSet q;
+    q.SetProviderName(QStringLiteral("DtsPTemporal"));
+    q.SetRemoteServer(conexion);
+    q.SetCommandText(QStringLiteral(
+        "SELECT 0{IF SQLITE} + (SELECT COUNT(*) FROM sqlite_master WHERE name = 'NM_NCMOV' AND "
+        "type IN ('table', 'view') AND sql NOT LIKE '%typeof(VAL_TRAN)%'){fi} AS N"
+        "{IF ORA} FROM DUAL{fi}"));
+    q.Open();
+    return q.FieldByName(QStringLiteral("N"))->AsInteger() > 0;
+}
+
+// The range's movements whose amount is no number. SUM reads a text as 0 or as its leading
+// digits ('12,50' as 12), so the grouped rows cannot show them. Elsewhere a NaN gives a NaN sum,
+// which the row's own checks refuse.
+TImportesNoNumericos ImportesNoNumericos(TRemoteDataSet& agrupado, const QString& filtro,
+                                         TDateTime fecInic, TDateTime fecFina, std::int16_t empresa)
+{
+    TImportesNoNumericos malos;
+    if (!filtro.startsWith(QLatin1String("WHERE"))
+        || !ImportesPuedenSerTextos(agrupado.RemoteServer()))
+        return malos;
+    TRemoteDataSet q;
+    q.SetProviderName(QStringLiteral("DtsPTemporal"));
+    q.SetRemoteServer(agrupado.RemoteServer());
+    q.SetCommandText(QStringLiteral("SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, "
+                                    "FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, "
+                                    "CAM_RELA, NAT_TRAN, CAST(VAL_TRAN AS VARCHAR(40)) AS TXT_VALO "
+                                    "FROM NM_NCMOV WHERE (")
+                     + filtro.mid(5)
+                     + QStringLiteral("\n) AND NOT (VAL_TRAN BETWEEN -1E308 AND 1E308)"));
+    PonerParametros(q, fecInic, fecFina, empresa);
+    q.Open();
+    const TClaveGrupo clave(q);
+    const TField* valor = q.FieldByName(QStringLiteral("TXT_VALO"));
+    for (int fila = 0; fila < q.RecordCount(); ++fila)
+        malos.emplace(clave.De(fila), valor->AsStringAt(fila));
+    return malos;
 }
 
 }  // namespace
@@ -122,6 +167,8 @@ int TGeneradorInterfaz::AbrirAgrupado(const QString& textoMovimientos, TDateTime
     q.SetCommandText(interfaz::TextoAgrupado(interfaz::ExtraerFiltro(textoMovimientos)));
     PonerParametros(q, fecInic, fecFina, empresa);
     q.Open();
+    importes_ = ImportesNoNumericos(q, interfaz::ExtraerFiltro(textoMovimientos), fecInic, fecFina,
+                                    empresa);
     return q.RecordCount();
 }
 
@@ -129,55 +176,81 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
                                       TResultadoInterfaz& r)
 {
     TTuberiaLineas tuberia(salida);
-    TFilasInterfaz filas(dtm_, codigoEmpresa_, settings_, salida.Page(), tuberia.Trabajadores());
+    TFilasInterfaz filas(dtm_, codigoEmpresa_, settings_, salida.Page(), tuberia.Trabajadores(),
+                         importes_);
     filas.Observador = observador_;
     const int total = dtm_.QryNmIbraxAgru->RecordCount();
     r.Detenido = tuberia.Ejecutar(total, filas.Etapas(info, r)) < total;
     filas.Conteos(r);
 }
 
+namespace {
+
+std::unique_ptr<TTextFileWriter> AbrirSalida(const QString& archivo, const QString& codePage)
+{
+    if (archivo == SalidaEstandar)
+        return std::make_unique<TTextFileWriter>(TTextFileWriter::Stream{STDOUT_FILENO},
+                                                 QStringLiteral("la salida estándar"), codePage);
+    const QString destino = Destino(archivo);
+    return std::make_unique<TTextFileWriter>(destino, codePage, destino + SufijoIncompleto);
+}
+
+// What became of the files after a failed run, for its message.
+QString NotaArchivos(const TTextFileWriter& salida, const QString& archivo)
+{
+    if (salida.IsStream())
+        return QStringLiteral(" Las líneas generadas hasta el error ya se escribieron en %1.")
+            .arg(salida.FileName());
+    if (salida.Replaced())
+        return QStringLiteral(" El archivo %1 ya tiene las líneas nuevas.").arg(archivo);
+    if (salida.AtPartial())
+        return QStringLiteral(" Las líneas generadas hasta el error quedaron en %1%2; el archivo "
+                              "%3 no se tocó.")
+            .arg(salida.PartialName(),
+                 salida.PartialWasThere()
+                     ? QStringLiteral(" (en lugar del que dejó una corrida anterior)")
+                     : QString(),
+                 archivo);
+    return QStringLiteral(" El archivo %1 no se tocó.").arg(archivo);
+}
+
+}  // namespace
+
 TResultadoInterfaz TGeneradorInterfaz::Generar(
     const QString& archivo, const QString& codePage,
     const std::function<std::unique_ptr<IInfoProceso>()>& crearInfo)
 {
-    // The lines go to "<file>.incompleto" first: a finished or stopped run then replaces the
-    // target with it in one rename; a failed one leaves the target alone and the lines so far
-    // beside it.
-    const QString destino = Destino(archivo);
-    const QString parcial = ArchivoParcial(archivo);
-    TTextFileWriter salida(parcial, codePage);
+    // The lines stream into a file of their own: a finished run then replaces the target with
+    // it in one rename; a failed or stopped one leaves the target alone and the lines so far in
+    // "<file>.incompleto" beside it.
+    const std::unique_ptr<TTextFileWriter> salida = AbrirSalida(archivo, codePage);
     const std::unique_ptr<IInfoProceso> info = crearInfo();
     info->Inicializar(dtm_.QryNmIbraxAgru->RecordCount(), true);
     info->MensajeDelProceso(SMsgGenerandoInterfaz);
 
     TResultadoInterfaz r;
+    if (salida->PartialWasThere()) r.ParcialAnterior = salida->PartialName();
     std::exception_ptr error;
     try {
-        GenerarFilas(*info, salida, r);
+        GenerarFilas(*info, *salida, r);
     } catch (...) {
         error = std::current_exception();
     }
-    bool escrito = false;
     try {
-        salida.Commit();
-        escrito = true;
-        if (!error) {
-            if (observador_) observador_->Escrito(parcial, destino, r);
-            Reemplazar(parcial, destino);
-            if (observador_) observador_->Reemplazado(destino);
+        if (error || r.Detenido) {
+            salida->KeepPartial();
+        } else {
+            if (observador_) observador_->Escrito(salida->ReadBackPath(), salida->FileName(), r);
+            salida->Commit();
+            if (observador_ && salida->Replaced()) observador_->Reemplazado(salida->FileName());
         }
     } catch (...) {
         if (!error)
             error = std::current_exception();
-        else
-            escrito = false;
     }
     info->Finalizar();
-    if (error && escrito && QFile::exists(parcial))
-        RelanzarConNota(error, QStringLiteral(" Las líneas generadas hasta el error quedaron en "
-                                              "%1; el archivo %2 no se tocó.")
-                                   .arg(parcial, archivo));
     if (error)
-        RelanzarConNota(error, QStringLiteral(" El archivo %1 no se tocó.").arg(archivo));
+        RelanzarConNota(error, NotaArchivos(*salida, archivo));
+    if (r.Detenido && salida->AtPartial()) r.Parcial = salida->PartialName();
     return r;
 }

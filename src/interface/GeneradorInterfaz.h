@@ -2,10 +2,11 @@
 // grouped query from the movement query's filter, walks its rows, looks up the four names,
 // numbers the lines per document code and streams the 19-field lines to a text file, reporting
 // its progress through IInfoProceso. The selection form and the command line both run it, so
-// they share one road (PrepararQryNmIbrax included). The lines go to "<file>.incompleto" beside
-// the target, which replaces the target when the rows are exhausted or the user stopped; after
-// an error the target stays as it was and the lines so far stay in "<file>.incompleto", named in
-// the error's message; a write failure leaves the old file in place. Rows with data that cannot
+// they share one road (PrepararQryNmIbrax included). The lines stream into a file of their own
+// that replaces the target when the rows are exhausted; after an error or a stop the target stays
+// as it was and the lines so far are left in "<file>.incompleto", named in the error's message
+// or the result; a write failure leaves the old file in place. A pipe, a character device or
+// standard output ("-") get the lines as a stream. Rows with data that cannot
 // be written right (unknown document type, codes beyond 16 bits, an amount that is not a finite
 // number or does not fit its field) are left out and counted. Errors are the platform's
 // exceptions. Does not own the data module. Called from one thread; rows are read and lines
@@ -25,10 +26,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 extern const QString SMsgGenerandoInterfaz;   // "Generando Interfaz Contable..."
 extern const QString SufijoIncompleto;        // ".incompleto"
 extern const QString SCondicionEmpresa;       // " AND (COD_EMPR = :P_COD_EMPR)"
+extern const QString SalidaEstandar;          // "-": the lines to standard output
+
+// Whether `archivo` gets the lines as a stream: standard output, or a name that leads to a
+// pipe or a character device.
+bool EsFlujo(const QString& archivo);
 
 // The file a run writes its lines to before they replace `archivo`: beside it, or beside the
 // file it names when it is a link. EInOutError when what is there is not a regular file.
@@ -56,9 +63,15 @@ struct TResultadoInterfaz {
     std::int32_t ValoresConControl = 0;      // values whose control characters became blanks
     std::int32_t ValoresConTerminador = 0;   // values holding "%" (a warning)
     std::int32_t ValoresFueraDePagina = 0;   // values with characters the code page lacks
-    bool Detenido = false;           // the user stopped the run
+    bool Detenido = false;           // the user stopped the run: the target was not touched
+    QString Parcial;                 // after a stop, the file holding the lines so far
+    QString ParcialAnterior;         // a partial file of an earlier run that this run replaced
     QMap<QString, TTotalesCodigo> PorCodigo;
 };
+
+// Movements whose amount is no number (a text where the table lacks its check, NaN), by the
+// key of their group (TClaveGrupo), with the amount as the database holds it.
+using TImportesNoNumericos = std::unordered_map<QString, QString>;
 
 class TGeneradorInterfaz {
 public:
@@ -67,11 +80,14 @@ public:
 
     // Closes the grouped query, sets its text around the filter of the movement query's command
     // text and its two dates, and opens it. Returns its row count; 0 means nothing to write.
+    // Also looks for the range's movements whose amount is no number: their groups' sums would
+    // hide them, so Generar leaves those rows out.
     int AbrirAgrupado(const QString& textoMovimientos, TDateTime fecInic, TDateTime fecFina);
 
     // Walks the open grouped query into the file. crearInfo makes the progress receiver once
     // the file is open; it is initialised, driven and finalised here. When the loop fails it
-    // raises after keeping the lines so far in "<file>.incompleto".
+    // raises after keeping the lines so far in "<file>.incompleto"; after a stop they are
+    // there too (Parcial).
     TResultadoInterfaz Generar(const QString& archivo, const QString& codePage,
                                const std::function<std::unique_ptr<IInfoProceso>()>& crearInfo);
 
@@ -85,4 +101,5 @@ private:
     std::int32_t codigoEmpresa_;
     TFormatSettings settings_;   // a copy: callers pass temporaries
     IObservadorInterfaz* observador_ = nullptr;
+    TImportesNoNumericos importes_;
 };

@@ -14,7 +14,8 @@ public:
     // A line was numbered: its row of the grouped query (still open) and its document code, in
     // the order the file holds the lines.
     virtual void Linea(int registro, const QString& codigo) = 0;
-    // The lines are complete and on disk in `parcial`, which replaces `destino` next.
+    // The lines are complete and can be read from `parcial` (empty for a stream, which cannot
+    // be read back); the file replaces `destino` next.
     virtual void Escrito(const QString& parcial, const QString& destino,
                          const TResultadoInterfaz& r) = 0;
     // `destino` now holds the new lines.

@@ -42,8 +42,8 @@ const QString SMsgSinRegistros = QStringLiteral("Debe seleccionar registros para
 const QString SMsgFechaInicial = QStringLiteral("Fecha inicial no válida.");
 const QString SMsgFechaFinal = QStringLiteral("Fecha final no válida.");
 const QString SMsgTerminado = QStringLiteral("Proceso Terminado Exitosamente...");
-const QString SMsgDetenido =
-    QStringLiteral("Proceso detenido por el usuario. Se escribieron %1 de %2 líneas en el archivo.");
+const QString SMsgDetenido = QStringLiteral(
+    "Proceso detenido por el usuario. %1 de %2 líneas quedaron en %3; el archivo %4 no se tocó.");
 const QString SMsgOmitidas = QStringLiteral(
     "Proceso terminado con %1 registro(s) omitido(s) por tipo de documento desconocido o "
     "datos no válidos.");
@@ -403,10 +403,11 @@ void TFrmNmIbrax::MostrarFin(const TResultadoInterfaz& r, int filas, TDtmGnLibre
 {
     const QString archivo = QDir::toNativeSeparators(SaveDialog->FileName);
     if (r.Detenido) {
-        // The file keeps the lines written so far; saying "successfully" would hide that.
+        // The last good file stays; the lines so far are beside it, under their own name.
+        const QString parcial = QDir::toNativeSeparators(r.Parcial);
         MostrarEstado(QStringLiteral("Proceso detenido: %1 de %2 líneas en %3")
-                          .arg(Cantidad(r.Lineas), Cantidad(filas), archivo));
-        QString mensaje = SMsgDetenido.arg(Cantidad(r.Lineas), Cantidad(filas));
+                          .arg(Cantidad(r.Lineas), Cantidad(filas), parcial));
+        QString mensaje = SMsgDetenido.arg(Cantidad(r.Lineas), Cantidad(filas), parcial, archivo);
         if (r.Omitidas > 0)
             mensaje += QLatin1Char('\n') + SMsgOmitidas.arg(r.Omitidas);
         MessageBoxes().Warning(this, mensaje);

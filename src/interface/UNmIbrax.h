@@ -27,7 +27,7 @@ extern const QString SMsgSinRegistros;      // "Debe seleccionar registros para 
 extern const QString SMsgFechaInicial;      // "Fecha inicial no válida."
 extern const QString SMsgFechaFinal;        // "Fecha final no válida."
 extern const QString SMsgTerminado;         // "Proceso Terminado Exitosamente..."
-extern const QString SMsgDetenido;          // after a stop: lines written of the rows
+extern const QString SMsgDetenido;          // after a stop: lines kept of the rows, both files
 extern const QString SMsgOmitidas;          // rows left out for an unknown document type
 extern const QString SMsgConsultando;       // "Consultando movimientos..."
 extern const QString SMsgConsultaDetenida;  // the grouped query stopped: no file

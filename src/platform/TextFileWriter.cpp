@@ -2,15 +2,16 @@
 
 #include "Exceptions.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
 
-#ifdef __linux__
 #include <fcntl.h>
-#endif
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +20,10 @@ const QString SCannotCreate = QStringLiteral("No se puede crear el archivo %1: %
 const QString SCannotWrite = QStringLiteral("No se puede escribir el archivo %1: %2");
 const QString SAlreadyClosed = QStringLiteral("El archivo %1 ya fue cerrado");
 const QString SNotRegular = QStringLiteral("no es un archivo regular");
+const QString SNotWritable = QStringLiteral("no tiene permiso para escribirlo");
+const QString SCannotReplace = QStringLiteral("No se pudo reemplazar %1: %2");
+const QString SCannotSyncFolder =
+    QStringLiteral("Se escribió %1, pero no se pudo asegurar en el disco su carpeta: %2");
 const QString SUnknownCodePage = QStringLiteral("Página de códigos desconocida: %1");
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes the page leaves undefined map to the C1
@@ -94,55 +99,122 @@ QByteArray TTextFileWriter::Encode(const QString& text, CodePage codePage)
     return out;
 }
 
-TTextFileWriter::TTextFileWriter(const QString& fileName, const QString& codePage)
-    : fileName_(fileName), codePage_(ParseCodePage(codePage)), file_(std::make_unique<QSaveFile>(fileName))
+namespace {
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+QString Reason(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+}  // namespace
+
+TTextFileWriter::TTextFileWriter(const QString& fileName, const QString& codePage,
+                                 const QString& partialName)
+    : fileName_(fileName),
+      partialName_(partialName.isEmpty() ? fileName + QStringLiteral(".part") : partialName),
+      codePage_(ParseCodePage(codePage))
 {
-    // The rename would replace a device or a folder entry, not write into it.
-    const QFileInfo target(fileName);
-    if (target.exists() && !target.isFile()) {
-        file_.reset();
-        throw EInOutError(SCannotCreate.arg(fileName, SNotRegular));
-    }
-    // Our own buffer does the batching; a second one inside the device would only copy.
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail(SCannotCreate);
+    open();
     buffer_.reserve(BufferSize + 1024);
+}
+
+TTextFileWriter::TTextFileWriter(Stream stream, const QString& fileName, const QString& codePage)
+    : fileName_(fileName), codePage_(ParseCodePage(codePage)), fd_(stream.fd), ownsFd_(false),
+      stream_(true)
+{
+    buffer_.reserve(BufferSize + 1024);
+}
+
+void TTextFileWriter::open()
+{
+    const QByteArray target = Native(fileName_);
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0) {
+        // A pipe or a terminal cannot be replaced, only written to: the lines go as a stream.
+        if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) {
+            stream_ = true;
+            fd_ = ::open(target.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd_ < 0) fail(SCannotCreate, errno);
+            return;
+        }
+        // The rename would replace a device or a folder entry, not write into it.
+        if (!S_ISREG(st.st_mode))
+            throw EInOutError(SCannotCreate.arg(fileName_, SNotRegular));
+        // The folder may let us replace a file its owner made read-only: that is not ours to do.
+        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) {
+            const int code = errno;
+            throw EInOutError(
+                SCannotCreate.arg(fileName_, code == EACCES ? SNotWritable : Reason(code)));
+        }
+    }
+    // Whatever is at the partial name is replaced at the end, never opened: a link there would
+    // send the lines into the file it names.
+    const QByteArray partial = Native(partialName_);
+    struct stat pst {};
+    if (::lstat(partial.constData(), &pst) == 0) {
+        if (!S_ISREG(pst.st_mode) && !S_ISLNK(pst.st_mode))
+            throw EInOutError(SCannotCreate.arg(partialName_, SNotRegular));
+        partialWasThere_ = true;
+    }
+    const QByteArray folder = Native(QFileInfo(fileName_).absolutePath());
+#ifdef O_TMPFILE
+    fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+        unnamed_ = true;
+        return;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        fail(SCannotCreate, errno);
+#endif
+    // No unnamed files here: the lines stream into the partial name, created new.
+    if (partialWasThere_ && ::unlink(partial.constData()) != 0)
+        throw EInOutError(SCannotCreate.arg(partialName_, Reason(errno)));
+    fd_ = ::open(partial.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) fail(SCannotCreate, errno);
+    atPartial_ = true;
 }
 
 TTextFileWriter::~TTextFileWriter()
 {
-    if (file_ && !committed_)
-        file_->cancelWriting();   // the temporary file goes away with the QSaveFile
+    discard();
 }
 
-void TTextFileWriter::fail(const QString& pattern, QString reason)
+void TTextFileWriter::discard() noexcept
 {
-    if (reason.isEmpty())
-        reason = file_->errorString();
-    file_->cancelWriting();
-    file_.reset();
-    throw EInOutError(pattern.arg(fileName_, reason));
+    if (fd_ >= 0 && ownsFd_) ::close(fd_);
+    // A named partial file of a run that neither finished nor kept its lines goes.
+    if (fd_ >= 0 && atPartial_ && !closed_) {
+        ::unlink(Native(partialName_).constData());
+        atPartial_ = false;
+    }
+    fd_ = -1;
+    closed_ = true;
+}
+
+void TTextFileWriter::fail(const QString& pattern, int code)
+{
+    discard();
+    throw EInOutError(pattern.arg(fileName_, Reason(code)));
 }
 
 void TTextFileWriter::checkOpen() const
 {
-    if (!file_ || committed_)
+    if (fd_ < 0 || closed_)
         throw EInOutError(SAlreadyClosed.arg(fileName_));
 }
 
 void TTextFileWriter::flushBuffer()
 {
-    if (buffer_.isEmpty())
-        return;
-    errno = 0;
-    const qint64 written = file_->write(buffer_);
-    if (written != buffer_.size()) {
-        // The device reports an unbuffered write failure as "Unknown error"; errno has the reason.
-        const int code = errno;
-        fail(SCannotWrite, code != 0 ? QString::fromLocal8Bit(std::strerror(code)) : QString());
+    const char* data = buffer_.constData();
+    qsizetype left = buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail(SCannotWrite, n < 0 ? errno : ENOSPC);
+        data += n;
+        left -= n;
+        written_ += n;
     }
     buffer_.truncate(0);   // keeps the room
-    written_ += written;
     StartWriteBack();
 }
 
@@ -152,12 +224,56 @@ void TTextFileWriter::StartWriteBack()
     // The commit waits until the data is on disk; asking the kernel to start writing every few
     // megabytes leaves that wait the last stretch only, not the whole file.
     constexpr qint64 Stretch = 8 * 1024 * 1024;
-    if (written_ - startedWriteBack_ < Stretch)
+    if (stream_ || written_ - startedWriteBack_ < Stretch)
         return;
-    sync_file_range(file_->handle(), startedWriteBack_, written_ - startedWriteBack_,
+    sync_file_range(fd_, startedWriteBack_, written_ - startedWriteBack_,
                     SYNC_FILE_RANGE_WRITE);   // a hint: its failure changes nothing
     startedWriteBack_ = written_;
 #endif
+}
+
+void TTextFileWriter::syncData()
+{
+    if (::fdatasync(fd_) != 0) fail(SCannotWrite, errno);
+}
+
+QString TTextFileWriter::ReadBackPath()
+{
+    checkOpen();
+    flushBuffer();
+    if (stream_) return {};
+    return QStringLiteral("/proc/self/fd/%1").arg(fd_);
+}
+
+void TTextFileWriter::linkAtPartial()
+{
+    if (!unnamed_) return;   // already there
+    const QByteArray partial = Native(partialName_);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    for (int intento = 0; intento < 2; ++intento) {
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, partial.constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            unnamed_ = false;
+            atPartial_ = true;
+            return;
+        }
+        // An earlier run's partial file (or a link) is replaced, not written through.
+        if (errno != EEXIST || ::unlink(partial.constData()) != 0) break;
+    }
+    const int code = errno;
+    discard();
+    throw EInOutError(SCannotWrite.arg(partialName_, Reason(code)));
+}
+
+void TTextFileWriter::syncFolder()
+{
+    const QByteArray folder = Native(QFileInfo(fileName_).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int code = dir < 0 || ::fsync(dir) != 0 ? errno : 0;
+    if (dir >= 0) ::close(dir);
+    // Some file systems cannot sync a folder (EINVAL): their rename is as durable as it gets.
+    if (code != 0 && code != EINVAL)
+        throw EInOutError(SCannotSyncFolder.arg(fileName_, Reason(code)));
 }
 
 void TTextFileWriter::Write(const QString& text)
@@ -190,7 +306,37 @@ void TTextFileWriter::Commit()
 {
     checkOpen();
     flushBuffer();
-    if (!file_->commit())
-        fail(SCannotWrite);
+    if (!stream_) {
+        syncData();
+        // The new file takes the old one's permissions, as a file written in place would keep.
+        struct stat st {};
+        if (::stat(Native(fileName_).constData(), &st) == 0)
+            ::fchmod(fd_, st.st_mode & 07777);
+        linkAtPartial();
+        if (::rename(Native(partialName_).constData(), Native(fileName_).constData()) != 0) {
+            const int code = errno;
+            closed_ = true;   // the complete lines stay at the partial name
+            discard();
+            throw EInOutError(SCannotReplace.arg(fileName_, Reason(code)));
+        }
+        replaced_ = true;
+        atPartial_ = false;
+    }
     committed_ = true;
+    closed_ = true;
+    discard();
+    if (!stream_) syncFolder();
+}
+
+void TTextFileWriter::KeepPartial()
+{
+    checkOpen();
+    flushBuffer();
+    if (!stream_) {
+        syncData();
+        linkAtPartial();
+    }
+    closed_ = true;
+    discard();
+    if (!stream_) syncFolder();
 }

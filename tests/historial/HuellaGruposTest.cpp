@@ -171,7 +171,9 @@ TEST_F(HuellaGruposTest, StoppedRunFingerprintsTheLinesItWrote)
     const TRegistroCorrida r = c.Generar(salida);
     EXPECT_EQ(r.Resultado, TResultadoCorrida::Detenida);
     EXPECT_EQ(r.Lineas, 3);
-    EXPECT_EQ(r.ShaArchivo, Sha(salida));
+    // A stop keeps the old file (the lines so far go beside it): there is no new file to hash.
+    EXPECT_TRUE(r.ShaArchivo.isEmpty());
+    EXPECT_FALSE(QFile::exists(salida));
     int grupos = 0;
     for (const TCodigoCorrida& cod : r.Codigos) grupos += int(cod.Grupos.size() / 8);
     EXPECT_EQ(grupos, 3);

@@ -160,15 +160,22 @@ TEST_F(GeneradorInterfazTest, ReportsToTheWindowInOrder)
     EXPECT_EQ(g.info.Terminados, 10);
 }
 
-TEST_F(GeneradorInterfazTest, StopAfterSomeRowsWritesTheLinesSoFar)
+TEST_F(GeneradorInterfazTest, Regression_StopReplacedTheOldFileWithTheLinesSoFar)
 {
+    {
+        QFile viejo(salida);
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("el mes pasado\r\n");
+    }
     Generador g(ParametrosSqlite(db));
     g.info.DetenerTras = 3;
     g.Abrir();
     const TResultadoInterfaz r = g.Generar(salida);
     EXPECT_TRUE(r.Detenido);
     EXPECT_EQ(r.Lineas, 3);
-    EXPECT_EQ(Bytes(salida), Primeras(3));
+    EXPECT_EQ(Bytes(salida), QByteArray("el mes pasado\r\n"));
+    EXPECT_EQ(r.Parcial, salida + SufijoIncompleto);
+    EXPECT_EQ(Bytes(r.Parcial), Primeras(3));
 }
 
 TEST_F(GeneradorInterfazTest, Regression_ErrorPartWayReplacedTheOldFile)

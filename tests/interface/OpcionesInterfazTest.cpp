@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -158,19 +159,21 @@ TEST(TProgresoTerminal, Regression_CtrlCDuringTheQueryKilledTheProgram)
     sigaction(SIGINT, &antes, nullptr);
 }
 
+// A statement that never returns (a server that stopped answering) ignores any stop request:
+// the second Ctrl-C ends the process at once, whatever it is waiting for.
 TEST(TProgresoTerminal, Regression_SecondCtrlCCouldNotEndAStalledLookup)
 {
-    struct sigaction antes {};
-    sigaction(SIGINT, nullptr, &antes);
-    std::signal(SIGINT, SIG_DFL);
-    ASSERT_TRUE(TProgresoTerminal::InstalarCtrlC());
-    TProgresoTerminal::InterrumpirConsultas(false);
-    Interrupcion::Reiniciar();
-    std::raise(SIGINT);
-    std::raise(SIGINT);
-    EXPECT_TRUE(Interrupcion::Solicitada());
-    Interrupcion::Reiniciar();
-    sigaction(SIGINT, &antes, nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGINT, SIG_DFL);
+            TProgresoTerminal::InstalarCtrlC();
+            TProgresoTerminal::InterrumpirConsultas(false);
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            std::_Exit(0);   // not reached
+        },
+        testing::ExitedWithCode(130), "segundo Ctrl-C");
 }
 
 TEST(LeerOpciones, HelpNeedsNothingElse)

@@ -28,6 +28,7 @@
 
 #include <atomic>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -287,10 +288,17 @@ TEST_F(UNmIbraxTest, StopPressedAsTheQueryEndsKeepsTheOldFile)
     EXPECT_FALSE(Interrupcion::Solicitada());
 }
 
-TEST_F(UNmIbraxTest, StoppedRunSaysStoppedAndHowManyLinesInsteadOfSuccess)
+// A stop says so (no success), keeps the last good file and leaves the lines so far beside it,
+// naming both files.
+TEST_F(UNmIbraxTest, Regression_StopReplacedTheLastGoodFileWithAPartialOne)
 {
     ConsultarEnero();
     dialogo->Answer = Archivo();
+    {
+        QFile viejo(Archivo());
+        ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+        viejo.write("archivo anterior\r\n");
+    }
     // The stop button of the progress window, pressed once the first row is announced.
     QTimer reloj;
     reloj.setInterval(0);
@@ -305,10 +313,16 @@ TEST_F(UNmIbraxTest, StoppedRunSaysStoppedAndHowManyLinesInsteadOfSuccess)
     form->BitBtnAceptaClick();
     EXPECT_TRUE(mensajes->Informations.isEmpty()) << "a partial file is no success";
     ASSERT_EQ(mensajes->Warnings.size(), 1);
-    EXPECT_EQ(mensajes->Warnings[0], SMsgDetenido.arg(QStringLiteral("1"), QStringLiteral("10")));
+    const QString parcial = Archivo() + QStringLiteral(".incompleto");
+    EXPECT_EQ(mensajes->Warnings[0],
+              SMsgDetenido.arg(QStringLiteral("1"), QStringLiteral("10"),
+                               QDir::toNativeSeparators(parcial), QDir::toNativeSeparators(Archivo())));
     QFile f(Archivo());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().count("\r\n"), 1) << "the file keeps the lines written so far";
+    EXPECT_EQ(f.readAll(), QByteArray("archivo anterior\r\n"));
+    QFile p(parcial);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_EQ(p.readAll().count("\r\n"), 1) << "the lines written so far";
 }
 
 TEST_F(UNmIbraxTest, RangeWithoutMovementsTellsWhyInTheStatusBand)

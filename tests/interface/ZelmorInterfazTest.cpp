@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -239,12 +245,36 @@ const CasoComando kCasos[] = {
     {"Regression_LongAmountLostItsLeadingDigits",
      "UPDATE NM_NCMOV SET VAL_TRAN = 123456789012345678 WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
      "no cabe", TArchivo::Reemplazado, 8},
+    // Amounts that are no numbers where the table lacks the schema's check: SUM would read them
+    // as 0 or as their leading digits. Movement 5 shares its group with movement 4.
+    {"Regression_TextAmountWasWrittenAsZero", "UPDATE NM_NCMOV SET VAL_TRAN = 'abc' WHERE RMT_MOVI = 5;",
+     kNormal, nullptr, 1, "VAL_TRAN 'abc' no es un número (cuenta CUENTA51, documento DOC-2026",
+     TArchivo::Reemplazado, 8, false, true},
+    {"Regression_NaNAmountWasWrittenAsZero", "UPDATE NM_NCMOV SET VAL_TRAN = 'NaN' WHERE RMT_MOVI = 1;",
+     kNormal, nullptr, 1, "VAL_TRAN 'NaN' no es un número (cuenta 510506, documento 123)",
+     TArchivo::Reemplazado, 8, false, true},
+    {"Regression_AmountWithACommaWasWrittenAsItsWholePart",
+     "UPDATE NM_NCMOV SET VAL_TRAN = '12,50' WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "VAL_TRAN '12,50' no es un número", TArchivo::Reemplazado, 8, false, true},
+    {"Regression_HugeAmountWasWrittenWithAnExponent",
+     "UPDATE NM_NCMOV SET VAL_TRAN = 1e300 WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "el valor 1E300 no se puede escribir sin exponente", TArchivo::Reemplazado, 8},
+    {"Regression_TinyAmountWasWrittenWithAnExponent",
+     "UPDATE NM_NCMOV SET VAL_TRAN = 1e-300 WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "no se puede escribir sin exponente", TArchivo::Reemplazado, 8},
+    {"Regression_TextInAProcessCodeStoppedTheRunInEnglish",
+     "UPDATE NM_NCMOV SET COD_IPRO = 'x' WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "COD_IPRO 'x' no es un número entero (cuenta 510506, documento 123)", TArchivo::Reemplazado, 8},
+    {"Regression_TextInAConceptCodeStoppedTheRunInEnglish",
+     "UPDATE NM_NCMOV SET COD_CONC = 'uno' WHERE RMT_MOVI = 1;", kNormal, nullptr, 1,
+     "COD_CONC 'uno' no es un número entero", TArchivo::Reemplazado, 8},
     // Errors part-way keep the old file.
     {"Regression_MissingLookupTableReplacedTheFile", "DROP TABLE NM_TNOMI;", kNormal, nullptr, 1,
      "NM_TNOMI", TArchivo::Intacto, 0, true},
+    // A report that cannot be written is refused before the run, so it can hide no run's error.
     {"Regression_FailedReportHidTheRunsError", "DROP TABLE NM_TNOMI;",
      "-f 2026-01-01 -t 2026-01-31 -c 340 --database {db} -o {out} --error-report no-existe/r.pdf",
-     nullptr, 1, "NM_TNOMI", TArchivo::Intacto, 0, true},
+     nullptr, 2, "no-existe no existe", TArchivo::Intacto},
     {"Regression_BadPayrollClassReplacedTheFile",
      "UPDATE NM_NCMOV SET CAM_RELA = 'Q1' WHERE RMT_MOVI = 9;", kNormal, nullptr, 1,
      ".incompleto", TArchivo::Intacto, 0, true},
@@ -368,36 +398,330 @@ TEST_F(ComandoInterfazLimites, Regression_SigintIgnoredAtStartWasHandled)
     EXPECT_FALSE(Termino(p, 700)) << "a background run stopped on SIGINT";
 }
 
+// A listening socket that never answers stands for a server that stopped answering.
+struct TServidorMudo {
+    TServidorMudo()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir);
+        ::listen(fd, 8);
+        socklen_t largo = sizeof dir;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&dir), &largo);
+        puerto = ntohs(dir.sin_port);
+    }
+    ~TServidorMudo() { ::close(fd); }
+    // A configuration whose alias waits `segundos` for it.
+    QString Ini(const QTemporaryDir& carpeta, int segundos = 60) const
+    {
+        const QString ini = carpeta.filePath(QStringLiteral("zelmor.ini"));
+        Escribir(ini, QStringLiteral("[Alias:PG]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\n"
+                                     "DATABASE=x\nUSER_NAME=x\nCONNECT_TIMEOUT=%2\n")
+                          .arg(puerto)
+                          .arg(segundos)
+                          .toUtf8());
+        return ini;
+    }
+    int fd = -1;
+    int puerto = 0;
+};
+
 // A server that takes the connection and never answers: the kernel accepts it into the listen
 // queue, and nobody reads. The run must end with an error well within its bound.
 TEST(ComandoInterfazPostgres, Regression_ServerThatNeverAnswersHungTheRun)
 {
-    const int escucha = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(escucha, 0);
-    sockaddr_in dir{};
-    dir.sin_family = AF_INET;
-    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(escucha, reinterpret_cast<sockaddr*>(&dir), sizeof dir), 0);
-    ASSERT_EQ(::listen(escucha, 8), 0);
-    socklen_t largo = sizeof dir;
-    ::getsockname(escucha, reinterpret_cast<sockaddr*>(&dir), &largo);
-
+    const TServidorMudo servidor;
     QTemporaryDir carpeta;
-    const QString ini = carpeta.filePath(QStringLiteral("zelmor.ini"));
-    Escribir(ini, QStringLiteral("[Alias:PG]\nDriverID=PG\nSERVER=127.0.0.1\nPORT=%1\nDATABASE=x\n"
-                                 "USER_NAME=x\nCONNECT_TIMEOUT=2\n")
-                      .arg(ntohs(dir.sin_port))
-                      .toUtf8());
+    const QString ini = servidor.Ini(carpeta, 2);
     QProcess p;
     p.start(Comando(), {QStringLiteral("-f"), QStringLiteral("2026-01-01"), QStringLiteral("-t"),
                         QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
                         QStringLiteral("--config"), ini, QStringLiteral("-o"),
                         carpeta.filePath(QStringLiteral("x.txt"))});
-    const bool termino = Termino(p, 20000);
-    ::close(escucha);
-    ASSERT_TRUE(termino) << "still connecting after 20 s";
+    ASSERT_TRUE(Termino(p, 20000)) << "still connecting after 20 s";
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("timeout")));
+}
+
+// Output targets other than a plain file, and the files around the target.
+class ComandoInterfazSalidas : public ComandoInterfazLimites {
+protected:
+    // Runs the command in the test's folder with `extra` replacing the "-o <out>" pair.
+    int Correr(const QStringList& extra, QProcess& p)
+    {
+        QStringList a = args.mid(0, args.size() - 2) + extra;
+        p.setWorkingDirectory(dir.path());
+        p.start(Comando(), a);
+        if (!Termino(p, 30000)) return -1;
+        salida = p.readAllStandardOutput();
+        errores = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QByteArray salida;
+    QString errores;
+};
+
+TEST_F(ComandoInterfazSalidas, Regression_DashWroteAFileNamedDash)
+{
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), QStringLiteral("-")}, p), 0) << errores.toStdString();
+    EXPECT_EQ(salida, Bytes(Dorado)) << "the lines, and nothing else, on standard output";
+    EXPECT_TRUE(errores.contains(QStringLiteral("Archivo: salida estándar")));
+    EXPECT_TRUE(errores.contains(QStringLiteral("Total: 9 líneas"))) << errores.toStdString();
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazSalidas, Regression_PipeAsOutputFailedAfterTheWholeRun)
+{
+    QProcess p;   // its standard output is a pipe
+    EXPECT_EQ(Correr({QStringLiteral("-o"), QStringLiteral("/dev/stdout")}, p), 0)
+        << errores.toStdString();
+    EXPECT_TRUE(salida.startsWith(Bytes(Dorado))) << salida.toStdString();
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazSalidas, Regression_EmptyOutputRanTheWholeJob)
+{
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), QString()}, p), 2) << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("vacío"))) << errores.toStdString();
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+TEST_F(ComandoInterfazSalidas, Regression_ErrorReportOnAFifoReplacedIt)
+{
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("reporte")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), out, QStringLiteral("--error-report"),
+                      QString::fromLocal8Bit(fifo)}, p), 2)
+        << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("no es un archivo regular"))) << errores.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(Bytes(out), Viejo);
+}
+
+// A link at "<out>.incompleto" (left there by someone) is replaced, never written through: not
+// on success, not when an error keeps the lines so far.
+TEST_F(ComandoInterfazSalidas, Regression_LinkAtThePartialNameWasFollowed)
+{
+    const QString victima = dir.filePath(QStringLiteral("victima.txt"));
+    const QString parcial = out + QStringLiteral(".incompleto");
+    Escribir(victima, "de otro\r\n");
+    for (const bool conError : {false, true}) {
+        SCOPED_TRACE(conError ? "error part-way" : "complete run");
+        QFile::remove(parcial);
+        ASSERT_TRUE(QFile::link(victima, parcial));
+        if (conError) EjecutarScriptSqlite(db, QStringLiteral("DROP TABLE NM_TNOMI;"));
+        QProcess p;
+        EXPECT_EQ(Correr({QStringLiteral("-o"), out}, p), conError ? 1 : 0) << errores.toStdString();
+        EXPECT_EQ(Bytes(victima), QByteArray("de otro\r\n"));
+        EXPECT_FALSE(QFileInfo(out).isSymLink());
+        EXPECT_FALSE(QFileInfo(parcial).isSymLink());
+        EXPECT_TRUE(errores.contains(QStringLiteral("corrida anterior"))) << errores.toStdString();
+        if (conError) {
+            EXPECT_EQ(Bytes(out), Bytes(Dorado));   // the first round's file stays
+            EXPECT_TRUE(QFileInfo(parcial).isFile());
+            EXPECT_TRUE(errores.contains(parcial)) << errores.toStdString();
+        } else {
+            EXPECT_EQ(Bytes(out), Bytes(Dorado));
+            EXPECT_FALSE(QFileInfo::exists(parcial));
+        }
+    }
+}
+
+// As root the check runs as nobody, the way another user meets root's file.
+TEST_F(ComandoInterfazSalidas, Regression_ReadOnlyFileOfAnotherUserWasReplaced)
+{
+    ASSERT_TRUE(QFile::setPermissions(out, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                               QFileDevice::ReadOther));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    ::chmod(QFile::encodeName(db).constData(), 0644);
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    if (geteuid() == 0)
+        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"),
+                                                       QStringLiteral("--regid=65534"),
+                                                       QStringLiteral("--clear-groups"), Comando()}
+                                               + args);
+    else
+        p.start(Comando(), args);
+    ASSERT_TRUE(Termino(p, 30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 2) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("no tiene permiso para escribirlo"))) << texto.toStdString();
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(Restantes(), (QStringList{"fixture.sqlite", "interfaz.txt"}));
+}
+
+// The log table's rows of company 0 and session 0 are other runs': the report has this run's
+// one row left out, on one page.
+TEST_F(ComandoInterfazSalidas, Regression_ReportPrintedOtherRunsLogRows)
+{
+    EjecutarScriptSqlite(db, QStringLiteral(
+        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 300)"
+        " INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, RMT_LOGP, COD_USUA,"
+        " COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO) SELECT 'OTRO', '2026-01-01 00:00:00', 'A', 0, 0,"
+        " 'OTRO', 'OTRO', '2026-01-01 00:00:00', 0, 'error de otra corrida ' || I FROM N;"
+        "UPDATE NM_NCMOV SET COD_CONC = 65537 WHERE RMT_MOVI = 1;"));
+    const QString reporte = dir.filePath(QStringLiteral("reporte.pdf"));
+    QProcess p;
+    EXPECT_EQ(Correr({QStringLiteral("-o"), out, QStringLiteral("--error-report"), reporte}, p), 1)
+        << errores.toStdString();
+    EXPECT_TRUE(errores.contains(QStringLiteral("(1 error(es))"))) << errores.toStdString();
+    const QByteArray pdf = Bytes(reporte);
+    ASSERT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_TRUE(QString::fromLatin1(pdf).contains(QRegularExpression(QStringLiteral("/Count 1\\D"))))
+        << "a single page";
+}
+
+// Movement 2's concept takes a moment to look up: a Ctrl-C then lands after the first
+// line was written, and the run stops after the row in hand.
+const char* const kConceptoLento =
+    "ALTER TABLE NM_CONCE RENAME TO NM_CONCE_T;"
+    "CREATE VIEW NM_CONCE AS SELECT * FROM NM_CONCE_T WHERE COD_CONC <> 2 OR (WITH RECURSIVE"
+    " N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 5000000) SELECT count(*) FROM N)"
+    " > 0;";
+
+// Waits up to 30 s until process `pid` holds open a file in `carpeta` (its unnamed file too).
+bool EsperarArchivoAbierto(pid_t pid, const QString& carpeta)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (int intento = 0; intento < 3000; ++intento) {
+        for (const QString& fd :
+             QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            char destino[4096];
+            const ssize_t n = ::readlink(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(),
+                                         destino, sizeof destino - 1);
+            if (n > 0 && QString::fromLocal8Bit(destino, int(n)).startsWith(carpeta + QLatin1Char('/'))
+                && !QString::fromLocal8Bit(destino, int(n)).endsWith(QLatin1String(".sqlite")))
+                return true;
+        }
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+TEST_F(ComandoInterfazSalidas, Regression_CtrlCAfterLinesReplacedTheFile)
+{
+    EjecutarScriptSqlite(db, QString::fromLatin1(kConceptoLento));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(Comando(), args);
+    ASSERT_TRUE(p.waitForStarted());
+    // Once the run holds a file in the folder the grouped query is done: the slow lookup follows.
+    ASSERT_TRUE(EsperarArchivoAbierto(pid_t(p.processId()), dir.path()));
+    QThread::msleep(100);
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(Termino(p, 60000));
+    const QString texto = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 130) << texto.toStdString();
+    const QString parcial = out + QStringLiteral(".incompleto");
+    EXPECT_EQ(Bytes(out), Viejo);
+    const QByteArray lineas = Bytes(parcial);
+    EXPECT_GE(lineas.count("\r\n"), 1);
+    EXPECT_LT(lineas.count("\r\n"), 9);
+    EXPECT_TRUE(Bytes(Dorado).startsWith(lineas));
+    EXPECT_TRUE(texto.contains(parcial) && texto.contains(QStringLiteral("no se tocó")))
+        << texto.toStdString();
+}
+
+// Without a sync of the folder, the rename that put the new file in place could be lost with
+// the power: the system calls after the rename must open the folder and sync it.
+TEST_F(ComandoInterfazSalidas, Regression_PowerLossAfterTheRenameCouldLoseIt)
+{
+    const QString traza = dir.filePath(QStringLiteral("traza"));
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("strace"), QStringList{QStringLiteral("-f"), QStringLiteral("-e"),
+                                                  QStringLiteral("trace=rename,renameat,renameat2,"
+                                                                 "openat,fsync"),
+                                                  QStringLiteral("-o"), traza, Comando()}
+                                          + args);
+    if (!p.waitForStarted() || !Termino(p, 60000) || p.exitCode() != 0 || !QFile::exists(traza))
+        GTEST_SKIP() << "strace cannot trace here";
+    const QStringList lineas = QString::fromUtf8(Bytes(traza)).split(QLatin1Char('\n'));
+    QFile::remove(traza);
+    const auto renombrado = std::find_if(lineas.begin(), lineas.end(), [&](const QString& l) {
+        return l.contains(QStringLiteral("rename")) && l.contains(QStringLiteral("\"") + out + "\"");
+    });
+    ASSERT_NE(renombrado, lineas.end()) << "no rename onto the target";
+    const QRegularExpression carpeta(
+        QStringLiteral("openat\\(AT_FDCWD, \"%1\", [^)]*O_DIRECTORY[^)]*\\) = (\\d+)")
+            .arg(QRegularExpression::escape(dir.path())));
+    QString fd;
+    for (auto it = renombrado; it != lineas.end(); ++it) {
+        if (const auto m = carpeta.match(*it); m.hasMatch()) fd = m.captured(1);
+        if (!fd.isEmpty()
+            && it->contains(QRegularExpression(QStringLiteral("fsync\\(%1\\)\\s+= 0").arg(fd))))
+            return;
+    }
+    ADD_FAILURE() << "the folder was not synced after the rename:\n"
+                  << QStringList(renombrado, lineas.end()).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ComandoInterfazPostgres, Regression_TwoCtrlCCouldNotStopARunOnAServerThatStoppedAnswering)
+{
+    const TServidorMudo servidor;
+    QTemporaryDir carpeta;
+    const QString out = carpeta.filePath(QStringLiteral("x.txt"));
+    Escribir(out, Viejo);
+    QProcess p;
+    p.start(Comando(), {QStringLiteral("-f"), QStringLiteral("2026-01-01"), QStringLiteral("-t"),
+                        QStringLiteral("2026-01-31"), QStringLiteral("-c"), QStringLiteral("340"),
+                        QStringLiteral("--config"), servidor.Ini(carpeta), QStringLiteral("-o"), out});
+    ASSERT_TRUE(p.waitForStarted());
+    QThread::msleep(500);
+    ::kill(pid_t(p.processId()), SIGINT);
+    QThread::msleep(200);
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(Termino(p, 5000)) << "two Ctrl-C did not end the run";
+    EXPECT_EQ(p.exitCode(), 130);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("segundo Ctrl-C")));
+    EXPECT_EQ(Bytes(out), Viejo);
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"x.txt", "zelmor.ini"}));
+}
+
+// Starts `programa` with core dumps allowed, kills it with SIGSEGV after a while and tells
+// whether a core was dumped.
+bool VolcoMemoria(const QByteArray& carpeta, const std::vector<std::string>& argv)
+{
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        rlimit sin{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CORE, &sin);
+        if (::chdir(carpeta.constData()) != 0) ::_exit(127);
+        std::vector<char*> a;
+        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(127);
+    }
+    QThread::msleep(700);
+    ::kill(hijo, SIGSEGV);
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFSIGNALED(estado) && WCOREDUMP(estado);
+}
+
+TEST(ComandoInterfazPostgres, Regression_PasswordReachedACoreDump)
+{
+    QTemporaryDir carpeta;
+    const QByteArray lugar = QFile::encodeName(carpeta.path());
+    if (!VolcoMemoria(lugar, {"/bin/sleep", "10"}))
+        GTEST_SKIP() << "this machine dumps no core for any process";
+    const TServidorMudo servidor;
+    qputenv("ZELMOR_PASSWORD", "contrasena-de-prueba");
+    const bool volco = VolcoMemoria(
+        lugar, {Comando().toStdString(), "-f", "2026-01-01", "-t", "2026-01-31", "-c", "340",
+                "--config", servidor.Ini(carpeta).toStdString(), "-o", "x.txt"});
+    qunsetenv("ZELMOR_PASSWORD");
+    EXPECT_FALSE(volco) << "a process holding the password dumped its memory";
 }
 
 }  // namespace

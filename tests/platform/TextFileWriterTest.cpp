@@ -11,8 +11,10 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <thread>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -235,6 +237,112 @@ TEST_F(TextFileWriterTest, WritesAfterCommitRaise)
     EXPECT_TRUE(writer.Committed());
     EXPECT_THROW(writer.WriteLine("late"), EInOutError);
     EXPECT_THROW(writer.Commit(), EInOutError);
+}
+
+TEST_F(TextFileWriterTest, KeepPartialLeavesTheLinesBesideTheOldTarget)
+{
+    put(path("out.txt"), "old\r\n");
+    TTextFileWriter writer(path("out.txt"), "windows-1252", path("out.txt.incompleto"));
+    writer.WriteLine("new");
+    EXPECT_EQ(entries(), QStringList{"out.txt"}) << "nothing named while the lines stream";
+    writer.KeepPartial();
+    EXPECT_TRUE(writer.AtPartial());
+    EXPECT_FALSE(writer.Replaced());
+    EXPECT_EQ(read(path("out.txt")), QByteArray("old\r\n"));
+    EXPECT_EQ(read(path("out.txt.incompleto")), QByteArray("new\r\n"));
+}
+
+// A link at the partial name sent the lines into the file it names.
+TEST_F(TextFileWriterTest, Regression_LinkAtThePartialNameWasFollowed)
+{
+    put(path("victim.txt"), "theirs\r\n");
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "committed");
+        QFile::remove(path("out.txt.incompleto"));
+        ASSERT_TRUE(QFile::link(path("victim.txt"), path("out.txt.incompleto")));
+        TTextFileWriter writer(path("out.txt"), "windows-1252", path("out.txt.incompleto"));
+        EXPECT_TRUE(writer.PartialWasThere());
+        writer.WriteLine("new");
+        keep ? writer.KeepPartial() : writer.Commit();
+        EXPECT_EQ(read(path("victim.txt")), QByteArray("theirs\r\n"));
+        const QString placed = path(keep ? "out.txt.incompleto" : "out.txt");
+        EXPECT_FALSE(QFileInfo(placed).isSymLink());
+        EXPECT_EQ(read(placed), QByteArray("new\r\n"));
+    }
+    EXPECT_EQ(entries(), (QStringList{"out.txt", "victim.txt"}));
+}
+
+// The folder may be the user's while the file is another's, made read-only: as root, the check
+// runs with nobody's rights.
+TEST_F(TextFileWriterTest, Regression_ReadOnlyFileOfAnotherUserWasReplaced)
+{
+    put(path("out.txt"), "theirs\r\n");
+    ::chmod(QFile::encodeName(path("out.txt")).constData(), 0444);
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    const bool root = geteuid() == 0;
+    if (root) ASSERT_EQ(::seteuid(65534), 0);
+    bool refused = false;
+    try {
+        TTextFileWriter writer(path("out.txt"));
+        writer.WriteLine("mine");
+        writer.Commit();
+    } catch (const EInOutError& e) {
+        refused = e.Message().contains(QStringLiteral("no tiene permiso para escribirlo"));
+    }
+    if (root) ASSERT_EQ(::seteuid(0), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(read(path("out.txt")), QByteArray("theirs\r\n"));
+}
+
+TEST_F(TextFileWriterTest, FifoAndOpenStreamAreWrittenAsStreams)
+{
+    const QByteArray fifo = QFile::encodeName(path("tubo"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    QByteArray leido;
+    std::thread lector([&] {
+        QFile f(QString::fromLocal8Bit(fifo));
+        if (f.open(QIODevice::ReadOnly)) leido = f.readAll();
+    });
+    {
+        TTextFileWriter writer(path("tubo"), "windows-1252", path("tubo.incompleto"));
+        EXPECT_TRUE(writer.IsStream());
+        writer.WriteLine("uno");
+        writer.Commit();
+    }
+    lector.join();
+    EXPECT_EQ(leido, QByteArray("uno\r\n"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is still there, not replaced";
+
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    {
+        TTextFileWriter writer(TTextFileWriter::Stream{tubo[1]}, QStringLiteral("la tubería"));
+        writer.WriteLine("dos");
+        writer.KeepPartial();
+    }
+    char bytes[16] = {};
+    EXPECT_EQ(::read(tubo[0], bytes, sizeof bytes), 5);
+    EXPECT_EQ(QByteArray(bytes, 5), QByteArray("dos\r\n"));
+    EXPECT_EQ(::write(tubo[1], "x", 1), 1) << "the caller's descriptor stays open";
+    ::close(tubo[0]);
+    ::close(tubo[1]);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              QStringList{"tubo"});
+}
+
+TEST_F(TextFileWriterTest, CommitKeepsTheOldFilesPermissions)
+{
+    put(path("out.txt"), "old\r\n");
+    ::chmod(QFile::encodeName(path("out.txt")).constData(), 0640);
+    TTextFileWriter writer(path("out.txt"));
+    writer.WriteLine("new");
+    writer.Commit();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("out.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(writer.Replaced());
 }
 
 }  // namespace

@@ -151,6 +151,21 @@ TEST_F(HostRun, ModuleThatCannotBeLoadedIsAClearFailure)
     EXPECT_TRUE(err.contains(QStringLiteral("No se pudo cargar el módulo"))) << err.toStdString();
 }
 
+// A module file cut short (a copy that ended early) mapped and then faulted with a bus error.
+TEST_F(HostRun, Regression_TruncatedModuleCrashedTheHost)
+{
+    QFile entero(binDir() + QStringLiteral("/../lib/CNmIbrax.pmdl"));
+    ASSERT_TRUE(entero.open(QIODevice::ReadOnly)) << entero.fileName().toStdString();
+    const QByteArray bytes = entero.readAll();
+    const QString cortado = dir.filePath(QStringLiteral("cortado.pmdl"));
+    QFile f(cortado);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.left(100000));   // inside its code, whatever the build
+    f.close();
+    EXPECT_EQ(Run({QStringLiteral("--module"), cortado}), 5) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("el archivo está incompleto"))) << err.toStdString();
+}
+
 TEST_F(HostRun, ModuleWhoseLoadFailsIsAClearFailure)
 {
     EXPECT_EQ(Run({QStringLiteral("--protocol"), QStringLiteral("NINGUNO")}), 6);

@@ -13,13 +13,19 @@ namespace {
 std::atomic<bool> gCtrlC{false};
 std::atomic<bool> gInterrumpirConsultas{false};
 
-// The first Ctrl-C after the grouped query is the stop button: the run ends after the row it is
-// on. A second one also ends the statement running then (a lookup on a server that stopped
-// answering would otherwise hold the run and every further Ctrl-C).
+// The first Ctrl-C is the stop button: the run ends after the row it is on, and during the
+// grouped query the statement ends. A second one ends the process at once: a server that stopped
+// answering would otherwise hold the run and every further Ctrl-C. The lines stream into an
+// unnamed file until the end, so the old file stays.
 extern "C" void AlRecibirSigint(int)
 {
-    const bool otraVez = gCtrlC.exchange(true);
-    if (otraVez || gInterrumpirConsultas.load())
+    if (gCtrlC.exchange(true)) {
+        static constexpr char Mensaje[] =
+            "\nProceso interrumpido por un segundo Ctrl-C: no se reemplazó ningún archivo.\n";
+        [[maybe_unused]] const auto escrito = ::write(STDERR_FILENO, Mensaje, sizeof Mensaje - 1);
+        ::_exit(130);
+    }
+    if (gInterrumpirConsultas.load())
         Interrupcion::Solicitar();
 }
 

@@ -4,9 +4,10 @@
 // by the process are printed on their own lines. Ctrl-C is the stop button: InstalarCtrlC makes
 // SIGINT set a flag that ContinuarProceso reads, so the row in hand is finished first; while
 // InterrumpirConsultas is on (the grouped query runs) it also asks Interrupcion to end the
-// running statement. The line fits the terminal's width; a terminal without escape codes
-// (TERM=dumb or unset) gets the line redrawn over blanks instead. One thread (the signal
-// handler only stores to atomics).
+// running statement. A second Ctrl-C ends the process at once (exit code 130). The line fits
+// the terminal's width; a terminal without escape codes (TERM=dumb or unset) gets the line
+// redrawn over blanks instead. One thread (the signal handler only stores to atomics, or writes
+// its line and exits).
 #pragma once
 
 #include "progress/InfoProceso.h"

@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,4 +37,21 @@ QStringList ArchivosSqlite(const QString& baseDatos)
 {
     return {baseDatos, baseDatos + QStringLiteral("-journal"), baseDatos + QStringLiteral("-wal"),
             baseDatos + QStringLiteral("-shm")};
+}
+
+QString MotivoNoReemplazable(const QString& ruta)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return QStringLiteral("no es un archivo regular");
+        if (::faccessat(AT_FDCWD, QFile::encodeName(ruta).constData(), W_OK, AT_EACCESS) != 0)
+            return QStringLiteral("no tiene permiso para escribirlo");
+    }
+    const QString carpeta = QFileInfo(Destino(ruta)).absolutePath();
+    if (!QFileInfo(carpeta).isDir())
+        return QStringLiteral("la carpeta %1 no existe").arg(carpeta);
+    if (::faccessat(AT_FDCWD, QFile::encodeName(carpeta).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QStringLiteral("no se puede escribir en la carpeta %1").arg(carpeta);
+    return {};
 }

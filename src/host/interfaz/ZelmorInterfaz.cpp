@@ -13,6 +13,8 @@
 #include "interface/ErroresCorrida.h"
 #include "interface/GeneradorInterfaz.h"
 #include "library/UGnLibre.h"
+#include "library/report/DatosRptErrores.h"
+#include "library/report/RenderRptErrores.h"
 #include "platform/Exceptions.h"
 #include "platform/FormatSettings.h"
 #include "platform/Memoria.h"
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <memory>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -130,11 +133,19 @@ QStringList ArchivosLeidos(const TOpcionesInterfaz& o, const TEntradas& e)
 }
 
 // Neither the interface file, nor its partial file, nor the error report may be a file the run
-// reads, and the report may not be one of the two others.
+// reads, and the report may not be one of the two others. Both must be names the run can put a
+// new file at (the interface file may also be a stream), so that no run replaces the file and
+// then fails on its report.
 void RevisarSalida(const TOpcionesInterfaz& o, const TEntradas& e)
 {
+    const bool flujo = EsFlujo(o.Archivo);
+    if (!flujo)
+        if (const QString motivo = MotivoNoReemplazable(o.Archivo); !motivo.isEmpty())
+            throw EUsoInterfaz(QStringLiteral("--output %1: %2.").arg(o.Archivo, motivo));
     const QStringList leidos = ArchivosLeidos(o, e);
-    const QStringList interfaz = {o.Archivo, ArchivoParcial(o.Archivo)};
+    QStringList interfaz = {o.Archivo == SalidaEstandar ? QStringLiteral("/dev/stdout")
+                                                        : o.Archivo};
+    if (!flujo) interfaz << ArchivoParcial(o.Archivo);
     const auto revisar = [&](const QString& opcion, const QString& nombre, const QString& escrito) {
         for (const QString& leido : leidos)
             if (MismoArchivo(escrito, leido))
@@ -145,12 +156,23 @@ void RevisarSalida(const TOpcionesInterfaz& o, const TEntradas& e)
     for (const QString& escrito : interfaz)
         revisar(QStringLiteral("--output"), o.Archivo, escrito);
     if (o.ReporteErrores.isEmpty()) return;
+    if (const QString motivo = MotivoNoReemplazable(o.ReporteErrores); !motivo.isEmpty())
+        throw EUsoInterfaz(QStringLiteral("--error-report %1: %2.").arg(o.ReporteErrores, motivo));
     revisar(QStringLiteral("--error-report"), o.ReporteErrores, o.ReporteErrores);
     for (const QString& escrito : interfaz)
         if (MismoArchivo(o.ReporteErrores, escrito))
             throw EUsoInterfaz(QStringLiteral("--error-report %1 es el archivo %2, que el proceso "
                                               "escribe: se destruiría.")
                                    .arg(o.ReporteErrores, escrito));
+}
+
+// The environment's copy of a variable, wiped and removed: a core dump or /proc/<pid>/environ
+// no longer shows it.
+void BorrarDelEntorno(const char* nombre)
+{
+    if (char* valor = std::getenv(nombre))
+        std::memset(valor, 0, std::strlen(valor));
+    unsetenv(nombre);
 }
 
 // The connection: a SQLite file named on the command line, or an alias of the configuration.
@@ -180,6 +202,7 @@ void Conectar(TRemoteConnection& conexion, const TOpcionesInterfaz& o, const TEn
     conexion.ServerName = ServerName;
     conexion.SetSession(sesion);
     conexion.Open();
+    BorrarDelEntorno("ZELMOR_PASSWORD");   // an alias's PASSWORD_ENV may have named it too
 }
 
 QString CodePageDe(const TOpcionesInterfaz& o, const TEntradas& e)
@@ -207,34 +230,42 @@ QString Separador()
     return QStringLiteral("«%1» (%2)").arg(FormatSettings().DecimalSeparator).arg(RegionalDelProceso().name());
 }
 
+// Standard output, unless it carries the lines.
+std::FILE* SalidaResumen(const TOpcionesInterfaz& o)
+{
+    return o.Archivo == SalidaEstandar ? stderr : stdout;
+}
+
 void ImprimirResumen(const TOpcionesInterfaz& o, const TEntradas& e, const TResultadoInterfaz& r)
 {
-    Imprimir(stdout, QStringLiteral("Configuración: %1").arg(e.Leida()));
-    Imprimir(stdout, QStringLiteral("Archivo: %1").arg(o.Archivo));
-    Imprimir(stdout, QStringLiteral("Rango: %1 a %2").arg(Iso(o.Desde), Iso(o.Hasta)));
-    Imprimir(stdout, QStringLiteral("Separador decimal: %1").arg(Separador()));
-    Imprimir(stdout, QStringLiteral("%1 %2 %3 %4")
-                         .arg(QStringLiteral("Código"), -8)
-                         .arg(QStringLiteral("Líneas"), 10)
-                         .arg(QStringLiteral("Débitos"), 22)
-                         .arg(QStringLiteral("Créditos"), 22));
+    std::FILE* const f = SalidaResumen(o);
+    Imprimir(f, QStringLiteral("Configuración: %1").arg(e.Leida()));
+    Imprimir(f, QStringLiteral("Archivo: %1")
+                    .arg(o.Archivo == SalidaEstandar ? QStringLiteral("salida estándar") : o.Archivo));
+    Imprimir(f, QStringLiteral("Rango: %1 a %2").arg(Iso(o.Desde), Iso(o.Hasta)));
+    Imprimir(f, QStringLiteral("Separador decimal: %1").arg(Separador()));
+    Imprimir(f, QStringLiteral("%1 %2 %3 %4")
+                    .arg(QStringLiteral("Código"), -8)
+                    .arg(QStringLiteral("Líneas"), 10)
+                    .arg(QStringLiteral("Débitos"), 22)
+                    .arg(QStringLiteral("Créditos"), 22));
     for (auto it = r.PorCodigo.cbegin(); it != r.PorCodigo.cend(); ++it)
-        Imprimir(stdout, QStringLiteral("%1 %2 %3 %4")
-                             .arg(it.key(), -8)
-                             .arg(it->Lineas, 10)
-                             .arg(FormatFloat(QStringLiteral("#,##0.00"), it->Debitos), 22)
-                             .arg(FormatFloat(QStringLiteral("#,##0.00"), it->Creditos), 22));
-    Imprimir(stdout, QStringLiteral("Total: %1 líneas").arg(r.Lineas));
+        Imprimir(f, QStringLiteral("%1 %2 %3 %4")
+                        .arg(it.key(), -8)
+                        .arg(it->Lineas, 10)
+                        .arg(FormatFloat(QStringLiteral("#,##0.00"), it->Debitos), 22)
+                        .arg(FormatFloat(QStringLiteral("#,##0.00"), it->Creditos), 22));
+    Imprimir(f, QStringLiteral("Total: %1 líneas").arg(r.Lineas));
     if (r.ValoresConControl > 0)
-        Imprimir(stdout, QStringLiteral("Valores con caracteres de control (escritos como "
+        Imprimir(f, QStringLiteral("Valores con caracteres de control (escritos como "
                                         "blancos): %1")
                              .arg(r.ValoresConControl));
     if (r.ValoresFueraDePagina > 0)
-        Imprimir(stdout, QStringLiteral("Valores con caracteres que la página de códigos no "
+        Imprimir(f, QStringLiteral("Valores con caracteres que la página de códigos no "
                                         "tiene (escritos como \"?\"): %1")
                              .arg(r.ValoresFueraDePagina));
     if (r.ValoresConTerminador > 0)
-        Imprimir(stdout, QStringLiteral("Aviso: valores que contienen \"%\": %1 (un importador "
+        Imprimir(f, QStringLiteral("Aviso: valores que contienen \"%\": %1 (un importador "
                                         "que separe los campos en \"%\" leería mal esas líneas)")
                              .arg(r.ValoresConTerminador));
 }
@@ -320,7 +351,9 @@ void EscribirReporte(const TOpcionesInterfaz& o, TDtmGnLibre& libre, TRemoteConn
     if (o.ReporteErrores.isEmpty()) return;
     TRemoteDataSet empresa;
     AbrirEmpresaReporte(empresa, &conexion, o.Empresa);
-    libre.GenerarRptErrorPdf(0, &empresa, o.ReporteErrores);
+    // The run's own entries only: its list, never the log table's rows, which are other runs'.
+    TRenderRptErrores reporte(DatosRptErrores(libre, &empresa, Now()));
+    EscribirPdfRptErrores(reporte, o.ReporteErrores);
     Imprimir(stderr, QStringLiteral("Reporte de errores: %1 (%2 error(es))")
                          .arg(o.ReporteErrores)
                          .arg(ErroresCorrida(libre)));
@@ -328,6 +361,9 @@ void EscribirReporte(const TOpcionesInterfaz& o, TDtmGnLibre& libre, TRemoteConn
 
 int Ejecutar(TOpcionesInterfaz& o)
 {
+    if (o.Archivo.isEmpty())
+        throw EUsoInterfaz(QStringLiteral("--output no puede ser un nombre vacío (\"-\" es la "
+                                          "salida estándar)."));
     const TEntradas entradas = LeerEntradas(o);
     const QString rango = LeerRango(o, FormatSettings(), QDate::currentDate());
     if (!rango.isEmpty())
@@ -420,19 +456,41 @@ int Ejecutar(TOpcionesInterfaz& o)
         throw;
     }
     guardar();
-    EscribirReporte(o, libre, conexion);
+    // The file is in place now: a report that fails says so, and the run still ends in error.
+    bool reporteEscrito = true;
+    try {
+        EscribirReporte(o, libre, conexion);
+    } catch (const Exception& fallo) {
+        reporteEscrito = false;
+        ImprimirError(QStringLiteral("%1 No se escribió el reporte de errores: %2")
+                          .arg(r.Detenido ? QString()
+                                          : QStringLiteral("El archivo %1 ya tiene las líneas "
+                                                           "nuevas.").arg(o.Archivo),
+                               fallo.Message())
+                          .trimmed());
+    }
     if (!o.Silencioso)
         ImprimirResumen(o, entradas, r);
-    const bool resumenEscrito = SalidaEstandarEscrita();
+    const bool resumenEscrito = SalidaResumen(o) != stdout || SalidaEstandarEscrita();
+    if (!r.ParcialAnterior.isEmpty())
+        ImprimirError(QStringLiteral("aviso: %1, que quedó de una corrida anterior, fue "
+                                     "reemplazado.")
+                          .arg(r.ParcialAnterior));
     if (r.Omitidas > 0)
         ImprimirError(QStringLiteral("%1 registro(s) omitido(s) por tipo de documento "
                                      "desconocido o datos no válidos.")
                           .arg(r.Omitidas));
     if (r.Detenido) {
-        ImprimirError(QStringLiteral("Proceso detenido: se escribieron %1 líneas.").arg(r.Lineas));
+        if (r.Parcial.isEmpty())
+            ImprimirError(QStringLiteral("Proceso detenido: se escribieron %1 líneas.").arg(r.Lineas));
+        else
+            ImprimirError(QStringLiteral("Proceso detenido: %1 líneas quedaron en %2; el archivo "
+                                         "%3 no se tocó.")
+                              .arg(r.Lineas)
+                              .arg(r.Parcial, o.Archivo));
         return ExitStopped;
     }
-    return r.Omitidas > 0 || !resumenEscrito ? ExitError : ExitDone;
+    return r.Omitidas > 0 || !resumenEscrito || !reporteEscrito ? ExitError : ExitDone;
 }
 
 }  // namespace
@@ -442,8 +500,12 @@ int main(int argc, char** argv)
     AjustarAsignador();
     WallClock::FijarZonaLocal();
     SilenciarAvisoRuntimeDir();
-    // A write limit (ulimit -f) then fails the write with EFBIG, and the error path reports it.
+    // The password must not reach a core dump or another process of the user.
+    prctl(PR_SET_DUMPABLE, 0);
+    // A write limit (ulimit -f) then fails the write with EFBIG, and a reader that went away
+    // (a closed pipe) with EPIPE: the error path reports either.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     // Fonts for the PDF report need a GUI application (it never shows a window); without the
     // report the command stays a plain console application.
     const bool conReporte = std::any_of(argv + 1, argv + argc, [](const char* arg) {

@@ -115,6 +115,22 @@ void TRecordSet::PromoteToFloat(ColumnData& c)
     c.Info.DataType = ftFloat;
 }
 
+void TRecordSet::PromoteToText(ColumnData& c)
+{
+    const bool enteros = c.Kind != TStorageKind::Float;
+    c.Kind = TStorageKind::Text;
+    c.Info.DataType = ftString;
+    for (int row = 0; row < c.Count; ++row) {
+        const auto r = static_cast<size_t>(row);
+        if (!BitAt(c.Nulls, row))
+            c.Arena.append(enteros ? QByteArray::number(qlonglong(c.Ints[r]))
+                                   : QByteArray::number(c.Floats[r], 'g', 17));
+        c.Ends.push_back(static_cast<uint32_t>(c.Arena.size()));
+    }
+    c.Ints = {};
+    c.Floats = {};
+}
+
 void TRecordSet::AppendTextUtf8(ColumnData& c, const QByteArray& utf8)
 {
     c.Arena.append(utf8);
@@ -148,6 +164,17 @@ void TRecordSet::AppendText(int col, QStringView value)
         AppendFloat(col, parsed);
         return;
     }
+    case TStorageKind::Integer: case TStorageKind::Float:
+        // SQLite types values, not columns: a table without the schema's checks may hold 'x' in
+        // a numeric column. The text is kept as it is, for its reader to refuse with its row.
+        // (An edit goes through AppendVariant and is refused.)
+        try {
+            AppendVariant(col, Variant(value.toString()));
+        } catch (const EVariantTypeCastError&) {
+            PromoteToText(c);
+            AppendTextUtf8(c, value.toUtf8());
+        }
+        return;
     default:
         AppendVariant(col, Variant(value.toString()));
     }
@@ -414,8 +441,20 @@ void TRecordSet::ConvertColumn(int col, TFieldType type)
     const bool numero = info.DataType == ftFloat || info.DataType == ftCurrency || info.DataType == ftBCD
                         || info.DataType == ftFMTBcd;
     for (int row = 0; row < rowCount_; ++row) {
+        // A database writes the numbers of a text column with ".", whatever the regional
+        // settings; a text that is no number keeps the column a text column.
         const Variant value = AsVariant(row, col);
-        converted.AppendVariant(0, numero && value.isString() ? Variant(value.toDouble(deLaBase)) : value);
+        if (!value.isString()) {
+            converted.AppendVariant(0, value);
+        } else if (numero) {
+            try {
+                converted.AppendVariant(0, Variant(value.toDouble(deLaBase)));
+            } catch (const EVariantTypeCastError&) {
+                converted.AppendText(0, value.toString());
+            }
+        } else {
+            converted.AppendText(0, value.toString());
+        }
         converted.EndRow();
     }
     columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());

@@ -136,6 +136,7 @@ private:
     void MarkNull(ColumnData& c, bool isNull);
     void AppendTextUtf8(ColumnData& c, const QByteArray& utf8);
     static void PromoteToFloat(ColumnData& c);
+    static void PromoteToText(ColumnData& c);   // an Integer or Float column, values as texts
     void AppendFrom(int col, const ColumnData& from, int row);
     static int Compare(const ColumnData& a, int rowA, const ColumnData& b, int rowB);
     // Gather's two ways of filling one column: value by value as appending takes them (sources

@@ -123,6 +123,42 @@ TEST(RecordSetRegression, FloatAfterIntegersWidensTheColumnInsteadOfTruncating)
     EXPECT_DOUBLE_EQ(rs.AsFloat(2, 0), 123456789012.25);
 }
 
+// SQLite types values, not columns: a table without its checks holds 'x' in a SMALLINT column.
+// The text is kept, for the reader to refuse with its row, and the numbers before it read as
+// they were.
+TEST(RecordSetRegression, TextInANumericColumnStoppedTheQueryWithAConversionError)
+{
+    for (const TFieldType tipo : {ftSmallint, ftFloat}) {
+        SCOPED_TRACE(tipo == ftSmallint ? "integer" : "float");
+        TRecordSet rs;
+        rs.AddColumn({QStringLiteral("COD_IPRO"), tipo, 0});
+        tipo == ftSmallint ? rs.AppendInteger(0, 7) : rs.AppendFloat(0, 7.5);
+        rs.EndRow();
+        rs.AppendNull(0);
+        rs.EndRow();
+        rs.AppendText(0, u"x");
+        rs.EndRow();
+        rs.AppendText(0, u"12");
+        rs.EndRow();
+        EXPECT_EQ(rs.Column(0).DataType, ftString);
+        EXPECT_EQ(rs.AsString(0, 0), tipo == ftSmallint ? QStringLiteral("7") : QStringLiteral("7.5"));
+        EXPECT_TRUE(rs.IsNull(1, 0));
+        EXPECT_EQ(rs.AsString(2, 0), QStringLiteral("x"));
+        EXPECT_THROW(rs.AsInteger(2, 0), EVariantTypeCastError);
+        EXPECT_EQ(rs.AsInteger(3, 0), 12);
+    }
+    // The same texts in a text column that a SMALLINT field converts when the dataset opens.
+    TRecordSet rs;
+    rs.AddColumn({QStringLiteral("COD_IPRO"), ftString, 0});
+    for (const char16_t* v : {u"7", u"x"}) {
+        rs.AppendText(0, v);
+        rs.EndRow();
+    }
+    rs.ConvertColumn(0, ftSmallint);
+    EXPECT_EQ(rs.AsInteger(0, 0), 7);
+    EXPECT_EQ(rs.AsString(1, 0), QStringLiteral("x"));
+}
+
 namespace {
 
 // Two pieces of the same columns, every kind and a Null in each, and an order that takes rows
