@@ -17,6 +17,12 @@ public:
     {
         QMessageBox::critical(parent, Title(), message);
     }
+    void ErrorConDetalles(QWidget* parent, const QString& message, const QString& details) override
+    {
+        QMessageBox box(QMessageBox::Critical, Title(), message, QMessageBox::Ok, parent);
+        box.setDetailedText(details);
+        box.exec();
+    }
     void Information(QWidget* parent, const QString& message) override
     {
         QMessageBox::information(parent, Title(), message);

@@ -17,6 +17,12 @@ class ZSUITE_EXPORT IMessageBox {
 public:
     virtual ~IMessageBox() = default;
     virtual void Error(QWidget* parent, const QString& message) = 0;
+    // An error whose technical detail shows behind the box's details button.
+    virtual void ErrorConDetalles(QWidget* parent, const QString& message, const QString& details)
+    {
+        (void)details;
+        Error(parent, message);
+    }
     virtual void Information(QWidget* parent, const QString& message) = 0;
     virtual void Warning(QWidget* parent, const QString& message) = 0;
     // true for "yes".
@@ -30,6 +36,11 @@ ZSUITE_EXPORT std::shared_ptr<IMessageBox> SetMessageBox(std::shared_ptr<IMessag
 class ZSUITE_EXPORT TRecordingMessageBox : public IMessageBox {
 public:
     void Error(QWidget*, const QString& message) override { Errors << message; }
+    void ErrorConDetalles(QWidget*, const QString& message, const QString& details) override
+    {
+        Errors << message;
+        Details << details;
+    }
     void Information(QWidget*, const QString& message) override { Informations << message; }
     void Warning(QWidget*, const QString& message) override { Warnings << message; }
     bool Confirm(QWidget*, const QString& message) override
@@ -39,6 +50,7 @@ public:
     }
 
     QStringList Errors;
+    QStringList Details;   // the details of ErrorConDetalles, in order
     QStringList Informations;
     QStringList Warnings;
     QStringList Confirmations;
