@@ -28,6 +28,9 @@
 #include "suite/ui/ZrFecha.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -42,7 +45,9 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 const QString SMsgSinRegistros = QStringLiteral("Debe seleccionar registros para procesar...");
 const QString SMsgFechaInicial = QStringLiteral("Fecha inicial no válida.");
@@ -62,6 +67,11 @@ const QString SMsgRevisar =
     QStringLiteral("Revise los movimientos y pulse Aceptar para generar el archivo de interfaz.");
 const QString SFormatoValor = QStringLiteral("#,##0.00");
 const QString SMsgVerReporte = QStringLiteral("¿Desea ver el reporte de errores?");
+const QString SMsgPreparandoResumen = QStringLiteral("Preparando el resumen...");
+const QString SMsgResumen = QStringLiteral("Antes de escribir %1:");
+const QString SMsgGenerarCancelado =
+    QStringLiteral("Generación cancelada: no se escribió archivo");
+const QString SMsgArchivoFin = QStringLiteral("Archivo: %1");
 const QString SMsgMovimientosDetenida =
     QStringLiteral("Consulta detenida: la grilla quedó vacía. Pulse Consultar para repetirla.");
 
@@ -92,17 +102,25 @@ TZrFecha* BotonCalendario(QWidget* parent, const char* nombre, const QRect& area
     return boton;
 }
 
-// The form's controls disabled for as long as the object lives.
+// The form's controls disabled for as long as the object lives; the keyboard focus, which the
+// disabling takes away, goes back where it was.
 struct TEnProceso {
-    explicit TEnProceso(TFrmFormaProcesos& f) : forma(f), antes(f.EnProceso())
+    explicit TEnProceso(TFrmFormaProcesos& f)
+        : forma(f), antes(f.EnProceso()), foco(QApplication::focusWidget())
     {
         forma.SetEnProceso(true);
     }
-    ~TEnProceso() { forma.SetEnProceso(antes); }
+    ~TEnProceso()
+    {
+        forma.SetEnProceso(antes);
+        if (!antes && foco && foco->isEnabled() && foco->isVisible())
+            foco->setFocus(Qt::OtherFocusReason);
+    }
     TEnProceso(const TEnProceso&) = delete;
     TEnProceso& operator=(const TEnProceso&) = delete;
     TFrmFormaProcesos& forma;
     bool antes;
+    QPointer<QWidget> foco;
 };
 
 // Ends the status band's wait for as long as the object lives.
@@ -133,6 +151,27 @@ std::optional<TRangoFechas> RangoDeTexto(const QString& texto)
         return std::nullopt;
     return r;
 }
+
+// The summary's pass: its heading and the reasons of the first rows left out, for the summary.
+class TInfoResumen final : public TInfoProcesoPrestado {
+public:
+    TInfoResumen(IInfoProceso& destino, QStringList& razones)
+        : TInfoProcesoPrestado(destino), razones_(razones) {}
+    void MensajeDelProceso(const QString& Value) override
+    {
+        TInfoProcesoPrestado::MensajeDelProceso(Value == SMsgGenerandoInterfaz ? SMsgPreparandoResumen
+                                                                                : Value);
+    }
+    void UltimoError(const QString& Value) override
+    {
+        if (!Value.isEmpty() && razones_.size() < 5 && !razones_.contains(Value))
+            razones_ << Value;
+        TInfoProcesoPrestado::UltimoError(Value);
+    }
+
+private:
+    QStringList& razones_;
+};
 
 std::unique_ptr<QSettings> Preferencias()
 {
@@ -491,6 +530,8 @@ void TFrmNmIbrax::GenerarInterfaz()
             MostrarEstado(SMsgSinMovimientos);
             return;
         }
+        if (!ResumenAceptado(generador, ventana))
+            return;
         MostrarEstado(SMsgGenerandoInterfaz);
         try {
             r = generador.Generar(SaveDialog->FileName, CodePage, [this, &ventana, libre] {
@@ -523,6 +564,50 @@ void TFrmNmIbrax::GenerarInterfaz()
         return;
     }
     MostrarFin(r, filas, libre);
+}
+
+// The file's summary before it exists: the run made once into a throwaway copy, then shown
+// with "Generar" and "Cancelar". A failure of that pass is left to the real run, which meets
+// it with the real file's names; a stop there ends the whole run with nothing written.
+bool TFrmNmIbrax::ResumenAceptado(TGeneradorInterfaz& generador, std::unique_ptr<TFrmInfoP50>& ventana)
+{
+    TResultadoInterfaz previo;
+    QStringList razones;
+    {
+        const QTemporaryDir borrador;
+        if (!borrador.isValid())
+            return true;
+        MostrarEstado(SMsgPreparandoResumen);
+        try {
+            previo = generador.Generar(
+                borrador.filePath(QStringLiteral("resumen.txt")), CodePage, [this, &ventana, &razones] {
+                    ventana = std::make_unique<TFrmInfoP50>(this);
+                    ventana_ = ventana.get();
+                    ventana->SetIntervaloRefresco(40);
+                    return std::make_unique<TInfoResumen>(*ventana, razones);
+                });
+        } catch (const EAbort&) {
+            throw;
+        } catch (...) {
+            return true;
+        }
+    }
+    if (ventana)
+        ventana->hide();
+    if (previo.Detenido) {
+        MostrarEstado(SMsgGenerarCancelado);
+        return false;
+    }
+    QString detalle = TextoResumen(previo);
+    for (const QString& razon : razones)
+        detalle += QStringLiteral("\n  ") + razon;
+    const bool generar =
+        MessageBoxes().Elegir(this, IMessageBox::TTipo::Pregunta,
+                              SMsgResumen.arg(QDir::toNativeSeparators(SaveDialog->FileName)),
+                              {QStringLiteral("&Generar"), QStringLiteral("&Cancelar")}, detalle) == 0;
+    if (!generar)
+        MostrarEstado(SMsgGenerarCancelado);
+    return generar;
 }
 
 // Aceptar writes what the grid shows. Dates changed after its query would give a file of other
@@ -566,13 +651,30 @@ void TFrmNmIbrax::MostrarFin(const TResultadoInterfaz& r, int filas, TDtmGnLibre
         return;
     }
     MostrarEstado(QStringLiteral("Interfaz generada: %1 líneas en %2").arg(Cantidad(r.Lineas), archivo));
-    if (r.Omitidas == 0)
-        MessageBoxes().Information(this, SMsgTerminado);
-    else if (!libre)
+    if (r.Omitidas == 0) {
+        MostrarTerminado(r, archivo);
+        return;
+    }
+    if (!libre)
         MessageBoxes().Warning(this, SMsgOmitidas.arg(r.Omitidas));
     else if (MessageBoxes().Confirm(this, SMsgOmitidas.arg(r.Omitidas) + QLatin1Char('\n') +
                                               SMsgVerReporte))
         MostrarReporteErrores(*libre);
+}
+
+// "Proceso Terminado Exitosamente..." with the file, its lines and totals, and the two things an
+// accountant does next with it.
+void TFrmNmIbrax::MostrarTerminado(const TResultadoInterfaz& r, const QString& archivo)
+{
+    const int boton = MessageBoxes().Elegir(
+        this, IMessageBox::TTipo::Informacion,
+        SMsgTerminado + QStringLiteral("\n\n") + SMsgArchivoFin.arg(archivo),
+        {QStringLiteral("Abrir &carpeta"), QStringLiteral("Copiar &ruta"), QStringLiteral("&Aceptar")},
+        TextoResumen(r), 2, 2);
+    if (boton == 0)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(SaveDialog->FileName).absolutePath()));
+    else if (boton == 1)
+        QGuiApplication::clipboard()->setText(archivo);
 }
 
 void TFrmNmIbrax::MostrarReporteErrores(TDtmGnLibre& libre)

@@ -6,7 +6,9 @@
 // are disabled, the grouped query runs on a worker thread while the status band says so and
 // offers its stop button, and the end message tells a stopped run from a complete one. Consultar
 // runs on a worker thread too, under the same busy sign and stop. Aceptar writes the range the
-// grid shows: when the dates changed after the grid's query it queries again and asks first.
+// grid shows: when the dates changed after the grid's query it queries again and asks first;
+// before the file is written it shows its summary (lines, debits and credits per document
+// code, rows left out) with "Generar" and "Cancelar".
 // The last range, the window's size, the grid's column widths and the file's folder are kept
 // per user (QSettings; ZELMOR_PREFERENCIAS names another file). Does not own the data module.
 // User-interface thread only.
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -47,6 +50,9 @@ extern const QString SMsgRevisar;           // the hint once the grid holds move
 extern const QString SFormatoValor;         // the grid's amounts: "#,##0.00"
 extern const QString SMsgVerReporte;        // "¿Desea ver el reporte de errores?"
 extern const QString SMsgMovimientosDetenida;   // Consultar stopped: the grid is empty
+extern const QString SMsgPreparandoResumen;     // the summary's pass
+extern const QString SMsgResumen;               // "Antes de escribir %1:"
+extern const QString SMsgGenerarCancelado;      // the summary cancelled or its pass stopped
 
 class TFrmNmIbrax : public TFrmFormaProcesos {
     Q_OBJECT
@@ -112,7 +118,9 @@ private:
     bool ElegirArchivo(const TRangoFechas& rango);
     void GenerarInterfaz();
     int AbrirAgrupado(TGeneradorInterfaz& generador);
+    bool ResumenAceptado(TGeneradorInterfaz& generador, std::unique_ptr<TFrmInfoP50>& ventana);
     void MostrarFin(const TResultadoInterfaz& r, int filas, TDtmGnLibre* libre);
+    void MostrarTerminado(const TResultadoInterfaz& r, const QString& archivo);
     // The error report of the last run (the library's list) in its preview window.
     void MostrarReporteErrores(TDtmGnLibre& libre);
     static void FechaAlCalendario(QLineEdit* edit, TZrFecha* boton);

@@ -174,6 +174,16 @@ TEST_F(UNmIbraxTeclado, RegressionTabStoppedOnTheScrollBoxAndStayedInTheGrid)
     EXPECT_EQ(NombreDelFoco(), QStringLiteral("DBGrid1"));
 }
 
+// Regression: the query disables the form while it runs, which took the focus out of the date
+// edit; after Enter the user typed into nothing.
+TEST_F(UNmIbraxTeclado, RegressionFocusLeftTheDateEditDuringTheQuery)
+{
+    Enfocar(form->EdtFecFina);
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(dtm->QryNmIbrax->Active());
+    EXPECT_EQ(Foco(), form->EdtFecFina);
+}
+
 TEST_F(UNmIbraxTeclado, FirstFocusIsTheStartDate)
 {
     QTest::qWait(10);

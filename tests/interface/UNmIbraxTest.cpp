@@ -33,6 +33,8 @@
 #include <atomic>
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QDir>
 #include <QLabel>
@@ -318,7 +320,9 @@ TEST_F(UNmIbraxTest, StoppedRunSaysStoppedAndHowManyLinesInsteadOfSuccess)
     reloj.setInterval(0);
     QObject::connect(&reloj, &QTimer::timeout, [&] {
         auto* ventana = form->findChild<TFrmInfoP50*>();
-        if (ventana && ventana->isVisible() && ventana->ItemActual() >= 1) {
+        // The writing's window: the summary (its own pass) has been answered.
+        if (ventana && ventana->isVisible() && ventana->ItemActual() >= 1
+            && !mensajes->Choices.isEmpty()) {
             ventana->findChild<QPushButton*>(QStringLiteral("BDetenerProceso"))->click();
             reloj.stop();
         }
@@ -533,7 +537,9 @@ TEST_F(UNmIbraxTest, ClosingWhileTheLinesAreWrittenStopsTheRunAfterTheQuestion)
     reloj.setInterval(0);
     QObject::connect(&reloj, &QTimer::timeout, [&] {
         auto* ventana = form->findChild<TFrmInfoP50*>();
-        if (ventana && ventana->isVisible() && ventana->ItemActual() >= 1) {
+        // The writing's window: the summary (its own pass) has been answered.
+        if (ventana && ventana->isVisible() && ventana->ItemActual() >= 1
+            && !mensajes->Choices.isEmpty()) {
             reloj.stop();
             form->close();
         }
@@ -545,6 +551,78 @@ TEST_F(UNmIbraxTest, ClosingWhileTheLinesAreWrittenStopsTheRunAfterTheQuestion)
     EXPECT_TRUE(mensajes->Informations.isEmpty());
     QTest::qWait(20);
     EXPECT_FALSE(form->isVisible());
+}
+
+// Before the file exists: lines, debits and credits per document code and the rows left out,
+// with "Generar" and "Cancelar".
+TEST_F(UNmIbraxTest, SummaryBeforeWritingShowsTheTotalsAndCancelWritesNothing)
+{
+    ConsultarEnero();
+    dialogo->Answer = Archivo();
+    bool existiaAlPreguntar = true;
+    struct TSonda final : TRecordingMessageBox {
+        std::function<void()> alElegir;
+        int Elegir(QWidget* p, TTipo t, const QString& m, const QStringList& b, const QString& d,
+                   int def, int esc) override
+        {
+            if (alElegir) alElegir();
+            return TRecordingMessageBox::Elegir(p, t, m, b, d, def, esc);
+        }
+    };
+    auto sonda = std::make_shared<TSonda>();
+    sonda->alElegir = [&] { existiaAlPreguntar = QFile::exists(Archivo()); };
+    sonda->ChoiceAnswers = {1};   // Cancelar
+    const TMessageBoxScope alcance(sonda);
+    form->BitBtnAceptaClick();
+    ASSERT_EQ(sonda->Choices.size(), 1);
+    EXPECT_FALSE(existiaAlPreguntar);
+    EXPECT_EQ(sonda->ChoiceButtons[0], (QStringList{QStringLiteral("&Generar"), QStringLiteral("&Cancelar")}));
+    const QString& detalle = sonda->ChoiceDetails[0];
+    EXPECT_TRUE(detalle.contains(QStringLiteral("Total: 9 líneas"))) << detalle.toStdString();
+    EXPECT_TRUE(detalle.contains(QStringLiteral("JF: "))) << detalle.toStdString();
+    EXPECT_TRUE(detalle.contains(QStringLiteral("Registros omitidos: 1"))) << detalle.toStdString();
+    EXPECT_FALSE(QFile::exists(Archivo()));
+    EXPECT_EQ(form->Estado(), SMsgGenerarCancelado);
+    EXPECT_TRUE(sonda->Warnings.isEmpty() && sonda->Informations.isEmpty());
+}
+
+TEST_F(UNmIbraxTest, EndMessageGivesThePathAndTotalsAndCopiesThePath)
+{
+    // Row 11 (an unknown document type) is outside this range, so the run is clean.
+    form->EdtFecInic->setText(DateToStr(EncodeDate(2026, 1, 6)));
+    form->EdtFecFina->setText(DateToStr(EncodeDate(2026, 2, 28)));
+    form->ZRDBQbe1->Consultar();
+    dialogo->Answer = Archivo();
+    mensajes->ChoiceAnswers = {0, 1};   // Generar, then Copiar ruta
+    form->BitBtnAceptaClick();
+    ASSERT_EQ(mensajes->Choices.size(), 2);
+    const QString archivo = QDir::toNativeSeparators(Archivo());
+    EXPECT_TRUE(mensajes->Choices[1].startsWith(SMsgTerminado));
+    EXPECT_TRUE(mensajes->Choices[1].contains(archivo));
+    EXPECT_TRUE(mensajes->ChoiceDetails[1].contains(QStringLiteral("Total: 9 líneas")))
+        << mensajes->ChoiceDetails[1].toStdString();
+    EXPECT_EQ(mensajes->ChoiceButtons[1].value(1), QStringLiteral("Copiar &ruta"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), archivo);
+}
+
+TEST_F(UNmIbraxTest, StopWhileTheSummaryIsPreparedWritesNothing)
+{
+    ConsultarEnero();
+    dialogo->Answer = Archivo();
+    QTimer reloj;
+    reloj.setInterval(0);
+    QObject::connect(&reloj, &QTimer::timeout, [&] {
+        auto* ventana = form->findChild<TFrmInfoP50*>();
+        if (ventana && ventana->isVisible() && ventana->ItemActual() >= 1) {
+            reloj.stop();
+            ventana->Detener();
+        }
+    });
+    reloj.start();
+    form->BitBtnAceptaClick();
+    EXPECT_TRUE(mensajes->Choices.isEmpty());
+    EXPECT_FALSE(QFile::exists(Archivo()));
+    EXPECT_EQ(form->Estado(), SMsgGenerarCancelado);
 }
 
 TEST_F(UNmIbraxTest, SaveDialogSuggestsTheCompanyAndMonthInTheLastFolder)
