@@ -12,12 +12,22 @@ start_wm() {
   done
 }
 
-# Waits up to $2 seconds for a visible window whose title matches $1 and prints its id; looks
-# every 50 ms, since some windows (a short run's progress) last well under a second.
+# The ids of the window manager's windows (top-level and shown) whose title matches $1, newest
+# last: a plug-in's embedded form has a native window of its own with the same title.
+windows() {
+  local patron=$'\t'".*($1)"
+  [ "${1#^}" = "$1" ] || patron=$'\t'"(${1#^})"
+  wmctrl -l 2>/dev/null | awk '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); print id "\t" $0 }' |
+    grep -E "$patron" | cut -f1 || true
+}
+
+# Waits up to $2 seconds for such a window and prints its id; looks every 50 ms, since some
+# windows (a short run's progress) last well under a second.
 wait_window() {
   local id
   for _ in $(seq 1 $(( $2 * 20 ))); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) && [ -n "$id" ] && { echo "$id"; return 0; }
+    id=$(windows "$1" | tail -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
   done
   echo "no window \"$1\" after $2 s" >&2
@@ -27,7 +37,7 @@ wait_window() {
 # Waits up to $2 seconds for no visible window titled $1.
 wait_gone() {
   for _ in $(seq 1 $(( $2 * 20 ))); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    [ -z "$(windows "$1")" ] && return 0
     sleep 0.05
   done
   echo "window \"$1\" still there after $2 s" >&2

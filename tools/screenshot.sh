@@ -4,8 +4,8 @@
 # 1920x1080 (screenshots/<dpi>/):
 #   01-formulario          the form with January 2026 in the grid
 #   02-fechas-cambiadas    Aceptar after Fecha Final changed: queried again, the question
-#   03-consultando         Consultar of the year: the busy sign and the stop button
-#   04-cerrar-en-proceso   closing the main window during the grouped query
+#   03-consultando         Consultar waiting for a locked database: the busy sign and the stop
+#   04-cerrar-en-proceso   closing the main window while the summary is prepared
 #   05-resumen             the summary before the file is written
 #   06-progreso            the process information window while the year's file is written
 #   07-fin                 the end message
@@ -25,7 +25,16 @@ printf '[Alias:ZELMOR]\nDriverID=SQLite\nDATABASE=%s\n' "$(basename "$DB")" > "$
 OUT_DIR=$(mktemp -d)
 PREFS=$(mktemp -d)
 
-# A Colombian accountant's settings: d/mm/yyyy dates, "." thousands and "," decimals.
+# A Colombian accountant's settings: d/mm/yyyy dates, "." thousands and "," decimals. Without
+# the locale Qt falls back to English dates and the typed ones mean other days.
+if ! locale -a 2>/dev/null | grep -qi '^es_CO\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    localedef -i es_CO -f UTF-8 es_CO.UTF-8
+  else
+    echo "The es_CO.UTF-8 locale is missing: sudo localedef -i es_CO -f UTF-8 es_CO.UTF-8" >&2
+    exit 1
+  fi
+fi
 export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
 export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" OUT_DIR DB ROOT
 # The single grouped query (the benchmark's reference run, seconds long) leaves the query and
@@ -61,7 +70,7 @@ for PANTALLA in "96 1366x768" "144 1920x1080"; do
       replace_text "$1"
       # The first Return closes the file-name completer, the second accepts the dialog.
       keys Return; sleep 0.3
-      xdotool search --onlyvisible --name "Guardar|Save" >/dev/null 2>&1 && keys Return
+      [ -z "$(windows "Guardar|Save")" ] || keys Return
       return 0
     }
 
@@ -80,13 +89,13 @@ for PANTALLA in "96 1366x768" "144 1920x1080"; do
 
     activate "$form"
     replace_text "31/12/2026"; keys Return     # the year: a million movements
-    sleep 1
-    shot 03-consultando
     sleep 8
 
     aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
-    sleep 1.5                                   # the grouped query of the year
-    activate "$form"; keys ctrl+q               # the host'\''s Archivo > Salir
+    # While the summary is prepared (its progress window shows): the close button of the main
+    # window, through the window manager.
+    wait_window "del Proceso" 60 >/dev/null
+    wmctrl -i -c "$form"
     pregunta=$(wait_window "$MSG" 10)
     sleep 0.5
     shot 04-cerrar-en-proceso
@@ -122,7 +131,9 @@ for PANTALLA in "96 1366x768" "144 1920x1080"; do
     lock=$!
     sleep 1
     activate "$form"
-    keys Tab; replace_text "31/01/2026"; keys Return
+    keys alt+c                                  # Consultar
+    sleep 2
+    shot 03-consultando                         # the window repaints while it waits
     wait_window "$MSG" 60 >/dev/null
     sleep 0.5
     shot 09-base-ocupada

@@ -97,8 +97,10 @@ QString TextoResumen(const TResultadoInterfaz& r, const TFormatSettings& setting
     QStringList lineas;
     long double debitos = 0, creditos = 0;
     for (auto it = r.PorCodigo.cbegin(); it != r.PorCodigo.cend(); ++it) {
+        // A code taken from empty observations is empty: it still needs a name on screen.
+        const QString codigo = it.key().isEmpty() ? QStringLiteral("(sin código)") : it.key();
         lineas << QStringLiteral("%1: %2 líneas, débitos %3, créditos %4")
-                      .arg(it.key(), TextoCantidad(it->Lineas, settings),
+                      .arg(codigo, TextoCantidad(it->Lineas, settings),
                            TextoImporte(it->Debitos, settings), TextoImporte(it->Creditos, settings));
         debitos += it->Debitos;
         creditos += it->Creditos;

@@ -68,7 +68,8 @@ const QString SMsgRevisar =
 const QString SFormatoValor = QStringLiteral("#,##0.00");
 const QString SMsgVerReporte = QStringLiteral("¿Desea ver el reporte de errores?");
 const QString SMsgPreparandoResumen = QStringLiteral("Preparando el resumen...");
-const QString SMsgResumen = QStringLiteral("Antes de escribir %1:");
+const QString SMsgResumen =
+    QStringLiteral("El archivo %1 tendrá estas líneas y totales. ¿Desea generarlo?");
 const QString SMsgGenerarCancelado =
     QStringLiteral("Generación cancelada: no se escribió archivo");
 const QString SMsgArchivoFin = QStringLiteral("Archivo: %1");
@@ -450,10 +451,11 @@ void TFrmNmIbrax::AbrirMovimientos(const std::function<void()>& abrir)
         MostrarEstado(SMsgMovimientosDetenida);
         throw;
     } catch (...) {
-        MostrarEstado(QString());
+        MostrarEstado(SMsgInicial);
         throw;
     }
     rangoGrilla_ = rangoPedido_;
+    MostrarEstado(dtm_->QryNmIbrax->IsEmpty() ? SMsgInicial : SMsgRevisar);
 }
 
 void TFrmNmIbrax::DetenerProceso()

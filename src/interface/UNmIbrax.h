@@ -51,7 +51,7 @@ extern const QString SFormatoValor;         // the grid's amounts: "#,##0.00"
 extern const QString SMsgVerReporte;        // "¿Desea ver el reporte de errores?"
 extern const QString SMsgMovimientosDetenida;   // Consultar stopped: the grid is empty
 extern const QString SMsgPreparandoResumen;     // the summary's pass
-extern const QString SMsgResumen;               // "Antes de escribir %1:"
+extern const QString SMsgResumen;               // the summary's question
 extern const QString SMsgGenerarCancelado;      // the summary cancelled or its pass stopped
 
 class TFrmNmIbrax : public TFrmFormaProcesos {

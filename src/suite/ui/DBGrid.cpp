@@ -193,8 +193,11 @@ void TDBGrid::ApplyWidths()
         int wanted = width >= 0 ? Escala::Px(width, factor) : standard;
         if (i < userWidths_.size() && userWidths_[i] > 0)
             wanted = userWidths_[i];
+        // The grid line and the style's rounding take a pixel or two: one blank of slack.
         const int least = std::max(WidestWord(fm, titles->Title(i)) + margins,
-                                   sample.isEmpty() ? 0 : cells.horizontalAdvance(sample) + cellMargins);
+                                   sample.isEmpty() ? 0
+                                                    : cells.horizontalAdvance(sample + QLatin1Char(' '))
+                                                          + cellMargins);
         setColumnWidth(i, std::max(wanted, least));
     }
     applying_ = false;
