@@ -50,6 +50,10 @@ QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto, co
 
 }  // namespace
 
+const QString SMsgSoloVertical = QStringLiteral(
+    "El reporte se imprime en hoja vertical: se dejó la orientación vertical para que el pie de "
+    "página no quede fuera del papel.");
+
 TFrmPreviaRptErrores::TFrmPreviaRptErrores(TDatosRptErrores pDatos, QWidget* pOwner)
     : QDialog(pOwner), reporte_(std::make_unique<TRenderRptErrores>(std::move(pDatos)))
 {
@@ -340,5 +344,16 @@ void TFrmPreviaRptErrores::ConfigurarPagina()
 {
     if (!impresora_) impresora_ = NuevaImpresora();
     QPageSetupDialog dialogo(impresora_.get(), this);
-    dialogo.exec();
+    if (dialogo.exec() == QDialog::Accepted)
+        AjustarImpresora(*impresora_);
+}
+
+// The report is laid out on a portrait sheet; printed across a landscape one its footer and last
+// lines fell off the paper. The printer keeps the user's paper and margins, upright.
+void TFrmPreviaRptErrores::AjustarImpresora(QPrinter& pImpresora)
+{
+    if (pImpresora.pageLayout().orientation() != QPageLayout::Landscape)
+        return;
+    pImpresora.setPageOrientation(QPageLayout::Portrait);
+    estado_->setText(SMsgSoloVertical);
 }

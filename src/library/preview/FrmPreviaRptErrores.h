@@ -20,6 +20,8 @@ class QScrollArea;
 class QSpinBox;
 class QComboBox;
 
+extern const QString SMsgSoloVertical;   // the page set-up's landscape was not taken
+
 class TFrmPreviaRptErrores : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +45,9 @@ public:
     bool Buscar(const QString& pStTexto);
     void ExportarPdf(const QString& pStArchivo);
     void ImprimirEn(QPrinter& pImpresora);
+    // After the page set-up: a landscape sheet is turned upright (the layout is portrait), and
+    // the status line says so.
+    void AjustarImpresora(QPrinter& pImpresora);
 
     // The page as it is on screen, for tests and screenshots.
     QImage ImagenPagina(int pPagina, double pZoom) const;

@@ -333,6 +333,20 @@ TEST(FrmPreviaRptErrores, PageWidthAndWholePageZoomsFollowTheWindow)
     EXPECT_TRUE(lista->currentText().endsWith(QLatin1Char('%')));
 }
 
+// Regression: a landscape page set-up printed the portrait layout across the sheet and its
+// footer fell off the paper.
+TEST(FrmPreviaRptErrores, RegressionLandscapeSetUpCutTheFooterOff)
+{
+    TFrmPreviaRptErrores previa(Datos(3));
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setPageSize(QPageSize(QPageSize::Legal));
+    impresora.setPageOrientation(QPageLayout::Landscape);
+    previa.AjustarImpresora(impresora);
+    EXPECT_EQ(impresora.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(impresora.pageLayout().pageSize().id(), QPageSize::Legal) << "the paper stays";
+    EXPECT_EQ(previa.findChild<QLabel*>("LblEstado")->text(), SMsgSoloVertical);
+}
+
 TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
 {
     TFrmPreviaRptErrores previa(Datos(150));
