@@ -625,7 +625,7 @@ TEST_F(UNmIbraxTest, StopWhileTheSummaryIsPreparedWritesNothing)
     EXPECT_EQ(form->Estado(), SMsgGenerarCancelado);
 }
 
-TEST_F(UNmIbraxTest, SaveDialogSuggestsTheCompanyAndMonthInTheLastFolder)
+TEST_F(UNmIbraxTest, SaveDialogSuggestsTheCompanyAndMonthAndTheNextFormRemembers)
 {
     ConsultarEnero();
     dialogo->Answer = dir.filePath(QStringLiteral("otra/salida.txt"));
@@ -634,11 +634,18 @@ TEST_F(UNmIbraxTest, SaveDialogSuggestsTheCompanyAndMonthInTheLastFolder)
     EXPECT_EQ(QFileInfo(dialogo->LastInitialPath).fileName(),
               ArchivoSugerido(Application.Tag(), EncodeDate(2026, 1, 1)));
 
-    // A new form (the next session) starts with the last range and the last folder.
+    form->DBGrid1->setColumnWidth(2, form->DBGrid1->columnWidth(2) + 40);
+    const int ancho = form->DBGrid1->columnWidth(2);
+    form->resize(form->width() + 30, form->height() + 20);
+    const QSize tamano = form->size();
+
+    // A new form (the next session) starts with the last range, folder, size and widths.
     form.reset();
     CrearForma();
     EXPECT_EQ(form->EdtFecInic->text(), DateToStr(EncodeDate(2026, 1, 1)));
     EXPECT_EQ(form->EdtFecFina->text(), DateToStr(EncodeDate(2026, 1, 31)));
+    EXPECT_EQ(form->size(), tamano);
+    EXPECT_EQ(form->DBGrid1->columnWidth(2), ancho);
     form->ZRDBQbe1->Consultar();
     dialogo->Answer.reset();
     form->BitBtnAceptaClick();
