@@ -537,10 +537,7 @@ void TFrmNmIbrax::GenerarInterfaz()
         MostrarEstado(SMsgGenerandoInterfaz);
         try {
             r = generador.Generar(SaveDialog->FileName, CodePage, [this, &ventana, libre] {
-                ventana = std::make_unique<TFrmInfoP50>(this);
-                ventana_ = ventana.get();
-                ventana->SetIntervaloRefresco(40);
-                std::unique_ptr<IInfoProceso> info(new TInfoProcesoPrestado(*ventana));
+                std::unique_ptr<IInfoProceso> info(new TInfoProcesoPrestado(NuevaVentana(ventana)));
                 if (libre) info = std::make_unique<TInfoConErrores>(std::move(info), *libre);
                 return info;
             });
@@ -571,6 +568,16 @@ void TFrmNmIbrax::GenerarInterfaz()
 // The file's summary before it exists: the run made once into a throwaway copy, then shown
 // with "Generar" and "Cancelar". A failure of that pass is left to the real run, which meets
 // it with the real file's names; a stop there ends the whole run with nothing written.
+// A run's progress window, kept by the caller past the run; a million short items refresh it
+// every 40 ms.
+TFrmInfoP50& TFrmNmIbrax::NuevaVentana(std::unique_ptr<TFrmInfoP50>& ventana)
+{
+    ventana = std::make_unique<TFrmInfoP50>(this);
+    ventana_ = ventana.get();
+    ventana->SetIntervaloRefresco(40);
+    return *ventana;
+}
+
 bool TFrmNmIbrax::ResumenAceptado(TGeneradorInterfaz& generador, std::unique_ptr<TFrmInfoP50>& ventana)
 {
     TResultadoInterfaz previo;
@@ -583,10 +590,7 @@ bool TFrmNmIbrax::ResumenAceptado(TGeneradorInterfaz& generador, std::unique_ptr
         try {
             previo = generador.Generar(
                 borrador.filePath(QStringLiteral("resumen.txt")), CodePage, [this, &ventana, &razones] {
-                    ventana = std::make_unique<TFrmInfoP50>(this);
-                    ventana_ = ventana.get();
-                    ventana->SetIntervaloRefresco(40);
-                    return std::make_unique<TInfoResumen>(*ventana, razones);
+                    return std::make_unique<TInfoResumen>(NuevaVentana(ventana), razones);
                 });
         } catch (const EAbort&) {
             throw;

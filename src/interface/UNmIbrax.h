@@ -118,6 +118,7 @@ private:
     bool ElegirArchivo(const TRangoFechas& rango);
     void GenerarInterfaz();
     int AbrirAgrupado(TGeneradorInterfaz& generador);
+    TFrmInfoP50& NuevaVentana(std::unique_ptr<TFrmInfoP50>& ventana);
     bool ResumenAceptado(TGeneradorInterfaz& generador, std::unique_ptr<TFrmInfoP50>& ventana);
     void MostrarFin(const TResultadoInterfaz& r, int filas, TDtmGnLibre* libre);
     void MostrarTerminado(const TResultadoInterfaz& r, const QString& archivo);
