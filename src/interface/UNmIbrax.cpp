@@ -565,7 +565,8 @@ void TFrmNmIbrax::GenerarInterfaz()
     MostrarFin(r, filas, libre);
 }
 
-// The file's summary before it exists: the run made once into a throwaway copy, then shown
+// The file's summary before it exists: the run made once into a throwaway copy (in a hidden
+// folder beside the target, removed at once), then shown
 // with "Generar" and "Cancelar". A failure of that pass is left to the real run, which meets
 // it with the real file's names; a stop there ends the whole run with nothing written.
 // A run's progress window, kept by the caller past the run; a million short items refresh it
@@ -583,9 +584,11 @@ bool TFrmNmIbrax::ResumenAceptado(TGeneradorInterfaz& generador, std::unique_ptr
     TResultadoInterfaz previo;
     QStringList razones;
     {
-        const QTemporaryDir borrador;
+        // Beside the target, where the file's room is needed anyway (a year is some hundred MB).
+        const QTemporaryDir borrador(QFileInfo(SaveDialog->FileName).absolutePath()
+                                     + QStringLiteral("/.interfaz-resumen-XXXXXX"));
         if (!borrador.isValid())
-            return true;
+            return true;   // the real run meets what kept it from being made
         MostrarEstado(SMsgPreparandoResumen);
         try {
             previo = generador.Generar(
