@@ -3,8 +3,9 @@
 # an unknown document type):
 #   screenshots/report.pdf            written by zelmor-interfaz --error-report
 #   screenshots/report-page1.png      its first page (pdftoppm)
-#   screenshots/report-preview.png    the preview window, reached as a user does: the host under
-#                                     Xvfb, a month queried and accepted, "Sí" to the end message
+#   screenshots/<dpi>/10-reporte-previa.png  the preview window, reached as a user does: the
+#                                     host under Xvfb and openbox, a month queried and accepted,
+#                                     "Sí" to the end message
 # Usage: tools/screenshot-report.sh <build-dir> [host options]
 set -euo pipefail
 BUILD_DIR=$(cd "$1" && pwd); shift
@@ -25,42 +26,35 @@ export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
   --company 340 --output "$WORK/enero.txt" --error-report "$SHOTS/report.pdf" --quiet || true
 pdftoppm -r 110 -f 1 -l 1 -singlefile -png "$SHOTS/report.pdf" "$SHOTS/report-page1"
 
-# The preview window. Positions of the selection form's controls at 96 dpi (set here, as the
-# caller may have left another font dpi in the environment).
-export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" SHOTS OUT_FILE="$WORK/enero-gui.txt"
-export QT_FONT_DPI=96
-export X_FEC_INIC=50 X_FEC_FINA=160 Y_FECHAS=129 X_CONSULTAR=385 X_ACEPTAR=292 Y_BOTONES=373
-xvfb-run -a -s "-screen 0 1280x900x24 -dpi 96" bash -c '
-  set -euo pipefail
-  "$ZELMOR_HOST" --config "$ZELMOR_INI" --alias ZELMOR --user ADMIN --company 340 "$@" &
-  host=$!
-  trap "kill $host 2>/dev/null || true" EXIT
-  sleep 3
-  fecha() { xdotool mousemove "$1" "$2" click 1 key End shift+Home type "$3"; }
-  fecha "$X_FEC_INIC" "$Y_FECHAS" "1/01/2026"
-  fecha "$X_FEC_FINA" "$Y_FECHAS" "31/01/2026"
-  xdotool mousemove "$X_CONSULTAR" "$Y_BOTONES" click 1
-  sleep 2
-  xdotool mousemove "$X_ACEPTAR" "$Y_BOTONES" click 1
-  sleep 2
-  xdotool type "$OUT_FILE"
-  sleep 0.5
-  xdotool key Return
-  sleep 0.5
-  xdotool key Return
-  # The run ends when its progress window has gone; the end message then asks whether to
-  # show the report, "Yes" being its default button.
-  for i in $(seq 1 60); do
-    sleep 0.5
-    xdotool search --name "Informaci" >/dev/null 2>&1 || break
-  done
-  sleep 1.5
-  xdotool key Return
-  for i in $(seq 1 20); do
-    sleep 0.5
-    if xdotool search --name "Vista previa" >/dev/null 2>&1; then break; fi
-  done
-  sleep 1.5
-  import -window root "$SHOTS/report-preview.png"
-' bash "$@"
-echo "Report: $SHOTS/report.pdf $SHOTS/report-page1.png $SHOTS/report-preview.png"
+# The preview window, reached as a user does from the keyboard, under openbox, at 96 dpi on
+# 1366x768 and at 144 dpi on 1366x768 (its largest: the screen's available area).
+export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" SHOTS ROOT OUT_FILE="$WORK/enero-gui.txt"
+for DPI in 96 144; do
+  export DPI SHOT_DIR="$SHOTS/$DPI" QT_FONT_DPI=$DPI ZELMOR_PREFERENCIAS="$WORK/preferencias-$DPI.ini"
+  mkdir -p "$SHOT_DIR"
+  xvfb-run -a -s "-screen 0 1366x768x24 -dpi $DPI" bash -c '
+    set -euo pipefail
+    source "$ROOT/tools/screenshot-lib.sh"
+    start_wm
+    "$ZELMOR_HOST" --config "$ZELMOR_INI" --alias ZELMOR --user ADMIN --company 340 "$@" &
+    host=$!
+    trap "kill $host 2>/dev/null || true" EXIT
+    form=$(wait_window "Interfaz Contable" 30)
+    activate "$form"
+    sleep 1
+    replace_text "1/01/2026"; keys Tab; replace_text "31/01/2026"; keys Return
+    sleep 2
+    keys alt+a
+    dialog=$(wait_window "Guardar|Save" 30)
+    activate "$dialog"; replace_text "$OUT_FILE"; keys Return; sleep 0.3
+    [ -z "$(windows "Guardar|Save")" ] || keys Return
+    activate "$(wait_window "^Zelmor$" 60)"; keys Return     # the summary: Generar
+    wait_gone "^Zelmor$" 10
+    # The end message asks whether to show the report, "Sí" its default button.
+    activate "$(wait_window "^Zelmor$" 60)"; keys Return
+    wait_window "Vista previa" 30 >/dev/null
+    sleep 1.5
+    shot 10-reporte-previa
+  ' bash "$@"
+done
+echo "Report: $SHOTS/report.pdf $SHOTS/report-page1.png $SHOTS/{96,144}/10-reporte-previa.png"

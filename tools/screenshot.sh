@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The host under Xvfb with the plug-in on a demo database of a year of a million movements,
-# driven as a user would with xdotool, at 96 and at 144 dpi (screenshots/<dpi>/):
-#   month.png     the form with January 2026 in the grid
-#   query.png     the form during the grouped query of the year (status band, stop button)
-#   progress.png  the process information window while the year's file is written
-#   end.png       the end of the run (the end message over the form)
-#   stopped.png   the end message after the stop button of the progress window
+# The host under Xvfb and openbox with the plug-in on a demo database of a year of a million
+# movements, driven from the keyboard as a user would, at 96 dpi on 1366x768 and at 144 dpi on
+# 1920x1080 (screenshots/<dpi>/):
+#   01-formulario          the form with January 2026 in the grid
+#   02-fechas-cambiadas    Aceptar after Fecha Final changed: queried again, the question
+#   03-consultando         Consultar waiting for a locked database: the busy sign and the stop
+#   04-cerrar-en-proceso   closing the main window while the summary is prepared
+#   05-resumen             the summary before the file is written
+#   06-progreso            the process information window while the year's file is written
+#   07-fin                 the end message
+#   08-detenido            the stop message (Esc in the progress window, then "Sí")
+#   09-base-ocupada        Consultar while another process holds the database locked
 # and then, through tools/screenshot-report.sh, the error report (PDF page and preview window).
 # Usage: tools/screenshot.sh <build-dir> [host options]
 set -euo pipefail
@@ -18,77 +23,124 @@ DB=$BUILD_DIR/demo/zelmor-screenshot.sqlite
 INI=$BUILD_DIR/demo/zelmor-screenshot.ini
 printf '[Alias:ZELMOR]\nDriverID=SQLite\nDATABASE=%s\n' "$(basename "$DB")" > "$INI"
 OUT_DIR=$(mktemp -d)
+PREFS=$(mktemp -d)
 
-# A Colombian accountant's settings: d/mm/yyyy dates, "." thousands and "," decimals.
+# A Colombian accountant's settings: d/mm/yyyy dates, "." thousands and "," decimals. Without
+# the locale Qt falls back to English dates and the typed ones mean other days.
+if ! locale -a 2>/dev/null | grep -qi '^es_CO\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ]; then
+    localedef -i es_CO -f UTF-8 es_CO.UTF-8
+  else
+    echo "The es_CO.UTF-8 locale is missing: sudo localedef -i es_CO -f UTF-8 es_CO.UTF-8" >&2
+    exit 1
+  fi
+fi
 export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
-export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" OUT_DIR
-# The year's file takes about a second now; the single grouped query (the benchmark's reference
-# run, seconds long) leaves the query, the progress and the stop the time to be seen.
+export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" OUT_DIR DB ROOT
+# The single grouped query (the benchmark's reference run, seconds long) leaves the query and
+# the close question the time to be seen.
 export ZELMOR_AGRUPADO_UNICO=1
 
-for DPI in 96 144; do
+for PANTALLA in "96 1366x768" "144 1920x1080"; do
+  read -r DPI SCREEN <<<"$PANTALLA"
   mkdir -p "$SHOTS/$DPI"
-  export DPI SHOT_DIR="$SHOTS/$DPI" QT_FONT_DPI=$DPI
-  xvfb-run -a -s "-screen 0 1400x900x24 -dpi $DPI" bash -c '
+  # A new user: no remembered range, size or folder.
+  export DPI SHOT_DIR="$SHOTS/$DPI" QT_FONT_DPI=$DPI ZELMOR_PREFERENCIAS="$PREFS/$DPI.ini"
+  echo "Screenshots at $DPI dpi ($SCREEN):" >&2
+  xvfb-run -a -s "-screen 0 ${SCREEN}x24 -dpi $DPI" bash -c '
     set -euo pipefail
+    source "$ROOT/tools/screenshot-lib.sh"
+    start_wm
     "$ZELMOR_HOST" --config "$ZELMOR_INI" --alias ZELMOR --user ADMIN --company 340 "$@" &
     host=$!
-    trap "kill $host 2>/dev/null || true" EXIT
-    # Positions measured at 96 dpi on the window at the top left; Qt scales by dpi/96.
-    px() { echo $(( ($1 * DPI + 48) / 96 )); }
-    click() { xdotool mousemove "$(px "$1")" "$(px "$2")" click 1; }
-    shot() { import -window root "$SHOT_DIR/$1.png"; }
-    # Waits up to $2 seconds for a window whose title matches $1, looking every 50 ms: the
-    # lines of the year take well under a second, and the progress must be caught in them.
-    wait_window() {
-      for _ in $(seq 1 $(( $2 * 20 ))); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
-        sleep 0.05
-      done
-      echo "no window \"$1\" after $2 s" >&2
-      return 1
-    }
-    # Replaces the text of the date edit at x,y (the edits take digits and "/" only).
-    fecha() { click "$1" "$2"; xdotool key End shift+Home; xdotool type "$3"; }
-    # Accept, the file name in the save dialog (an existing file is replaced without a question).
-    aceptar() {
-      click 292 373
-      wait_window "Guardar|Save" 10 || sleep 2
-      sleep 0.5
-      xdotool type "$1"
-      sleep 0.5
-      # The first Return closes the file-name completer, the second accepts the dialog.
-      xdotool key Return; sleep 0.5; xdotool key Return
-    }
-    sleep 3
-    fecha 57 129 "1/01/2026"
-    fecha 169 129 "31/01/2026"
-    click 385 373                     # Consultar
-    sleep 3
-    shot month
-    fecha 169 129 "31/12/2026"        # the file takes the dates of the edits: the year
-    aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
-    sleep 1.5
-    shot query                        # the grouped query of the year runs on a worker thread
-    wait_window "del Proceso" 60
-    sleep 0.1
-    shot progress
-    wait_window "^Zelmor$" 120
-    sleep 0.5
-    shot end
-    xdotool key Return
+    lock=
+    trap "kill $host 2>/dev/null || true; [ -z \"\$lock\" ] || kill \$lock 2>/dev/null || true" EXIT
+    FORM="Interfaz Contable Vendralita"
+    MSG="^Zelmor$"
+    form=$(wait_window "$FORM" 30)
+    activate "$form"
     sleep 1
-    aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
-    wait_window "del Proceso" 60
-    ventana=$(xdotool search --onlyvisible --name "del Proceso" | head -1)
-    eval "$(xdotool getwindowgeometry --shell "$ventana")"
-    xdotool mousemove $(( X + $(px 359) )) $(( Y + $(px 166) )) click 1   # Detener Proceso
-    wait_window "^Zelmor$" 60
+    # Aceptar: the save dialog, the file name typed over the suggested one.
+    aceptar() {
+      activate "$form"
+      keys alt+a
+      dialog=$(wait_window "Guardar|Save" 60)
+      activate "$dialog"
+      sleep 0.3
+      replace_text "$1"
+      # The first Return closes the file-name completer, the second accepts the dialog.
+      keys Return; sleep 0.3
+      [ -z "$(windows "Guardar|Save")" ] || keys Return
+      return 0
+    }
+
+    # The focus starts in Fecha Inicial; Enter in a date runs Consultar.
+    replace_text "1/01/2026"; keys Tab; replace_text "31/01/2026"; keys Return
+    sleep 3
+    shot 01-formulario
+
+    replace_text "28/02/2026"
+    keys alt+a
+    pregunta=$(wait_window "$MSG" 30)
     sleep 0.5
-    shot stopped
-    xdotool key Return
+    shot 02-fechas-cambiadas
+    activate "$pregunta"; keys Escape            # No: the grid keeps the new range
+    wait_gone "$MSG" 10
+
+    activate "$form"
+    replace_text "31/12/2026"; keys Return     # the year: a million movements
+    sleep 8
+
+    aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
+    # While the summary is prepared (its progress window shows): the close button of the main
+    # window, through the window manager.
+    wait_window "del Proceso" 60 >/dev/null
+    wmctrl -i -c "$form"
+    pregunta=$(wait_window "$MSG" 10)
+    sleep 0.5
+    shot 04-cerrar-en-proceso
+    activate "$pregunta"; keys Escape           # No: the run goes on
+    resumen=$(wait_window "$MSG" 120)
+    sleep 0.5
+    shot 05-resumen
+    activate "$resumen"; keys Return            # Generar
+    wait_window "del Proceso" 60 >/dev/null
+    shot 06-progreso
+    fin=$(wait_window "$MSG" 120)
+    sleep 0.5
+    shot 07-fin
+    activate "$fin"; keys Escape
+    wait_gone "$MSG" 10
+
+    aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
+    resumen=$(wait_window "$MSG" 120)
+    activate "$resumen"; keys Return
+    progreso=$(wait_window "del Proceso" 60)
+    activate "$progreso"; keys Escape           # asks whether to stop
+    pregunta=$(wait_window "$MSG" 10)
+    activate "$pregunta"; keys Return           # Sí
+    sleep 1
+    wait_window "$MSG" 60 >/dev/null
+    sleep 0.5
+    shot 08-detenido
+    activate "$(wait_window "$MSG" 5)"; keys Escape
+    wait_gone "$MSG" 10
+
+    # Another process writing: the database stays locked while Consultar waits for it.
+    (echo "BEGIN EXCLUSIVE;"; sleep 40; echo "ROLLBACK;") | sqlite3 "$DB" &
+    lock=$!
+    sleep 1
+    activate "$form"
+    keys alt+c                                  # Consultar
+    sleep 2
+    shot 03-consultando                         # the window repaints while it waits
+    wait_window "$MSG" 60 >/dev/null
+    sleep 0.5
+    shot 09-base-ocupada
+    kill $lock 2>/dev/null || true
   ' bash "$@"
 done
+rm -rf "$PREFS"
 echo "Screenshots: $SHOTS/96 $SHOTS/144"
 ls -l "$OUT_DIR"
 "$ROOT/tools/screenshot-report.sh" "$BUILD_DIR" "$@"

@@ -1,5 +1,7 @@
 #include "DNmIbrax.h"
 
+#include "platform/SysUtils.h"
+
 #include <QStringList>
 
 namespace {
@@ -158,7 +160,7 @@ void TDtmNmIbrax::QryNmIbraxAfterOpen(TDataSet* /*dataSet*/)
 {
     if (MostrarNroRegistros)
         MostrarNroRegistros(QStringLiteral("Nro. de Registros: ")
-                            + QString::number(QryNmIbrax->RecordCount()));
+                            + FormatFloat(QStringLiteral("#,##0"), QryNmIbrax->RecordCount()));
 }
 
 void TDtmNmIbrax::QryNmIbraxAfterClose(TDataSet* /*dataSet*/)

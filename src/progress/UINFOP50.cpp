@@ -1,9 +1,12 @@
 #include "progress/UINFOP50.h"
 
 #include "suite/ui/EventGuard.h"
+#include "suite/ui/FrmFormaProcesos.h"
+#include "suite/ui/MessageBox.h"
 #include "progress/Gauge.h"
 #include "progress/TextosInfoP50.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <utility>
@@ -75,6 +79,28 @@ void SepararDeSuTitulo(const QLabel* pTitulo, QLabel* pValor)
     }
     pValor->move(izquierda, pValor->y());
 }
+
+// A flat button of the form that shows the keyboard focus: the style draws none on flat
+// buttons, so Tab between them was invisible.
+class TBotonPlano : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        QStyleOptionFocusRect opcion;
+        opcion.initFrom(this);
+        opcion.rect = rect().adjusted(2, 2, -2, -2);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &opcion, &painter, this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
 
 }  // namespace
 
@@ -176,7 +202,7 @@ QPushButton* TFrmInfoP50::CrearBoton(const char* pNombre, const QString& pTexto,
                                      const QRect& pArea, const QIcon& pIcono,
                                      void (TFrmInfoP50::*pManejador)())
 {
-    auto* boton = new QPushButton(pIcono, pTexto, PInferior);
+    auto* boton = new TBotonPlano(pIcono, pTexto, PInferior);
     boton->setObjectName(QLatin1String(pNombre));
     boton->setFlat(true);
     boton->setAutoDefault(false);
@@ -242,6 +268,29 @@ void TFrmInfoP50::BDetenerProcesoClick()
     FContinuarProceso = false;
 }
 
+void TFrmInfoP50::Detener()
+{
+    BDetenerProcesoClick();
+}
+
+void TFrmInfoP50::closeEvent(QCloseEvent* event)
+{
+    if (!BDetenerProceso->isEnabled()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    // Hidden, the run would go on with its stop button out of reach.
+    event->ignore();
+    if (!FContinuarProceso) {
+        FOcultarAlFinalizar = true;
+        return;
+    }
+    if (MessageBoxes().Confirm(this, TFrmFormaProcesos::SMsgProcesoEnCurso)) {
+        FOcultarAlFinalizar = true;
+        Detener();
+    }
+}
+
 void TFrmInfoP50::BSalirClick()
 {
     close();
@@ -250,10 +299,12 @@ void TFrmInfoP50::BSalirClick()
 void TFrmInfoP50::keyPressEvent(QKeyEvent* event)
 {
     // Esc of a dialog would hide the window with the run going on and its stop button out of
-    // reach: during a run it does nothing, once the run is over it is the exit button.
+    // reach: during a run it asks to stop, once the run is over it is the exit button.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (BSalir->isEnabled())
             BSalirClick();
+        else
+            close();
         event->accept();
         return;
     }
@@ -439,6 +490,10 @@ void TFrmInfoP50::Finalizar()
     BSalir->setEnabled(true);
     BDetenerProceso->setEnabled(false);
     GBarraDeAvance->SetForeColor(clAzulFinal);
+    if (FOcultarAlFinalizar) {
+        FOcultarAlFinalizar = false;
+        hide();
+    }
 }
 
 void TFrmInfoP50::AsignarItemActual(std::int32_t n)

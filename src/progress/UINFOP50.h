@@ -4,8 +4,10 @@
 // from green through yellow to red and turns blue at the end. It does no work of its own: the
 // stop button only clears ContinuarProceso, which the caller reads before each item.
 // Ownership: the caller creates it with its form as owner and frees it (or its owner does);
-// creation does not show it, Inicializar does, and closing it only hides it. Esc never hides it
-// during a run (the stop button would go with it); after Finalizar it is the exit button.
+// creation does not show it, Inicializar does, and closing it after the run only hides it.
+// During a run, closing it from its title bar or with Esc is the stop button behind the
+// question SMsgProcesoEnCurso (the window would go and the stop with it): "yes" stops the run
+// and hides the window at Finalizar; after Finalizar Esc is the exit button.
 // Errors: none of its own; a negative count makes the gauge raise ERangeError from Inicializar.
 // Pending events are processed only in Inicializar and in each announcement. The clock is
 // injectable so that tests control the times shown.
@@ -53,6 +55,9 @@ public:
     bool ContinuarProceso() const override { return FContinuarProceso; }
     void SetContinuarProceso(bool Value) override { FContinuarProceso = Value; }
 
+    // The stop button: asks the caller's loop to stop.
+    void Detener();
+
     bool VerDetalles() const { return FVerDetalles; }
     std::int32_t ItemActual() const { return FItemActual; }
 
@@ -73,6 +78,7 @@ private:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The item of the last announcement, kept as given so that an announcement between two
@@ -122,6 +128,7 @@ private:
     TDateTime FHoraDeInicioItem = 0;
     std::int32_t FNumeroDeErroresProducidos = 0;
     bool FVerDetalles = false;
+    bool FOcultarAlFinalizar = false;   // a close asked for during the run
     TRampaColor FRampa;   // FColorRojo, FColorVerde, FPasosDeColor
 
     QFrame* PSuperior = nullptr;

@@ -1,6 +1,7 @@
 // What every test of the selection form stands on: a temporary folder with the fixture database
 // behind the session (TSesionPrueba, through `envolver` when given), the message boxes recorded
-// in `mensajes`, the file dialogs answered by `dialogo`. A fixture derives from it and calls
+// in `mensajes`, the file dialogs answered by `dialogo`, the form's preferences in a file of
+// the folder (never the user's). A fixture derives from it and calls
 // CrearForma in its SetUp, after whatever must exist before the form (the library module).
 // Members go in reverse: the form first, the session last.
 #pragma once
@@ -14,6 +15,7 @@
 #include "suite/ui/MessageBox.h"
 #include "suite/ui/SaveDialog.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -24,6 +26,7 @@ protected:
     explicit TFormaPrueba(TSesionPrueba::TEnvoltura envolver = {})
         : sesion{dir, dialogo, std::move(envolver)}
     {
+        qputenv("ZELMOR_PREFERENCIAS", QFile::encodeName(dir.filePath(QStringLiteral("preferencias.ini"))));
     }
 
     void CrearForma()

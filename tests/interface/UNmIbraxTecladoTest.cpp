@@ -2,6 +2,8 @@
 // message: offscreen, on the fixture database.
 #include "FormaPrueba.h"
 
+#include "suite/ui/ZrFecha.h"
+
 #include "../suite/ui/QtTestApp.h"
 
 #include "interface/DNmIbrax.h"
@@ -14,6 +16,7 @@
 #include "suite/ui/ZRDBQbe.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -160,15 +163,64 @@ TEST_F(UNmIbraxTeclado, RegressionTabStoppedOnTheScrollBoxAndStayedInTheGrid)
         Tecla(Qt::Key_Tab);
         orden << NombreDelFoco();
     }
-    EXPECT_EQ(orden, (QStringList{"EdtFecFina", "BtnConsultar", "BtnLimpiar", "BitBtnAcepta",
-                                  "DBGrid1", "EdtFecInic"}));
+    EXPECT_EQ(orden, (QStringList{"EdtFecFina", "DBGrid1", "BitBtnAcepta", "BtnConsultar",
+                                  "BtnLimpiar", "EdtFecInic"}))
+        << "the window's order, top left first";
     Enfocar(form->DBGrid1);
     form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(0, 0));
     Tecla(Qt::Key_Tab);
-    EXPECT_EQ(NombreDelFoco(), QStringLiteral("EdtFecInic"));
+    EXPECT_EQ(NombreDelFoco(), QStringLiteral("BitBtnAcepta"));
     Tecla(Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(NombreDelFoco(), QStringLiteral("DBGrid1"));
 }
+
+// Regression: the query disables the form while it runs, which took the focus out of the date
+// edit; after Enter the user typed into nothing.
+TEST_F(UNmIbraxTeclado, RegressionFocusLeftTheDateEditDuringTheQuery)
+{
+    Enfocar(form->EdtFecFina);
+    Tecla(Qt::Key_Return);
+    EXPECT_TRUE(dtm->QryNmIbrax->Active());
+    EXPECT_EQ(Foco(), form->EdtFecFina);
+}
+
+TEST_F(UNmIbraxTeclado, FirstFocusIsTheStartDate)
+{
+    QTest::qWait(10);
+    EXPECT_EQ(QApplication::focusWidget(), form->EdtFecInic);
+}
+
+struct CalendarioCase {
+    const char* nombre;
+    Qt::Key tecla;
+    Qt::KeyboardModifiers mod;
+};
+
+class UNmIbraxCalendario : public UNmIbraxTeclado,
+                           public testing::WithParamInterface<CalendarioCase> {};
+
+// The calendar from the keyboard, on the date of its edit.
+TEST_P(UNmIbraxCalendario, OpensTheEditsCalendarOnItsDate)
+{
+    for (auto [edit, boton] : {std::pair{form->EdtFecInic, form->ZrFecInic},
+                               std::pair{form->EdtFecFina, form->ZrFecFina}}) {
+        Enfocar(edit);
+        Tecla(GetParam().tecla, GetParam().mod);
+        EXPECT_TRUE(boton->CalendarioVisible()) << edit->objectName().toStdString();
+        TDateTime fecha = 0;
+        ASSERT_TRUE(TryStrToDate(edit->text(), fecha));
+        int a = 0, m = 0, d = 0;
+        DecodeDate(fecha, a, m, d);
+        EXPECT_EQ(boton->Calendario()->selectedDate(), QDate(a, m, d));
+        boton->SeleccionarFecha(QDate(2026, 3, 15));
+        EXPECT_EQ(edit->text(), DateToStr(EncodeDate(2026, 3, 15)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Teclas, UNmIbraxCalendario,
+                         testing::Values(CalendarioCase{"F4", Qt::Key_F4, Qt::NoModifier},
+                                         CalendarioCase{"AltAbajo", Qt::Key_Down, Qt::AltModifier}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 // Regression: DtsNmIbrax was the form's own; the grid shows the data module's.
 TEST_F(UNmIbraxTeclado, RegressionGridBoundToADataSourceOfTheForm)

@@ -2,7 +2,10 @@
 
 #include "platform/Exceptions.h"
 #include "progress/Gauge.h"
+#include "suite/ui/FrmFormaProcesos.h"
+#include "suite/ui/MessageBox.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -317,27 +320,71 @@ TEST_F(InfoP50, StopClickedDuringTheLoopEndsItAtTheNextItem)
 }
 
 // Esc of a dialog would hide the window and its stop button with the run going on.
-TEST_F(InfoP50, EscNeverHidesTheWindowDuringARunAndExitsOnceItIsOver)
+struct CierreCase {
+    const char* nombre;
+    bool conEsc;      // Esc, else the title bar's close
+    bool respuesta;   // the answer to the question
+};
+
+class InfoP50Cierre : public InfoP50, public testing::WithParamInterface<CierreCase> {};
+
+// Regression: closing from the title bar hid the window while the run went on with no stop
+// left. During a run the title bar and Esc are the stop button behind a question; "yes" stops
+// and the window goes at Finalizar, "no" changes nothing.
+TEST_P(InfoP50Cierre, RegressionTitleBarCloseHidTheRunningWindowWithItsStop)
 {
+    const CierreCase& c = GetParam();
+    auto mensajes = std::make_shared<TRecordingMessageBox>();
+    const TMessageBoxScope alcance(mensajes);
+    mensajes->ConfirmAnswer = c.respuesta;
     frm_->Inicializar(3, true);
     frm_->NombreItemActual(QStringLiteral("A"));
+    if (c.conEsc)
+        QTest::keyClick(frm_, Qt::Key_Escape);
+    else
+        frm_->close();
+    EXPECT_EQ(mensajes->Confirmations, QStringList{TFrmFormaProcesos::SMsgProcesoEnCurso});
+    EXPECT_TRUE(frm_->isVisible()) << "the run is still going";
+    EXPECT_EQ(frm_->ContinuarProceso(), !c.respuesta);
+    frm_->Finalizar();
+    EXPECT_EQ(frm_->isVisible(), !c.respuesta);
+    // Once the run is over Esc is the exit button, with no question.
     QTest::keyClick(frm_, Qt::Key_Escape);
-    EXPECT_TRUE(frm_->isVisible());
-    EXPECT_TRUE(frm_->ContinuarProceso());
+    EXPECT_FALSE(frm_->isVisible());
+    EXPECT_EQ(mensajes->Confirmations.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, InfoP50Cierre,
+                         testing::Values(CierreCase{"TituloNo", false, false},
+                                         CierreCase{"TituloSi", false, true},
+                                         CierreCase{"EscNo", true, false},
+                                         CierreCase{"EscSi", true, true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(InfoP50, CloseWhileStoppingAsksNothingAndHidesAtTheEnd)
+{
+    auto mensajes = std::make_shared<TRecordingMessageBox>();
+    const TMessageBoxScope alcance(mensajes);
+    frm_->Inicializar(3, true);
     Clic("BDetenerProceso");
     QTest::keyClick(frm_, Qt::Key_Escape);
-    EXPECT_TRUE(frm_->isVisible());   // stopping: the loop still has to end
+    EXPECT_TRUE(frm_->isVisible()) << "stopping: the loop still has to end";
+    EXPECT_TRUE(mensajes->Confirmations.isEmpty());
     frm_->Finalizar();
-    QTest::keyClick(frm_, Qt::Key_Escape);
     EXPECT_FALSE(frm_->isVisible());
 }
 
-TEST_F(InfoP50, ClosingFromTheTitleBarOnlyHides)
+TEST_F(InfoP50, ButtonsShowTheKeyboardFocus)
 {
     frm_->Inicializar(3, true);
-    frm_->close();
-    EXPECT_FALSE(frm_->isVisible());
-    EXPECT_TRUE(frm_->ContinuarProceso());
+    QApplication::setActiveWindow(frm_);
+    QPushButton* boton = Boton("SBVerDetalles");
+    boton->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(boton->hasFocus());
+    const QImage enfocado = boton->grab().toImage();
+    frm_->setFocus();
+    Boton("BDetenerProceso")->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(boton->grab().toImage(), enfocado) << "focus drawn on the flat button";
 }
 
 TEST_F(InfoP50, DetailsPressedTwiceRestoresTheHeights)

@@ -13,11 +13,17 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +50,10 @@ QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto, co
 
 }  // namespace
 
+const QString SMsgSoloVertical = QStringLiteral(
+    "El reporte se imprime en hoja vertical: se dejó la orientación vertical para que el pie de "
+    "página no quede fuera del papel.");
+
 TFrmPreviaRptErrores::TFrmPreviaRptErrores(TDatosRptErrores pDatos, QWidget* pOwner)
     : QDialog(pOwner), reporte_(std::make_unique<TRenderRptErrores>(std::move(pDatos)))
 {
@@ -51,11 +61,31 @@ TFrmPreviaRptErrores::TFrmPreviaRptErrores(TDatosRptErrores pDatos, QWidget* pOw
     setWindowTitle(QStringLiteral("Vista previa: ") + reporte_->Titulo());
     reporte_->Paginar();
     CrearControles();
-    resize(900, 760);
+    AjustarAPantalla();
     Mostrar();
 }
 
 TFrmPreviaRptErrores::~TFrmPreviaRptErrores() = default;
+
+// 900 x 760 where it fits; on a smaller screen (1366 x 768, or any at 144 dpi) the screen's
+// available area less the frame the window manager adds, so the buttons stay in reach.
+void TFrmPreviaRptErrores::AjustarAPantalla()
+{
+    const QScreen* pantalla = screen();
+    if (parentWidget() && parentWidget()->screen())
+        pantalla = parentWidget()->screen();
+    QSize tamano(900, 760);
+    if (pantalla) {
+        const QRect area = pantalla->availableGeometry();
+        const int marco = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+        tamano = tamano.boundedTo(area.size() - QSize(16, marco));
+        resize(tamano);
+        move(area.center() - QPoint(tamano.width() / 2, (tamano.height() + marco) / 2)
+             + QPoint(0, marco - 8));
+        return;
+    }
+    resize(tamano);
+}
 
 void TFrmPreviaRptErrores::CrearControles()
 {
@@ -100,9 +130,17 @@ void TFrmPreviaRptErrores::CrearControles()
     zoomCombo_->setObjectName(QStringLiteral("CmbZoom"));
     for (int porcentaje : PorcentajesZoom)
         zoomCombo_->addItem(QStringLiteral("%1%").arg(porcentaje), porcentaje / 100.0);
+    // Negative: a fit, never equal to a zoom's factor.
+    zoomCombo_->addItem(QStringLiteral("Ancho de página"), -int(TAjuste::Ancho));
+    zoomCombo_->addItem(QStringLiteral("Página completa"), -int(TAjuste::Pagina));
     barra->addWidget(zoomCombo_);
-    connect(zoomCombo_, &QComboBox::activated, this,
-            [this](int i) { AsignarZoom(zoomCombo_->itemData(i).toDouble()); });
+    connect(zoomCombo_, &QComboBox::activated, this, [this](int i) {
+        const double dato = zoomCombo_->itemData(i).toDouble();
+        if (dato < 0)
+            Ajustar(TAjuste(-qRound(dato)));
+        else
+            AsignarZoom(dato);
+    });
     connect(Boton(barra, "BtnAcercar", QStringLiteral("+"), QStringLiteral("Acercar")),
             &QToolButton::clicked, this, [this] { PasoDeZoom(+1); });
     barra->addSeparator();
@@ -163,7 +201,8 @@ void TFrmPreviaRptErrores::Mostrar()
     hoja_->adjustSize();
     const QSignalBlocker bloqueo(numero_);
     numero_->setValue(pagina_ + 1);
-    zoomCombo_->setCurrentIndex(zoomCombo_->findData(zoom_));
+    zoomCombo_->setCurrentIndex(ajuste_ == TAjuste::Ninguno ? zoomCombo_->findData(zoom_)
+                                                            : zoomCombo_->findData(-int(ajuste_)));
     estado_->setText(QStringLiteral("Página %1 de %2 · Zoom %3%")
                          .arg(pagina_ + 1)
                          .arg(Paginas())
@@ -178,8 +217,42 @@ void TFrmPreviaRptErrores::IrAPagina(int pPagina)
     Mostrar();
 }
 
+void TFrmPreviaRptErrores::Ajustar(TAjuste pAjuste)
+{
+    ajuste_ = pAjuste;
+    if (ajuste_ == TAjuste::Ninguno)
+        return;
+    zoom_ = ZoomDeAjuste();
+    Mostrar();
+}
+
+double TFrmPreviaRptErrores::ZoomDeAjuste() const
+{
+    // The page at zoom 1 is the paper's size at 96 dpi; the scroll bar may take its width.
+    const double ancho = R::AnchoPaginaMm / 25.4 * 96;
+    const double alto = R::AltoPaginaMm / 25.4 * 96;
+    const QSize vista = area_->viewport()->size();
+    const int barra = area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double porAncho = (vista.width() - barra - 8) / ancho;
+    const double porPagina = std::min(porAncho, (vista.height() - 8) / alto);
+    return std::clamp(ajuste_ == TAjuste::Ancho ? porAncho : porPagina, 0.1, 3.0);
+}
+
+void TFrmPreviaRptErrores::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (ajuste_ != TAjuste::Ninguno && area_) {
+        const double zoom = ZoomDeAjuste();
+        if (std::abs(zoom - zoom_) > 0.005) {
+            zoom_ = zoom;
+            Mostrar();
+        }
+    }
+}
+
 void TFrmPreviaRptErrores::AsignarZoom(double pZoom)
 {
+    ajuste_ = TAjuste::Ninguno;
     zoom_ = std::clamp(pZoom, PorcentajesZoom[0] / 100.0, std::end(PorcentajesZoom)[-1] / 100.0);
     Mostrar();
 }
@@ -271,5 +344,16 @@ void TFrmPreviaRptErrores::ConfigurarPagina()
 {
     if (!impresora_) impresora_ = NuevaImpresora();
     QPageSetupDialog dialogo(impresora_.get(), this);
-    dialogo.exec();
+    if (dialogo.exec() == QDialog::Accepted)
+        AjustarImpresora(*impresora_);
+}
+
+// The report is laid out on a portrait sheet; printed across a landscape one its footer and last
+// lines fell off the paper. The printer keeps the user's paper and margins, upright.
+void TFrmPreviaRptErrores::AjustarImpresora(QPrinter& pImpresora)
+{
+    if (pImpresora.pageLayout().orientation() != QPageLayout::Landscape)
+        return;
+    pImpresora.setPageOrientation(QPageLayout::Portrait);
+    estado_->setText(SMsgSoloVertical);
 }

@@ -1,7 +1,8 @@
 // TFrmPreviaRptErrores: the preview window of the error report. It shows the prepared report
 // page by page (each page drawn when shown; nothing can be edited), opens at zoom 1 and offers
-// printing (the default printer, through the print dialog), page set-up, export to PDF, zoom,
-// page navigation and a search for a text. Owns its renderer; the datasets the renderer reads
+// printing (the default printer, through the print dialog), page set-up, export to PDF, zoom
+// (steps, page width, whole page), page navigation and a search for a text. It opens within
+// the screen's available area, whatever the screen and its dpi. Owns its renderer; the datasets the renderer reads
 // must stay open while the window lives. Its buttons run through the suite's event guard, so a
 // failure shows as a message box. Named widgets let tests drive it. UI thread only.
 #pragma once
@@ -19,6 +20,8 @@ class QScrollArea;
 class QSpinBox;
 class QComboBox;
 
+extern const QString SMsgSoloVertical;   // the page set-up's landscape was not taken
+
 class TFrmPreviaRptErrores : public QDialog {
     Q_OBJECT
 public:
@@ -31,18 +34,31 @@ public:
 
     void IrAPagina(int pPagina);
     void AsignarZoom(double pZoom);  // 1 = the paper's size on a 96-dpi screen; 0.5 to 3
+    // The zoom that shows the page's width, or the whole page, in the window; it follows the
+    // window's size until another zoom is chosen.
+    enum class TAjuste { Ninguno, Ancho, Pagina };
+    void Ajustar(TAjuste pAjuste);
+    TAjuste Ajuste() const { return ajuste_; }
     // Shows the next page, from the one after the current, whose text holds pStTexto (without
     // case), going round to the first, and marks the text on screen; false when no page holds
     // it.
     bool Buscar(const QString& pStTexto);
     void ExportarPdf(const QString& pStArchivo);
     void ImprimirEn(QPrinter& pImpresora);
+    // After the page set-up: a landscape sheet is turned upright (the layout is portrait), and
+    // the status line says so.
+    void AjustarImpresora(QPrinter& pImpresora);
 
     // The page as it is on screen, for tests and screenshots.
     QImage ImagenPagina(int pPagina, double pZoom) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void CrearControles();
+    void AjustarAPantalla();
+    double ZoomDeAjuste() const;
     void Mostrar();
     void Imprimir();
     void ConfigurarPagina();
@@ -54,6 +70,7 @@ private:
     std::unique_ptr<QPrinter> impresora_;
     int pagina_ = 0;
     double zoom_ = 1;
+    TAjuste ajuste_ = TAjuste::Ninguno;
     QScrollArea* area_ = nullptr;
     QLabel* hoja_ = nullptr;
     QSpinBox* numero_ = nullptr;

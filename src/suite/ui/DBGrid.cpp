@@ -131,6 +131,23 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel
     rows->setMinimumSectionSize(1);
     ApplyRowHeight();
     connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::ApplyWidths);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) {
+                // The stretched last column follows the window, not the user.
+                QHeaderView* header = horizontalHeader();
+                if (applying_ || logical < 0
+                    || (header->stretchLastSection() && logical == header->count() - 1))
+                    return;
+                if (userWidths_.size() <= logical)
+                    userWidths_.resize(logical + 1);
+                userWidths_[logical] = size;
+            });
+}
+
+void TDBGrid::SetAnchosUsuario(const QVector<int>& anchos)
+{
+    userWidths_ = anchos;
+    ApplyWidths();
 }
 
 void TDBGrid::SetDataSource(TDataSource* dataSource)
@@ -167,11 +184,23 @@ void TDBGrid::ApplyWidths()
     const int standard = titles->defaultSectionSize();
     const QFontMetrics fm = titles->fontMetrics();
     const int margins = 2 * TextMargin(titles);
+    const QFontMetrics cells = fontMetrics();
+    const int cellMargins = 2 * TextMargin(this);
+    applying_ = true;
     for (int i = 0; i < model_->columnCount(); ++i) {
         const int width = i < columns_.size() ? columns_[i].Width : -1;
-        const int wanted = width >= 0 ? Escala::Px(width, factor) : standard;
-        setColumnWidth(i, std::max(wanted, WidestWord(fm, titles->Title(i)) + margins));
+        const QString sample = i < columns_.size() ? columns_[i].Sample : QString();
+        int wanted = width >= 0 ? Escala::Px(width, factor) : standard;
+        if (i < userWidths_.size() && userWidths_[i] > 0)
+            wanted = userWidths_[i];
+        // The grid line and the style's rounding take a pixel or two: one blank of slack.
+        const int least = std::max(WidestWord(fm, titles->Title(i)) + margins,
+                                   sample.isEmpty() ? 0
+                                                    : cells.horizontalAdvance(sample + QLatin1Char(' '))
+                                                          + cellMargins);
+        setColumnWidth(i, std::max(wanted, least));
     }
+    applying_ = false;
     titles->FitHeight();
 }
 

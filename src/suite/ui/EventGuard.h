@@ -16,7 +16,8 @@
 
 class QWidget;
 
-// Shows `message` as an error over `parent`; swallows anything the message box throws.
+// Shows `message` as an error over `parent`, in the user's words with a technical text as its
+// detail (MensajeUsuario); swallows anything the message box throws.
 ZSUITE_EXPORT void ShowException(QWidget* parent, const QString& message) noexcept;
 ZSUITE_EXPORT extern const QString SUnknownException;   // message for a non-standard exception
 

@@ -11,10 +11,13 @@
 #include "suite/ui/Escala.h"
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/FormComponents.h"
+#include "suite/ui/MessageBox.h"
 #include "suite/ui/SaveDialog.h"
 #include "suite/ui/ZNotas.h"
 #include "suite/ui/ZRDBQbe.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,6 +85,8 @@ public:
 } // namespace
 
 const QString TFrmFormaProcesos::SMsgDeteniendo = QStringLiteral("Deteniendo...");
+const QString TFrmFormaProcesos::SMsgProcesoEnCurso =
+    QStringLiteral("Hay un proceso en curso. ¿Desea detenerlo y salir?");
 
 TFrmFormaProcesos::TFrmFormaProcesos(QObject* owner)
     : QWidget(ParentWidget(owner)), factor_(Escala::Factor(this))
@@ -92,6 +98,7 @@ TFrmFormaProcesos::TFrmFormaProcesos(QObject* owner)
     CrearMarco();
     CrearComponentes();
     resize(Px(747), Px(360));
+    VigilarCierre();
 }
 
 TFrmFormaProcesos::~TFrmFormaProcesos() = default;
@@ -274,6 +281,7 @@ QString TFrmFormaProcesos::Estado() const
 void TFrmFormaProcesos::IniciarEspera(const QString& texto)
 {
     Interrupcion::Reiniciar();
+    enEspera_ = true;
     MostrarEstado(texto);
     ProgressBar1->setRange(0, 0);   // busy: the length of the wait is unknown
     ProgressBar1->show();
@@ -285,6 +293,7 @@ void TFrmFormaProcesos::TerminarEspera()
 {
     // A stop asked for this wait must not end the next statement (a later query of the panel).
     Interrupcion::Reiniciar();
+    enEspera_ = false;
     ProgressBar1->hide();
     ProgressBar1->setRange(0, 100);
     BtnDetener->hide();
@@ -303,4 +312,60 @@ void TFrmFormaProcesos::SetEnProceso(bool enProceso)
     for (QWidget* w : {static_cast<QWidget*>(ScBFrm), static_cast<QWidget*>(PnlOkCancel),
                        static_cast<QWidget*>(MnMnuPrincipal)})
         w->setEnabled(!enProceso);
+    if (!enProceso && cierrePendiente_)
+        QTimer::singleShot(0, this, &TFrmFormaProcesos::CerrarSiPendiente);
+}
+
+void TFrmFormaProcesos::DetenerProceso()
+{
+    if (enEspera_ && BtnDetener->isEnabled())
+        Detener();
+}
+
+// The close of the window the form sits in (its own, or the host's once embedded) goes through
+// eventFilter; a new parent means a new window to watch.
+void TFrmFormaProcesos::VigilarCierre()
+{
+    QWidget* ventana = window();
+    if (ventana == ventanaVigilada_)
+        return;
+    if (ventanaVigilada_)
+        ventanaVigilada_->removeEventFilter(this);
+    ventanaVigilada_ = ventana;
+    ventana->installEventFilter(this);
+}
+
+bool TFrmFormaProcesos::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        VigilarCierre();
+    return QWidget::event(event);
+}
+
+bool TFrmFormaProcesos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ventanaVigilada_ || event->type() != QEvent::Close || !enProceso_)
+        return QWidget::eventFilter(watched, event);
+    // Finishing the run silently, or quitting in the middle of it, would both leave the user
+    // with a file they did not ask for.
+    event->ignore();
+    if (!cierrePendiente_ && MessageBoxes().Confirm(this, SMsgProcesoEnCurso)) {
+        cierrePendiente_ = true;
+        DetenerProceso();
+    }
+    return true;
+}
+
+// Waits for the end messages of the stopped run before the window goes.
+void TFrmFormaProcesos::CerrarSiPendiente()
+{
+    if (!cierrePendiente_ || enProceso_)
+        return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, &TFrmFormaProcesos::CerrarSiPendiente);
+        return;
+    }
+    cierrePendiente_ = false;
+    if (ventanaVigilada_)
+        ventanaVigilada_->close();
 }

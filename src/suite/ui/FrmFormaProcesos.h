@@ -16,12 +16,16 @@
 // status band (PnlStatus) says what the form is doing (MostrarEstado); during a long wait
 // (IniciarEspera) it shows a busy bar and a stop button that asks the running statements to stop
 // (Interrupcion). SetEnProceso disables the form's own controls during a run and enables them
-// after; windows the form owns (the progress window) stay live.
+// after; windows the form owns (the progress window) stay live. Closing the form's window (the
+// host's, when embedded) during a run asks SMsgProcesoEnCurso first: "no" keeps the window and
+// the run, "yes" stops the run (DetenerProceso) and closes the window once the run is over and
+// no message box is open.
 // User-interface thread only.
 #pragma once
 
 #include "suite/session/Export.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -84,6 +88,11 @@ public:
     // Disables the form's controls (client area, commands, menu) during a run; false enables.
     void SetEnProceso(bool enProceso);
     bool EnProceso() const { return enProceso_; }
+    // Asks the running process to stop: the wait's statements (as the stop button does); a
+    // derived form also stops what it runs itself.
+    virtual void DetenerProceso();
+    // A close asked for during the run, to be done when it ends.
+    bool CierrePendiente() const { return cierrePendiente_; }
 
     // Inherited components, by their names.
     QFrame* PnlFrmPrncpal;
@@ -115,6 +124,12 @@ public:
 
     // The stop button's text while a stop is pending.
     static const QString SMsgDeteniendo;   // "Deteniendo..."
+    // "Hay un proceso en curso. ¿Desea detenerlo y salir?"
+    static const QString SMsgProcesoEnCurso;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CrearMarco();
@@ -122,9 +137,14 @@ private:
     void CrearBandaEstado(QWidget* padre);
     void CrearComponentes();
     void Detener();
+    void VigilarCierre();
+    void CerrarSiPendiente();
 
     double factor_;
     QWidget* cliente_;
     TAnclaje* anclaje_ = nullptr;
     bool enProceso_ = false;
+    bool enEspera_ = false;
+    bool cierrePendiente_ = false;
+    QPointer<QWidget> ventanaVigilada_;
 };

@@ -47,9 +47,15 @@ void TZRDBQbe::Consultar()
     // Parameters first: when the form refuses them the old result stays on screen.
     if (OnSetupParametros)
         OnSetupParametros(this);
-    if (dataset.Active())
-        dataset.Close();
-    dataset.Open();
+    const auto abrir = [&dataset] {
+        if (dataset.Active())
+            dataset.Close();
+        dataset.Open();
+    };
+    if (OnAbrir)
+        OnAbrir(abrir);
+    else
+        abrir();
 }
 
 void TZRDBQbe::Limpiar()

@@ -2,7 +2,8 @@
 // query command raises OnSetupParametros (so the form sets the dataset's parameters) and then
 // (re)opens the dataset; its clear command closes it. A set-up handler that raises stops the
 // command with the dataset untouched; a failed open leaves it closed (the data layer's rule). The
-// buttons run the commands inside the event guard.
+// buttons run the commands inside the event guard. OnAbrir, when set, runs the (re)opening of
+// the query command, so the form can wrap it in its busy sign and disable its controls.
 // Does not own the dataset. Owned through QWidget parenting; user-interface thread only.
 #pragma once
 
@@ -12,6 +13,8 @@
 
 #include <QFrame>
 #include <QPointer>
+
+#include <functional>
 
 class QPushButton;
 
@@ -27,6 +30,7 @@ public:
     void SetTag(int tag) { tag_ = tag; }
 
     TNotifyEvent OnSetupParametros;
+    std::function<void(const std::function<void()>& abrir)> OnAbrir;
 
     // The commands; they raise (EDatabaseError when no dataset is bound).
     void Consultar();

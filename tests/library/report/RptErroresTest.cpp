@@ -12,6 +12,9 @@
 #include "suite/ui/SaveDialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QScreen>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -294,6 +297,54 @@ TEST(FrmPreviaRptErrores, Regression_ZoomButtonsLeftTheZoomListBlank)
     for (int i = 0; i < 6; ++i) alejar->click();
     EXPECT_EQ(lista->currentText(), QStringLiteral("50%"));
     EXPECT_DOUBLE_EQ(previa.Zoom(), 0.5);
+}
+
+// Regression: the preview opened at 900 x 760 on any screen, past the bottom of a 1366 x 768
+// one (or any at 144 dpi), with its status line out of reach.
+TEST(FrmPreviaRptErrores, RegressionOpenedLargerThanTheScreen)
+{
+    TFrmPreviaRptErrores previa(Datos(3));
+    const QRect area = previa.screen()->availableGeometry();
+    EXPECT_LE(previa.width(), area.width());
+    EXPECT_LE(previa.height(), area.height());
+}
+
+TEST(FrmPreviaRptErrores, PageWidthAndWholePageZoomsFollowTheWindow)
+{
+    TFrmPreviaRptErrores previa(Datos(3));
+    previa.resize(700, 500);
+    previa.show();
+    auto* vista = previa.findChild<QScrollArea*>("ScrPagina")->viewport();
+    auto* hoja = previa.findChild<QLabel*>("LblHoja");
+    auto* lista = previa.findChild<QComboBox*>("CmbZoom");
+    previa.Ajustar(TFrmPreviaRptErrores::TAjuste::Pagina);
+    EXPECT_LE(hoja->height(), vista->height());
+    EXPECT_LE(hoja->width(), vista->width());
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Página completa"));
+    previa.Ajustar(TFrmPreviaRptErrores::TAjuste::Ancho);
+    EXPECT_LE(hoja->width(), vista->width());
+    EXPECT_GT(hoja->width(), vista->width() * 0.8);
+    const double antes = previa.Zoom();
+    previa.resize(900, 500);
+    QCoreApplication::processEvents();
+    EXPECT_GT(previa.Zoom(), antes) << "the page's width follows the window";
+    previa.findChild<QToolButton*>("BtnAcercar")->click();
+    EXPECT_EQ(previa.Ajuste(), TFrmPreviaRptErrores::TAjuste::Ninguno);
+    EXPECT_TRUE(lista->currentText().endsWith(QLatin1Char('%')));
+}
+
+// Regression: a landscape page set-up printed the portrait layout across the sheet and its
+// footer fell off the paper.
+TEST(FrmPreviaRptErrores, RegressionLandscapeSetUpCutTheFooterOff)
+{
+    TFrmPreviaRptErrores previa(Datos(3));
+    QPrinter impresora(QPrinter::HighResolution);
+    impresora.setPageSize(QPageSize(QPageSize::Legal));
+    impresora.setPageOrientation(QPageLayout::Landscape);
+    previa.AjustarImpresora(impresora);
+    EXPECT_EQ(impresora.pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(impresora.pageLayout().pageSize().id(), QPageSize::Legal) << "the paper stays";
+    EXPECT_EQ(previa.findChild<QLabel*>("LblEstado")->text(), SMsgSoloVertical);
 }
 
 TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
