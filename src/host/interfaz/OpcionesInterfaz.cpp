@@ -54,14 +54,22 @@ struct TDefiniciones {
     QCommandLineOption reporte = Opcion({QStringLiteral("error-report")},
                                         "Escribe en este PDF el reporte de errores de la "
                                         "corrida (registros omitidos y errores).", "archivo.pdf");
+    QCommandLineOption servidor = Opcion({QStringLiteral("server")},
+                                         "Un zelmor-appserver en la red en lugar de la base de "
+                                         "datos (protocolo TCP): el alias es el del servidor.",
+                                         "host[:puerto]");
+    QCommandLineOption usuario = Opcion({QStringLiteral("user")},
+                                        "Usuario ante el servidor de --server (por omisión: "
+                                        "$USER); la contraseña, de ZELMOR_PASSWORD.",
+                                        "nombre");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
                                          "Sin barra de progreso ni resumen.");
     QCommandLineOption ayuda = OpcionAyuda();
 
     QList<const QCommandLineOption*> Todas() const
     {
-        return {&desde, &hasta, &salida, &empresa, &alias, &config, &base, &pagina, &reporte,
-                &silencio, &ayuda};
+        return {&desde, &hasta, &salida, &empresa, &alias, &config, &base, &servidor, &usuario,
+                &pagina, &reporte, &silencio, &ayuda};
     }
 
     void Agregar(QCommandLineParser& p) const
@@ -115,6 +123,11 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d,
     o.Alias = p.value(d.alias);
     o.Config = p.value(d.config);
     o.BaseDatos = p.value(d.base);
+    o.Servidor = p.value(d.servidor).trimmed();
+    o.Usuario = p.isSet(d.usuario) ? p.value(d.usuario) : qEnvironmentVariable("USER");
+    if (p.isSet(d.servidor) && (o.Servidor.isEmpty() || !o.BaseDatos.isEmpty()))
+        return o.Servidor.isEmpty() ? QStringLiteral("--server necesita host[:puerto].")
+                                    : QStringLiteral("--server y --database se excluyen.");
     o.CodePage = p.value(d.pagina);
     o.Silencioso = p.isSet(d.silencio);
     o.ReporteErrores = p.value(d.reporte);

@@ -7,6 +7,7 @@
 
 #include "appserver/LocalAppServer.h"
 #include "appserver/ZAppServer.h"
+#include "appserver/red/ClienteRed.h"
 #include "interface/DNmIbrax.h"
 #include "interface/ErroresCorrida.h"
 #include "interface/GeneradorInterfaz.h"
@@ -74,6 +75,11 @@ TEntradas LeerEntradas(const TOpcionesInterfaz& o)
     TEntradas e;
     if (!o.BaseDatos.isEmpty())
         return e;   // a database file on the command line needs no configuration
+    // A workstation that reaches a server may have no configuration: the alias is the server's.
+    if (!o.Servidor.isEmpty() && TConfiguration::Locate(o.Config).isEmpty()) {
+        e.AliasElegido = o.Alias;
+        return e;
+    }
     e.Config = TConfiguration::LoadDefault(o.Config);
     e.AliasElegido = o.Alias.isEmpty() && !e.Config->AliasNames().isEmpty()
                          ? e.Config->AliasNames().first() : o.Alias;
@@ -139,13 +145,17 @@ void Conectar(TRemoteConnection& conexion, const TOpcionesInterfaz& o, const TEn
         return;
     }
     TServerSession sesion;
-    sesion.Protocolo = QStringLiteral("LOCAL");
-    sesion.ConfigPath = e.Config->FilePath();
+    sesion.Protocolo = o.Servidor.isEmpty() ? QStringLiteral("LOCAL") : QStringLiteral("TCP");
+    sesion.Servidor = o.Servidor;
+    sesion.Usuario = o.Usuario;
+    sesion.ConfigPath = e.Config ? e.Config->FilePath() : QString();
     sesion.AliasCnx = e.AliasElegido;
     if (sesion.AliasCnx.isEmpty())
-        throw EDatabaseError(QStringLiteral("El archivo de configuración %1 no nombra ningún "
-                                            "alias de conexión.")
-                                 .arg(sesion.ConfigPath));
+        throw EDatabaseError(e.Config ? QStringLiteral("El archivo de configuración %1 no nombra "
+                                                       "ningún alias de conexión.")
+                                            .arg(sesion.ConfigPath)
+                                      : QStringLiteral("Sin zelmor.ini, --server necesita "
+                                                       "--alias (el alias del servidor)."));
     sesion.Password = qEnvironmentVariable("ZELMOR_PASSWORD");
     conexion.ServerName = ServerName;
     conexion.SetSession(sesion);
@@ -229,6 +239,7 @@ int Ejecutar(const TOpcionesInterfaz& o)
     const QString codePage = CodePageDe(o, entradas);
 
     ZAppServer::RegisterLocalProtocol();
+    ZAppServerRed::RegisterTcpProtocol();
     TRemoteConnection conexion;
     Conectar(conexion, o, entradas);
     AvisarEmpresa(conexion, o.Empresa);

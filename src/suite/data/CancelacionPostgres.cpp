@@ -40,6 +40,7 @@ void TVigilanteCancelacion::Empezar()
         const std::lock_guard<std::mutex> lock(mutex_);
         enCurso_ = true;
         ++sentencia_;
+        bandera_ = Interrupcion::BanderaHilo();
     }
     cambio_.notify_all();
 }
@@ -57,7 +58,7 @@ void TVigilanteCancelacion::Vigilar()
         cambio_.wait(lock, [this] { return fin_ || enCurso_; });
         std::uint64_t cancelada = 0;  // the statement a request went to, once each
         while (!fin_ && enCurso_) {
-            if (cancelada != sentencia_ && Interrupcion::Solicitada()) {
+            if (cancelada != sentencia_ && Interrupcion::Solicitada(bandera_)) {
                 cancelada = sentencia_;
                 // The request is a connection of its own, which a server out of reach holds for
                 // the whole connect time: the statement's thread must not wait on the lock then.
