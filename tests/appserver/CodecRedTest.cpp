@@ -77,6 +77,24 @@ TEST(CodecRedTest, ARecordSetInSeveralChunksIsTheSameRecordSet)
     }
 }
 
+TEST(CodecRedTest, LongTextsMakeShorterChunksWithinTheMessageLimit)
+{
+    TRecordSet rs;
+    rs.AddColumn({"B", ftBlob, 0});
+    const QByteArray foto(700 * 1024, 'x');
+    for (int r = 0; r < 5; ++r) {
+        rs.AppendUtf8(0, foto.constData(), int(foto.size()));
+        rs.EndRow();
+    }
+    std::vector<int> filas;
+    CodecRed::EnviarTrozos(rs, 4096, [&](const zelmor::red::Trozo& t) {
+        filas.push_back(t.filas());
+        EXPECT_LT(t.ByteSizeLong(), size_t(4) << 20);
+        return true;
+    });
+    EXPECT_EQ(filas, (std::vector<int>{2, 2, 1}));
+}
+
 TEST(CodecRedTest, AChunkWhoseValuesDoNotMatchItsRowsIsRefused)
 {
     TRecordSet rs;

@@ -17,6 +17,8 @@ namespace {
 
 using K = Variant::Kind;
 
+constexpr qsizetype BytesPorTrozo = 1 << 20;
+
 [[noreturn]] void Malformado(const char* que)
 {
     throw EDatabaseError(QStringLiteral("Mensaje del servidor de aplicaciones mal formado: %1")
@@ -133,6 +135,30 @@ void EscribirColumna(const TRecordSet& rows, int col, int desde, int hasta, Valo
     out.set_nulos(std::move(nulos));
 }
 
+// Where a chunk from `desde` ends: at `hasta`, or earlier once its texts reach BytesPorTrozo
+// (long texts or pictures), so that a chunk stays well within the message limit; one row at
+// the least.
+int FinTrozo(const TRecordSet& rows, int desde, int hasta)
+{
+    std::vector<int> textos;
+    for (int c = 0; c < rows.ColumnCount(); ++c)
+        if (StorageKindOf(rows.Column(c).DataType) == TStorageKind::Text)
+            textos.push_back(c);
+    if (textos.empty())
+        return hasta;
+    qsizetype bytes = 0;
+    for (int r = desde; r < hasta; ++r) {
+        for (int c : textos) {
+            QByteArrayView v;
+            if (rows.Utf8View(r, c, v))
+                bytes += v.size();
+        }
+        if (bytes >= BytesPorTrozo)
+            return r + 1;
+    }
+    return hasta;
+}
+
 }   // namespace
 
 bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
@@ -141,7 +167,7 @@ bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
     const int total = rows.RowCount();
     int desde = 0;
     do {
-        const int hasta = std::min(total, desde + std::max(1, filasPorTrozo));
+        const int hasta = FinTrozo(rows, desde, std::min(total, desde + std::max(1, filasPorTrozo)));
         Trozo trozo;
         if (desde == 0) {
             trozo.set_filas_total(total);

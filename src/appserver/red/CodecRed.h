@@ -27,9 +27,9 @@ Variant LeerValor(const zelmor::red::Valor& in);
 void EscribirParametro(const TParam& p, zelmor::red::Parametro& out);
 void AgregarParametro(const zelmor::red::Parametro& in, TParams& into);
 
-// The rows of `rows` as chunks of at most filasPorTrozo rows, handed to `enviar` one after
-// another (the first carries the columns); `enviar` answers false to stop (the peer is gone).
-// Returns false when it was stopped.
+// The rows of `rows` as chunks of at most filasPorTrozo rows (fewer where their texts pass
+// 1 MB), handed to `enviar` one after another (the first carries the columns); `enviar` answers
+// false to stop (the peer is gone). Returns false when it was stopped.
 bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
                   const std::function<bool(const zelmor::red::Trozo&)>& enviar);
 

@@ -164,7 +164,15 @@ public:
                 db->SetParamValue(QStringLiteral("PASSWORD"), password);
             }
             db->Open();
-            return std::make_unique<TLocalAppServer>(objeto, std::move(db));
+            auto srv = std::make_unique<TLocalAppServer>(objeto, std::move(db));
+            if (conUsuario) {
+                // The read-only providers' connection opens now, while the password is at hand;
+                // afterwards the connection's parameters no longer hold it.
+                for (const QString& p : objeto.ReadOnlyProviders)
+                    srv->GetRecords(p, QStringLiteral("SELECT 1"), {});
+                srv->Database().SetParamValue(QStringLiteral("PASSWORD"), QString());
+            }
+            return srv;
         };
     }
 
