@@ -9,8 +9,8 @@ set(ZELMOR_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/zelmor)
 
 # Every shared object of ours that a program loads, the plug-in included; a new shared library
 # is added here.
-set(ZELMOR_SHARED_LIBRARIES zplatform zsuite zsuite_ui zappserver CNmIbrax)
-set(ZELMOR_PROGRAMS zelmor zelmor-interfaz zelmor-demo-db)
+set(ZELMOR_SHARED_LIBRARIES zplatform zsuite zsuite_ui zappserver zappserver_red CNmIbrax)
+set(ZELMOR_PROGRAMS zelmor zelmor-interfaz zelmor-demo-db zelmor-appserver)
 
 foreach(lib IN LISTS ZELMOR_SHARED_LIBRARIES)
   if(TARGET ${lib})
@@ -29,7 +29,11 @@ file(GLOB ZELMOR_SCHEMAS ${CMAKE_SOURCE_DIR}/db/schema-*.sql)
 install(FILES ${ZELMOR_SCHEMAS} packaging/zelmor.ini.example packaging/Textos.ini.example
         DESTINATION ${ZELMOR_INSTALL_DATADIR} COMPONENT zelmor)
 install(FILES packaging/man/zelmor.1 packaging/man/zelmor-interfaz.1 packaging/man/zelmor-demo-db.1
+              packaging/man/zelmor-appserver.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT zelmor)
+install(FILES packaging/zelmor-appserver.service DESTINATION lib/systemd/system COMPONENT zelmor)
+install(FILES packaging/zelmor-appserver.sysusers DESTINATION lib/sysusers.d
+        RENAME zelmor-appserver.conf COMPONENT zelmor)
 install(FILES packaging/zelmor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT zelmor)
 install(FILES packaging/zelmor.svg

@@ -95,8 +95,12 @@ int Run(QApplication& app, THostOptions& options)
         qputenv("ZELMOR_CONFIG", QFile::encodeName(options.ConfigPath));
         ZAppServer::RegisterLocalProtocol();
     }
-    // A zelmor-appserver over the network (the session's server is HOST[:PORT]).
+    // A zelmor-appserver over the network (the session's server is HOST[:PORT]); the
+    // workstation's configuration names the certificate it trusts.
     ZAppServerRed::RegisterTcpProtocol();
+    if (options.Protocolo.compare(QLatin1String("TCP"), Qt::CaseInsensitive) == 0 &&
+        !options.ConfigPath.isEmpty())
+        qputenv("ZELMOR_CONFIG", QFile::encodeName(options.ConfigPath));
     const std::optional<QString> password = ReadPassword(options.Usuario, HasScreen());
     if (!password)
         return Report(QStringLiteral("Sin contraseña: defina ZELMOR_PASSWORD o escríbala en el diálogo."),
