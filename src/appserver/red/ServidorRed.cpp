@@ -84,7 +84,9 @@ TConfigServidorRed TConfigServidorRed::Leer(const QString& path)
     c.Clave = archivo(QStringLiteral("Clave"));
     c.TextoPlano = ini.ReadBool(Seccion, QStringLiteral("TextoPlano"), false);
     c.ArchivoUsuarios = archivo(QStringLiteral("ArchivoUsuarios"));
-    c.MaxMensaje = ini.ReadInteger(Seccion, QStringLiteral("MaxMensaje"), c.MaxMensaje);
+    // A chunk of rows takes up to a few MB: a smaller limit would refuse every large result.
+    c.MaxMensaje = std::max(4 << 20, ini.ReadInteger(Seccion, QStringLiteral("MaxMensaje"),
+                                                     c.MaxMensaje));
     c.MaxPorUsuario = ini.ReadInteger(Seccion, QStringLiteral("MaxPorUsuario"), c.MaxPorUsuario);
     c.MaxTotal = ini.ReadInteger(Seccion, QStringLiteral("MaxTotal"), c.MaxTotal);
     c.SegundosSentencia =

@@ -21,7 +21,7 @@ struct TConfigServidorRed {
     bool TextoPlano = false;      // without TLS: only on a loopback address
     QString ArchivoUsuarios;      // users of SQLite aliases
     QString ConfigPath;           // the zelmor.ini whose aliases are served
-    int MaxMensaje = 16 << 20;    // bytes, each way
+    int MaxMensaje = 16 << 20;    // bytes, each way; 4 MB at the least
     int MaxPorUsuario = 4;        // statements at once per user (and the user's connections)
     int MaxTotal = 32;            // statements at once in all
     int SegundosSentencia = 300;  // a statement's time limit
