@@ -207,6 +207,9 @@ public:
         const bool nuevo = !pool;
         if (nuevo)
             pool = std::make_shared<TPoolUsuario>(config.MaxPorUsuario, nullptr);
+        // Every login opens a connection of its own: one that fails is a wrong login, also
+        // for a user whose pool is already open.
+        bool abierta = true;
         try {
             const TTrabajadorRed::TCrear crear = Fabrica(alias, *objeto, usuario, &password);
             pool->Agregar(std::make_unique<TTrabajadorRed>(crear));
@@ -214,11 +217,10 @@ public:
                 pool->Agregar(std::make_unique<TTrabajadorRed>(crear));
         } catch (const Exception& e) {
             motivo = e.Message();
-            if (nuevo)
-                return nullptr;
+            abierta = false;
         }
         password.fill(QChar(0));
-        return pool;
+        return abierta ? pool : nullptr;
     }
 
     grpc::Status Ingresar(grpc::ServerContext*, const red::SolicitudIngreso* req,
@@ -237,6 +239,9 @@ public:
             int intentos = 0;
             {
                 const std::lock_guard<std::mutex> lock(mutexFallos);
+                // Names made up by a guesser must not grow the table without end.
+                if (fallos.size() >= 10000)
+                    fallos.clear();
                 intentos = ++fallos[usuario.toLower()];
             }
             // A guesser waits on every try.

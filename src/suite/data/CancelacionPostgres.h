@@ -35,6 +35,7 @@ private:
     bool fin_ = false;
     std::uint64_t sentencia_ = 0;  // counts the statements started
     const std::atomic<bool>* bandera_ = nullptr;  // the running statement's own stop
+    bool banderaAlEmpezar_ = false;               // ... already set when it started
     std::thread hilo_;
 };
 
