@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <grpc/support/log.h>
 #include <grpcpp/grpcpp.h>
 
 #include <condition_variable>
@@ -62,6 +63,17 @@ private:
 
 QString Texto(const std::string& s) { return QString::fromStdString(s); }
 
+// gRPC's own log lines (an English line per failed handshake) would stand before the program's
+// Spanish message, which carries the same detail; GRPC_VERBOSITY still brings them back.
+void SilenciarRegistroGrpc()
+{
+    static std::once_flag una;
+    std::call_once(una, [] {
+        if (qEnvironmentVariableIsEmpty("GRPC_VERBOSITY"))
+            gpr_set_log_function([](gpr_log_func_args*) {});
+    });
+}
+
 }   // namespace
 
 class TClienteRed::Impl {
@@ -95,6 +107,7 @@ public:
 TClienteRed::TClienteRed(const TServerSession& session, const QString& serverName)
     : d_(std::make_unique<Impl>())
 {
+    SilenciarRegistroGrpc();
     QString host = session.Servidor.trimmed();
     if (host.isEmpty())
         throw EDatabaseError(QStringLiteral("La sesión no nombra el servidor de aplicaciones "
