@@ -7,6 +7,8 @@
 
 #include <sodium.h>
 
+#include <semaphore>
+
 namespace {
 
 void IniciarSodium()
@@ -85,6 +87,13 @@ void TUsuariosServidor::Agregar(const QString& usuario, const QString& password)
 bool TUsuariosServidor::Verificar(const QString& usuario, const QString& password) const
 {
     IniciarSodium();
+    // Each check takes the hash's 64 MB: many logins at once (fifty workstations at nine, or a
+    // guesser) wait their turn instead of taking gigabytes.
+    static std::counting_semaphore<4> enCurso(4);
+    enCurso.acquire();
+    struct TSuelta {
+        ~TSuelta() { enCurso.release(); }
+    } suelta;
     QByteArray hash = NombreValido(usuario) ? Buscar(archivo_, usuario, nullptr) : QByteArray();
     const bool existe = !hash.isEmpty();
     // An unknown user costs a hash too, so the answer's time does not tell the names.

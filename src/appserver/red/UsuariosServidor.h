@@ -3,8 +3,9 @@
 // (Argon2id, salt and cost inside the hash), so the file holds no password. Names are compared
 // without letter case. Agregar replaces a user's line and writes the file through a temporary
 // file renamed over it (mode 0600). Verificar takes the time the hash asks for whatever the
-// answer, also for an unknown user. Errors (unreadable file, bad name) are EInOutError with
-// Spanish messages. Reading is a snapshot: the file is read again on each Verificar.
+// answer, also for an unknown user, and runs at most four at once (64 MB each). Errors
+// (unreadable file, bad name) are EInOutError with Spanish messages. The file is read again on
+// each Verificar. Thread-safe.
 #pragma once
 
 #include <QString>
