@@ -11,6 +11,11 @@
 #include "platform/Exceptions.h"
 #include "suite/data/Interrupcion.h"
 
+#include "servidor_aplicacion.grpc.pb.h"
+
+#include <QFile>
+
+#include <grpcpp/grpcpp.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -246,6 +251,51 @@ TEST_P(RedTest, AStopEndsTheStatementOnTheDatabase)
     const auto desde = std::chrono::steady_clock::now();
     EXPECT_EQ(red->GetRecords("DtsPTemporal", "SELECT * FROM NM_NCMOV", {}).RowCount(), 3);
     EXPECT_LT(std::chrono::steady_clock::now() - desde, std::chrono::seconds(20));
+}
+
+TEST_P(RedTest, AClientThatGoesAwayEndsItsStatementOnTheDatabase)
+{
+    // A bare client that stops waiting (its deadline) and hangs up in the middle of the call.
+    Servidor({"MaxPorUsuario=1", "SegundosSentencia=60"});
+    QString cert, clave, why;
+    ASSERT_TRUE(RedPrueba::Certificado(cert, clave, why));
+    QFile ca(cert);
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    grpc::SslCredentialsOptions tls;
+    tls.pem_root_certs = ca.readAll().toStdString();
+    auto stub = zelmor::red::ServidorAplicacion::NewStub(grpc::CreateChannel(
+        QStringLiteral("127.0.0.1:%1").arg(servidor->Puerto()).toStdString(),
+        grpc::SslCredentials(tls)));
+    zelmor::red::SolicitudIngreso ingreso;
+    ingreso.set_alias("ZELMOR_TEST");
+    ingreso.set_usuario(Usuario().toStdString());
+    ingreso.set_password("secreto");
+    ingreso.set_servidor_objeto(ServerName.toStdString());
+    zelmor::red::RespuestaIngreso sesion;
+    {
+        grpc::ClientContext ctx;
+        ASSERT_TRUE(stub->Ingresar(&ctx, ingreso, &sesion).ok());
+    }
+    const auto abrir = [&](const QString& texto, std::chrono::milliseconds plazo) {
+        grpc::ClientContext ctx;
+        ctx.AddMetadata("zelmor-token-bin", sesion.token());
+        ctx.set_deadline(std::chrono::system_clock::now() + plazo);
+        zelmor::red::SolicitudDatos req;
+        req.set_proveedor("DtsPTemporal");
+        req.set_texto(texto.toStdString());
+        auto reader = stub->AbrirDatos(&ctx, req);
+        zelmor::red::Trozo trozo;
+        int filas = 0;
+        while (reader->Read(&trozo))
+            filas += trozo.filas();
+        return std::make_pair(reader->Finish().error_code(), filas);
+    };
+    EXPECT_EQ(abrir(Eterna(), std::chrono::milliseconds(300)).first,
+              grpc::StatusCode::DEADLINE_EXCEEDED);
+    // The user's one connection is free again only once that statement has ended.
+    const auto siguiente = abrir("SELECT * FROM NM_NCMOV", std::chrono::seconds(20));
+    EXPECT_EQ(siguiente.first, grpc::StatusCode::OK);
+    EXPECT_EQ(siguiente.second, 3);
 }
 
 TEST_P(RedTest, AStatementBeyondItsTimeLimitIsStopped)
