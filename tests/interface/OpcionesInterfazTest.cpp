@@ -60,10 +60,21 @@ const UsoCase kUsos[] = {
     {"Regression_Company65876", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "65876"}, "65876"},
     {"Regression_Company32768", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "32768"}, "32768"},
     {"Regression_CompanyMinus32769", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "-32769"}, "-32769"},
+    {"server_without_host", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "--server", " "}, "host[:puerto]"},
+    {"server_and_database", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "--server", "h", "--database", "d.sqlite"}, "--database"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Usage, LeerOpcionesUso, testing::ValuesIn(kUsos),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LeerOpciones, ServerAndUserGoToTheSession)
+{
+    const auto r = LeerOpciones(Args({"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x",
+                                      "-c", "340", "--server", "nomina:7443", "--user", "ana"}));
+    ASSERT_TRUE(r.Opciones) << r.Error.toStdString();
+    EXPECT_EQ(r.Opciones->Servidor, "nomina:7443");
+    EXPECT_EQ(r.Opciones->Usuario, "ana");
+}
 
 TEST(LeerOpciones, CompanyLimitsOf16BitsAreAccepted)
 {
