@@ -1,9 +1,10 @@
 // TVigilanteCancelacion: lets Interrupcion end a statement that a PostgreSQL server is running.
 // While a statement runs (between Empezar and Terminar) a watcher thread looks at
 // Interrupcion::Solicitada() (with the starting thread's own stop) every 50 ms and, once per
-// statement, sends the server a cancel request for the connection (libpq's PQcancel, which is safe from another thread); the server
-// then ends the statement with an error that the runner turns into EAbort. Built from the QPSQL
-// driver's handle; owns the cancel object and its thread. Empezar/Terminar from one thread.
+// statement, sends the server a cancel request for the connection (libpq's PQcancel, which is
+// safe from another thread); the server then ends the statement with an error that the runner
+// turns into EAbort. Built from the QPSQL driver's handle; owns the cancel object and its
+// thread. Empezar/Terminar from one thread.
 #pragma once
 
 #include <QVariant>
