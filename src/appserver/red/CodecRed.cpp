@@ -4,6 +4,8 @@
 
 #include "platform/Exceptions.h"
 
+#include <deque>
+#include <future>
 #include <string>
 
 using zelmor::red::Parametro;
@@ -161,30 +163,54 @@ int FinTrozo(const TRecordSet& rows, int desde, int hasta)
 
 }   // namespace
 
+namespace {
+
+Trozo Armar(const TRecordSet& rows, int desde, int hasta)
+{
+    Trozo trozo;
+    if (desde == 0) {
+        trozo.set_filas_total(rows.RowCount());
+        for (int c = 0; c < rows.ColumnCount(); ++c) {
+            zelmor::red::Columna* col = trozo.add_columnas();
+            col->set_nombre(rows.Column(c).Name.toStdString());
+            col->set_tipo_dato(static_cast<int32_t>(rows.Column(c).DataType));
+            col->set_tamano(rows.Column(c).Size);
+        }
+    }
+    trozo.set_filas(hasta - desde);
+    for (int c = 0; c < rows.ColumnCount(); ++c)
+        EscribirColumna(rows, c, desde, hasta, *trozo.add_valores());
+    return trozo;
+}
+
+// Chunks being built while the one before them is sent: reading a year's values is the
+// stream's longest part, and the record set reads safely on several threads.
+constexpr size_t TrozosEnVuelo = 4;
+
+}   // namespace
+
 bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
                   const std::function<bool(const Trozo&)>& enviar)
 {
     const int total = rows.RowCount();
+    std::deque<std::future<Trozo>> enVuelo;
     int desde = 0;
-    do {
-        const int hasta = FinTrozo(rows, desde, std::min(total, desde + std::max(1, filasPorTrozo)));
-        Trozo trozo;
-        if (desde == 0) {
-            trozo.set_filas_total(total);
-            for (int c = 0; c < rows.ColumnCount(); ++c) {
-                zelmor::red::Columna* col = trozo.add_columnas();
-                col->set_nombre(rows.Column(c).Name.toStdString());
-                col->set_tipo_dato(static_cast<int32_t>(rows.Column(c).DataType));
-                col->set_tamano(rows.Column(c).Size);
-            }
-        }
-        trozo.set_filas(hasta - desde);
-        for (int c = 0; c < rows.ColumnCount(); ++c)
-            EscribirColumna(rows, c, desde, hasta, *trozo.add_valores());
-        if (!enviar(trozo))
-            return false;
+    bool primero = true;
+    const auto lanzar = [&] {
+        const int hasta =
+            FinTrozo(rows, desde, std::min(total, desde + std::max(1, filasPorTrozo)));
+        enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), desde, hasta));
         desde = hasta;
-    } while (desde < total);
+        primero = false;
+    };
+    while (primero || desde < total || !enVuelo.empty()) {
+        while (enVuelo.size() < TrozosEnVuelo && (primero || desde < total))
+            lanzar();
+        const Trozo trozo = enVuelo.front().get();
+        enVuelo.pop_front();
+        if (!enviar(trozo))
+            return false;   // the chunks still being built are waited for as they go
+    }
     return true;
 }
 
