@@ -14,8 +14,8 @@ set(ZELMOR_INSTALL_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/zelmor)
 
 # Every shared object of ours that a program loads, the plug-in included; a new shared library
 # is added here.
-set(ZELMOR_SHARED_LIBRARIES zplatform zsuite zsuite_ui zappserver CNmIbrax)
-set(ZELMOR_PROGRAMS zelmor zelmor-interfaz zelmor-demo-db)
+set(ZELMOR_SHARED_LIBRARIES zplatform zsuite zsuite_ui zappserver zappserver_red CNmIbrax)
+set(ZELMOR_PROGRAMS zelmor zelmor-interfaz zelmor-demo-db zelmor-appserver)
 
 foreach(lib IN LISTS ZELMOR_SHARED_LIBRARIES)
   if(TARGET ${lib})
@@ -35,7 +35,8 @@ endforeach()
 find_program(ZELMOR_GZIP gzip REQUIRED)
 set(ZELMOR_GZ_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(ZELMOR_GZ_FILES)
-foreach(source man/zelmor.1 man/zelmor-interfaz.1 man/zelmor-demo-db.1 changelog)
+foreach(source man/zelmor.1 man/zelmor-interfaz.1 man/zelmor-demo-db.1 man/zelmor-appserver.1
+               changelog)
   get_filename_component(name ${source} NAME)
   set(output ${ZELMOR_GZ_DIR}/${name}.gz)
   add_custom_command(OUTPUT ${output}
@@ -64,6 +65,7 @@ install(FILES packaging/zelmor.svg
 # Absolute: the configuration and the units have fixed places whatever the prefix.
 install(FILES packaging/zelmor.ini DESTINATION /etc/zelmor COMPONENT zelmor)
 install(FILES packaging/systemd/zelmor-interfaz.service packaging/systemd/zelmor-interfaz.timer
+              packaging/systemd/zelmor-appserver.service
         DESTINATION /lib/systemd/system COMPONENT zelmor)
 
 # The Debian package. dpkg-shlibdeps finds the libraries the programs link; the Qt plug-ins

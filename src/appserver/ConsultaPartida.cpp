@@ -273,11 +273,14 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
     // others does not leave processors idle.
     std::atomic<int> siguiente{0};
     const int n = static_cast<int>(tramos.size());
+    // The caller's own stop (a network call's) reaches the pieces too.
+    const std::atomic<bool>* bandera = Interrupcion::BanderaHilo();
     // Worker threads only: the caller's thread keeps its own connections to itself.
     {
         std::vector<std::jthread> trabajadores;
         for (int h = 0; h < (hilos > 0 ? std::min(hilos, n) : n); ++h)
             trabajadores.emplace_back([&] {
+                const Interrupcion::TAmbito ambito(bandera);
                 for (int i = siguiente++; i < n; i = siguiente++) {
                     try {
                         pieces[size_t(i)] = pieza(tramos[i]);

@@ -18,8 +18,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FALLA: $*" >&2; exit 1; }
 LIBDIR=lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/zelmor
-MANES=(zelmor zelmor-interfaz zelmor-demo-db)
-UNIDADES=(/lib/systemd/system/zelmor-interfaz.service /lib/systemd/system/zelmor-interfaz.timer)
+MANES=(zelmor zelmor-interfaz zelmor-demo-db zelmor-appserver)
+UNIDADES=(/lib/systemd/system/zelmor-interfaz.service /lib/systemd/system/zelmor-interfaz.timer
+          /lib/systemd/system/zelmor-appserver.service)
 
 (cd "$BUILD_DIR" && cpack -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
 DEB=$(ls "$WORK"/out/zelmor_*.deb)
@@ -33,13 +34,13 @@ fi
 # --- unpacked ---
 dpkg-deb -x "$DEB" "$WORK/root"
 USR=$WORK/root/usr
-for f in bin/zelmor bin/zelmor-interfaz bin/zelmor-demo-db "$LIBDIR/CNmIbrax.pmdl" \
+for f in bin/zelmor bin/zelmor-interfaz bin/zelmor-demo-db bin/zelmor-appserver "$LIBDIR/CNmIbrax.pmdl" \
          share/applications/zelmor.desktop share/zelmor/schema-postgresql.sql \
          share/doc/zelmor/copyright share/doc/zelmor/changelog.gz \
          share/doc/zelmor/examples/zelmor.ini.example; do
   [ -e "$USR/$f" ] || fail "falta $f"
 done
-if env -u LD_LIBRARY_PATH ldd "$USR/bin/zelmor-interfaz" "$USR/$LIBDIR/CNmIbrax.pmdl" \
+if env -u LD_LIBRARY_PATH ldd "$USR/bin/zelmor-interfaz" "$USR/bin/zelmor-appserver" "$USR/$LIBDIR/CNmIbrax.pmdl" \
      | grep -E "not found|$BUILD_DIR"; then
   fail "librerías sin resolver o del árbol de compilación"
 fi
@@ -90,7 +91,7 @@ systemd-analyze calendar --iterations=3 "$calendario" | grep -E "(Next elapse|It
 chmod 711 "$WORK" && mkdir "$WORK/nobody" && chown nobody "$WORK/nobody"
 como() { local user=$1; shift; (cd / && runuser -u "$user" -- env -i PATH=/usr/bin:/bin \
   LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen HOME="$WORK/nobody" "$@"); }
-for program in zelmor zelmor-interfaz zelmor-demo-db; do
+for program in zelmor zelmor-interfaz zelmor-demo-db zelmor-appserver; do
   como nobody "$program" --help | grep -q -- "--help" || fail "$program --help como usuario"
 done
 como nobody zelmor-demo-db --output "$WORK/nobody/demo.sqlite" --movements 3000 >/dev/null \

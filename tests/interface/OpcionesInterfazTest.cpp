@@ -108,10 +108,21 @@ const UsoCase kUsos[] = {
     {"month_with_from", {"--mes", "2026-01", "--from", "2026-01-01", "-o", "x", "-c", "1"}, "--mes va sin"},
     {"month_not_a_month", {"--mes", "2026-13", "-o", "x", "-c", "1"}, "2026-13"},
     {"month_in_words", {"--mes", "enero", "-o", "x", "-c", "1"}, "«anterior»"},
+    {"server_without_host", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "--server", " "}, "host[:puerto]"},
+    {"server_and_database", {"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x", "-c", "1", "--server", "h", "--database", "d.sqlite"}, "--database"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Usage, LeerOpcionesUso, testing::ValuesIn(kUsos),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LeerOpciones, ServerAndUserGoToTheSession)
+{
+    const auto r = LeerOpciones(Args({"--from", "2026-01-01", "--to", "2026-01-31", "-o", "x",
+                                      "-c", "340", "--server", "nomina:7443", "--user", "ana"}));
+    ASSERT_TRUE(r.Opciones) << r.Error.toStdString();
+    EXPECT_EQ(r.Opciones->Servidor, "nomina:7443");
+    EXPECT_EQ(r.Opciones->Usuario, "ana");
+}
 
 TEST(LeerOpciones, CompanyLimitsOf16BitsAreAccepted)
 {

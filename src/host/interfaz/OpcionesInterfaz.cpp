@@ -70,6 +70,14 @@ struct TDefiniciones {
     QCommandLineOption historial = Opcion({QStringLiteral("historial")},
                                           "Lista las corridas registradas (de la empresa de "
                                           "--company, si se da).");
+    QCommandLineOption servidor = Opcion({QStringLiteral("server")},
+                                         "Un zelmor-appserver en la red en lugar de la base de "
+                                         "datos (protocolo TCP): el alias es el del servidor.",
+                                         "host[:puerto]");
+    QCommandLineOption usuario = Opcion({QStringLiteral("user")},
+                                        "Usuario ante el servidor de --server (por omisión: "
+                                        "$USER); la contraseña, de ZELMOR_PASSWORD.",
+                                        "nombre");
     QCommandLineOption silencio = Opcion({QStringLiteral("q"), QStringLiteral("quiet")},
                                          "Sin barra de progreso ni resumen.");
     QCommandLineOption detalle = Opcion({QStringLiteral("verbose")},
@@ -80,8 +88,9 @@ struct TDefiniciones {
 
     QList<const QCommandLineOption*> Todas() const
     {
-        return {&desde, &hasta, &mes, &salida, &empresa, &alias, &config, &base, &pagina,
-                &reporte, &verificar, &historial, &silencio, &detalle, &ayuda, &version};
+        return {&desde, &hasta, &mes, &salida, &empresa, &alias, &config, &base, &servidor,
+                &usuario, &pagina, &reporte, &verificar, &historial, &silencio, &detalle, &ayuda,
+                &version};
     }
 
     void Agregar(QCommandLineParser& p) const
@@ -117,6 +126,21 @@ QString LeerEmpresa(const QString& texto, int& codigo)
     return {};
 }
 
+// Where the data comes from: an alias of the configuration, a database file or a server; the
+// usage error, if any.
+QString LeerConexion(const QCommandLineParser& p, const TDefiniciones& d, TOpcionesInterfaz& o)
+{
+    o.Alias = p.value(d.alias);
+    o.Config = p.value(d.config);
+    o.BaseDatos = p.value(d.base);
+    o.Servidor = p.value(d.servidor).trimmed();
+    o.Usuario = p.isSet(d.usuario) ? p.value(d.usuario) : qEnvironmentVariable("USER");
+    if (p.isSet(d.servidor) && (o.Servidor.isEmpty() || !o.BaseDatos.isEmpty()))
+        return o.Servidor.isEmpty() ? QStringLiteral("--server necesita host[:puerto].")
+                                    : QStringLiteral("--server y --database se excluyen.");
+    return {};
+}
+
 // --verificar and --historial read the history instead of writing a file: only the connection,
 // and for --historial the company, go with them.
 QString ValidarHistorial(const QCommandLineParser& p, const TDefiniciones& d, TOpcionesInterfaz& o)
@@ -141,11 +165,8 @@ QString ValidarHistorial(const QCommandLineParser& p, const TDefiniciones& d, TO
             return error;
         o.Empresa = codigo;
     }
-    o.Alias = p.value(d.alias);
-    o.Config = p.value(d.config);
-    o.BaseDatos = p.value(d.base);
     o.Silencioso = p.isSet(d.silencio);
-    return {};
+    return LeerConexion(p, d, o);
 }
 
 // The first day of --mes: "AAAA-MM", or "anterior" for the month before `hoy`'s; invalid for
@@ -194,9 +215,8 @@ QString Validar(const QCommandLineParser& p, const TDefiniciones& d, TOpcionesIn
         return ErrorDeMes(o.Mes);
     o.Empresa = codigo;
     o.Archivo = p.value(d.salida);
-    o.Alias = p.value(d.alias);
-    o.Config = p.value(d.config);
-    o.BaseDatos = p.value(d.base);
+    if (const QString error = LeerConexion(p, d, o); !error.isEmpty())
+        return error;
     o.CodePage = p.value(d.pagina);
     o.Silencioso = p.isSet(d.silencio);
     o.Detallado = p.isSet(d.detalle);

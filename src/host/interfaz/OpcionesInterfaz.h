@@ -25,6 +25,8 @@ struct TOpcionesInterfaz {
     QString Alias;          // empty: the configuration's first alias
     QString Config;         // empty: the configuration search order
     QString BaseDatos;      // a SQLite file instead of an alias
+    QString Servidor;       // a zelmor-appserver (HOST[:PORT]) instead of the database
+    QString Usuario;        // the user before that server
     QString CodePage;       // empty: the configuration's
     QString ReporteErrores; // a PDF of the run's error report; empty: none
     bool Silencioso = false;

@@ -9,6 +9,7 @@
 #include "appserver/LocalAppServer.h"
 #include "appserver/ZAppServer.h"
 #include "historial/HistorialInterfaz.h"
+#include "appserver/red/ClienteRed.h"
 #include "interface/DNmIbrax.h"
 #include "interface/ErroresCorrida.h"
 #include "interface/GeneradorInterfaz.h"
@@ -100,13 +101,18 @@ struct TEntradas {
 TEntradas LeerEntradas(const TOpcionesInterfaz& o)
 {
     TEntradas e;
-    // A database file on the command line needs no configuration.
-    if (o.BaseDatos.isEmpty()) {
+    // A database file on the command line needs no configuration, and a workstation that
+    // reaches a server may have none: the alias is then the server's.
+    const bool sinConfiguracion =
+        !o.BaseDatos.isEmpty() || (!o.Servidor.isEmpty() && TConfiguration::Locate(o.Config).isEmpty());
+    if (!sinConfiguracion) {
         e.Config = TConfiguration::LoadDefault(o.Config);
         e.AliasElegido = o.Alias.isEmpty() && !e.Config->AliasNames().isEmpty()
                              ? e.Config->AliasNames().first() : o.Alias;
         for (const QString& aviso : e.Config->Avisos())
             ImprimirError(QStringLiteral("aviso: ") + aviso);
+    } else if (!o.Servidor.isEmpty()) {
+        e.AliasElegido = o.Alias;
     }
     const std::optional<QLocale> regional = e.Config ? e.Config->Regional() : std::nullopt;
     FijarRegional(regional.value_or(LocaleDelEntorno()));
@@ -191,13 +197,17 @@ void Conectar(TRemoteConnection& conexion, const TOpcionesInterfaz& o, const TEn
         return;
     }
     TServerSession sesion;
-    sesion.Protocolo = QStringLiteral("LOCAL");
-    sesion.ConfigPath = e.Config->FilePath();
+    sesion.Protocolo = o.Servidor.isEmpty() ? QStringLiteral("LOCAL") : QStringLiteral("TCP");
+    sesion.Servidor = o.Servidor;
+    sesion.Usuario = o.Usuario;
+    sesion.ConfigPath = e.Config ? e.Config->FilePath() : QString();
     sesion.AliasCnx = e.AliasElegido;
     if (sesion.AliasCnx.isEmpty())
-        throw EDatabaseError(QStringLiteral("El archivo de configuración %1 no nombra ningún "
-                                            "alias de conexión.")
-                                 .arg(sesion.ConfigPath));
+        throw EDatabaseError(e.Config ? QStringLiteral("El archivo de configuración %1 no nombra "
+                                                       "ningún alias de conexión.")
+                                            .arg(sesion.ConfigPath)
+                                      : QStringLiteral("Sin zelmor.ini, --server necesita "
+                                                       "--alias (el alias del servidor)."));
     sesion.Password = qEnvironmentVariable("ZELMOR_PASSWORD");
     conexion.ServerName = ServerName;
     conexion.SetSession(sesion);
@@ -386,6 +396,7 @@ int Ejecutar(TOpcionesInterfaz& o)
                                               codePage, o.Archivo, gStParUsu);
 
     ZAppServer::RegisterLocalProtocol();
+    ZAppServerRed::RegisterTcpProtocol();
     TRemoteConnection conexion;
     Conectar(conexion, o, entradas);
     AvisarEmpresa(conexion, o.Empresa);

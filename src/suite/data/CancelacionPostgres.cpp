@@ -40,6 +40,10 @@ void TVigilanteCancelacion::Empezar()
         const std::lock_guard<std::mutex> lock(mutex_);
         enCurso_ = true;
         ++sentencia_;
+        bandera_ = Interrupcion::BanderaHilo();
+        // A statement that starts after its work was stopped is that work's clean-up (a
+        // ROLLBACK): a cancel sent now would land on whatever the connection runs next.
+        banderaAlEmpezar_ = bandera_ && bandera_->load();
     }
     cambio_.notify_all();
 }
@@ -57,7 +61,9 @@ void TVigilanteCancelacion::Vigilar()
         cambio_.wait(lock, [this] { return fin_ || enCurso_; });
         std::uint64_t cancelada = 0;  // the statement a request went to, once each
         while (!fin_ && enCurso_) {
-            if (cancelada != sentencia_ && Interrupcion::Solicitada()) {
+            // On this thread Solicitada() is the process-wide request only.
+            const bool propia = !banderaAlEmpezar_ && Interrupcion::Solicitada(bandera_);
+            if (cancelada != sentencia_ && (Interrupcion::Solicitada() || propia)) {
                 cancelada = sentencia_;
                 // The request is a connection of its own, which a server out of reach holds for
                 // the whole connect time: the statement's thread must not wait on the lock then.

@@ -1,13 +1,15 @@
 // TVigilanteCancelacion: lets Interrupcion end a statement that a PostgreSQL server is running.
 // While a statement runs (between Empezar and Terminar) a watcher thread looks at
-// Interrupcion::Solicitada() every 50 ms and, once per statement, sends the server a cancel
-// request for the connection (libpq's PQcancel, which is safe from another thread); the server
-// then ends the statement with an error that the runner turns into EAbort. Built from the QPSQL
-// driver's handle; owns the cancel object and its thread. Empezar/Terminar from one thread.
+// Interrupcion::Solicitada() (with the starting thread's own stop) every 50 ms and, once per
+// statement, sends the server a cancel request for the connection (libpq's PQcancel, which is
+// safe from another thread); the server then ends the statement with an error that the runner
+// turns into EAbort. Built from the QPSQL driver's handle; owns the cancel object and its
+// thread. Empezar/Terminar from one thread.
 #pragma once
 
 #include <QVariant>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -33,6 +35,8 @@ private:
     bool enCurso_ = false;
     bool fin_ = false;
     std::uint64_t sentencia_ = 0;  // counts the statements started
+    const std::atomic<bool>* bandera_ = nullptr;  // the running statement's own stop
+    bool banderaAlEmpezar_ = false;               // ... already set when it started
     std::thread hilo_;
 };
 

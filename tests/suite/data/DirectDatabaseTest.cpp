@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -316,6 +317,38 @@ TEST_P(InterrupcionTest, Regression_RunningStatementCouldNotBeStopped)
     boton.join();
     Interrupcion::Reiniciar();
     EXPECT_EQ(db.Db().Query(QStringLiteral("SELECT COUNT(*) FROM T"), TParams()).RowCount(), 1);
+}
+
+// Two pieces of work in one process (two calls of a network server): the stop of one ends its
+// statement and leaves the other's running until its own stop.
+TEST_P(InterrupcionTest, AThreadsOwnStopEndsOnlyItsStatement)
+{
+    QString why;
+    if (DataTest::Unavailable(GetParam(), why))
+        GTEST_SKIP() << why.toStdString();
+    DataTest::TestDatabase a(GetParam()), b(GetParam());
+    std::atomic<bool> pararA{false}, pararB{false};
+    std::atomic<int> terminadas{0};
+    const auto correr = [&](DataTest::TestDatabase& db, std::atomic<bool>& parar) {
+        const Interrupcion::TAmbito ambito(&parar);
+        try {
+            db.Db().Query(SentenciaLarga(GetParam()), TParams());
+        } catch (const EAbort&) {
+        }
+        ++terminadas;
+    };
+    std::thread hiloA(correr, std::ref(a), std::ref(pararA));
+    std::thread hiloB(correr, std::ref(b), std::ref(pararB));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    pararA = true;
+    hiloA.join();
+    EXPECT_EQ(terminadas, 1);
+    EXPECT_FALSE(Interrupcion::Solicitada());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(terminadas, 1);   // B still runs
+    pararB = true;
+    hiloB.join();
+    EXPECT_EQ(terminadas, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, InterrupcionTest,

@@ -1,0 +1,288 @@
+#include "CodecRed.h"
+
+#include "servidor_aplicacion.pb.h"
+
+#include "platform/Exceptions.h"
+
+#include <deque>
+#include <future>
+#include <string>
+
+using zelmor::red::Parametro;
+using zelmor::red::Trozo;
+using zelmor::red::Valor;
+using zelmor::red::ValoresColumna;
+
+namespace CodecRed {
+
+namespace {
+
+using K = Variant::Kind;
+
+constexpr qsizetype BytesPorTrozo = 1 << 20;
+
+[[noreturn]] void Malformado(const char* que)
+{
+    throw EDatabaseError(QStringLiteral("Mensaje del servidor de aplicaciones mal formado: %1")
+                             .arg(QLatin1String(que)));
+}
+
+}   // namespace
+
+void EscribirValor(const Variant& v, Valor& out)
+{
+    out.set_tipo(static_cast<uint32_t>(v.kind()));
+    switch (v.kind()) {
+    case K::Empty: case K::Null: break;
+    case K::SmallInt: case K::ShortInt: case K::Byte: case K::Word: case K::Integer:
+    case K::LongWord: case K::Int64: case K::Boolean:
+        out.set_entero(v.toInt64());
+        break;
+    case K::UInt64:
+        // The bits as they are: a value above the signed range comes back whole.
+        out.set_entero(static_cast<int64_t>(std::stoull(v.toString().toStdString())));
+        break;
+    case K::Currency: out.set_entero(v.toCurrencyScaled()); break;
+    case K::Single: case K::Double: out.set_real(v.toDouble()); break;
+    case K::Date: out.set_real(v.toDateTime()); break;
+    case K::String: out.set_texto(v.toString().toStdString()); break;
+    case K::Array:
+        for (const Variant& e : v.elements())
+            EscribirValor(e, *out.add_elementos());
+        break;
+    }
+}
+
+Variant LeerValor(const Valor& in)
+{
+    const int64_t i = in.entero();
+    switch (static_cast<K>(in.tipo())) {
+    case K::Empty: return Variant();
+    case K::Null: return Variant::Null();
+    case K::SmallInt: return Variant(static_cast<int16_t>(i));
+    case K::ShortInt: return Variant(static_cast<int8_t>(i));
+    case K::Byte: return Variant(static_cast<uint8_t>(i));
+    case K::Word: return Variant(static_cast<uint16_t>(i));
+    case K::Integer: return Variant(static_cast<int>(i));
+    case K::LongWord: return Variant(static_cast<unsigned int>(i));
+    case K::Int64: return Variant(static_cast<long long>(i));
+    case K::UInt64: return Variant(static_cast<unsigned long long>(i));
+    case K::Boolean: return Variant(i != 0);
+    case K::Currency: return Variant::fromCurrencyScaled(i);
+    case K::Single: return Variant(static_cast<float>(in.real()));
+    case K::Double: return Variant(in.real());
+    case K::Date: return Variant::fromDate(in.real());
+    case K::String: return Variant(QString::fromStdString(in.texto()));
+    case K::Array: {
+        QVector<Variant> elementos;
+        elementos.reserve(in.elementos_size());
+        for (const Valor& e : in.elementos())
+            elementos.push_back(LeerValor(e));
+        return Variant::fromArray(std::move(elementos));
+    }
+    }
+    Malformado("tipo de valor desconocido");
+}
+
+void EscribirParametro(const TParam& p, Parametro& out)
+{
+    out.set_nombre(p.Name().toStdString());
+    out.set_tipo_dato(static_cast<int32_t>(p.DataType()));
+    out.set_clase(static_cast<int32_t>(p.ParamType()));
+    EscribirValor(p.Value(), *out.mutable_valor());
+}
+
+void AgregarParametro(const Parametro& in, TParams& into)
+{
+    if (in.tipo_dato() < ftUnknown || in.tipo_dato() > ftSingle || in.clase() < ptUnknown ||
+        in.clase() > ptResult)
+        Malformado("tipo de parámetro desconocido");
+    TParam& p = into.CreateParam(static_cast<TFieldType>(in.tipo_dato()),
+                                 QString::fromStdString(in.nombre()),
+                                 static_cast<TParamType>(in.clase()));
+    // The value as it was sent, kind included: the declared type stays as the client set it.
+    const Variant valor = LeerValor(in.valor());
+    const TFieldType declarado = p.DataType();
+    p.SetValue(valor);
+    p.SetDataType(declarado);
+}
+
+namespace {
+
+void EscribirColumna(const TRecordSet& rows, int col, int desde, int hasta, ValoresColumna& out)
+{
+    const TStorageKind kind = StorageKindOf(rows.Column(col).DataType);
+    std::string nulos(static_cast<size_t>((hasta - desde + 7) / 8), '\0');
+    std::string* textos = out.mutable_textos();
+    for (int r = desde; r < hasta; ++r) {
+        const bool nulo = rows.IsNull(r, col);
+        if (nulo)
+            nulos[size_t((r - desde) / 8)] |= char(1 << ((r - desde) % 8));
+        switch (kind) {
+        case TStorageKind::Integer: case TStorageKind::Boolean:
+            out.add_enteros(nulo ? 0 : rows.AsInteger(r, col));
+            break;
+        case TStorageKind::Float: out.add_reales(nulo ? 0 : rows.AsFloat(r, col)); break;
+        case TStorageKind::DateTime: out.add_reales(nulo ? 0 : rows.AsDateTime(r, col)); break;
+        case TStorageKind::Text: {
+            QByteArrayView bytes;
+            if (!nulo)
+                rows.Utf8View(r, col, bytes);
+            textos->append(bytes.data(), size_t(bytes.size()));
+            out.add_largos(static_cast<uint32_t>(bytes.size()));
+            break;
+        }
+        }
+    }
+    out.set_nulos(std::move(nulos));
+}
+
+// Where a chunk from `desde` ends: at `hasta`, or earlier once its texts reach BytesPorTrozo
+// (long texts or pictures), so that a chunk stays well within the message limit; one row at
+// the least.
+int FinTrozo(const TRecordSet& rows, int desde, int hasta)
+{
+    std::vector<int> textos;
+    for (int c = 0; c < rows.ColumnCount(); ++c)
+        if (StorageKindOf(rows.Column(c).DataType) == TStorageKind::Text)
+            textos.push_back(c);
+    if (textos.empty())
+        return hasta;
+    qsizetype bytes = 0;
+    for (int r = desde; r < hasta; ++r) {
+        for (int c : textos) {
+            QByteArrayView v;
+            if (rows.Utf8View(r, c, v))
+                bytes += v.size();
+        }
+        if (bytes >= BytesPorTrozo)
+            return r + 1;
+    }
+    return hasta;
+}
+
+}   // namespace
+
+namespace {
+
+Trozo Armar(const TRecordSet& rows, int desde, int hasta)
+{
+    Trozo trozo;
+    if (desde == 0) {
+        trozo.set_filas_total(rows.RowCount());
+        for (int c = 0; c < rows.ColumnCount(); ++c) {
+            zelmor::red::Columna* col = trozo.add_columnas();
+            col->set_nombre(rows.Column(c).Name.toStdString());
+            col->set_tipo_dato(static_cast<int32_t>(rows.Column(c).DataType));
+            col->set_tamano(rows.Column(c).Size);
+        }
+    }
+    trozo.set_filas(hasta - desde);
+    for (int c = 0; c < rows.ColumnCount(); ++c)
+        EscribirColumna(rows, c, desde, hasta, *trozo.add_valores());
+    return trozo;
+}
+
+// Chunks being built while the one before them is sent: reading a year's values is the
+// stream's longest part, and the record set reads safely on several threads.
+constexpr size_t TrozosEnVuelo = 4;
+
+}   // namespace
+
+bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
+                  const std::function<bool(const Trozo&)>& enviar)
+{
+    const int total = rows.RowCount();
+    std::deque<std::future<Trozo>> enVuelo;
+    int desde = 0;
+    bool primero = true;
+    const auto lanzar = [&] {
+        const int hasta =
+            FinTrozo(rows, desde, std::min(total, desde + std::max(1, filasPorTrozo)));
+        enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), desde, hasta));
+        desde = hasta;
+        primero = false;
+    };
+    while (primero || desde < total || !enVuelo.empty()) {
+        while (enVuelo.size() < TrozosEnVuelo && (primero || desde < total))
+            lanzar();
+        const Trozo trozo = enVuelo.front().get();
+        enVuelo.pop_front();
+        if (!enviar(trozo))
+            return false;   // the chunks still being built are waited for as they go
+    }
+    return true;
+}
+
+void TLectorTrozos::Agregar(const Trozo& trozo)
+{
+    if (!columnas_) {
+        for (const zelmor::red::Columna& c : trozo.columnas()) {
+            if (c.tipo_dato() < ftUnknown || c.tipo_dato() > ftSingle)
+                Malformado("tipo de columna desconocido");
+            rows_.AddColumn({QString::fromStdString(c.nombre()),
+                             static_cast<TFieldType>(c.tipo_dato()), c.tamano()});
+        }
+        if (trozo.filas_total() > 0)
+            rows_.Reserve(trozo.filas_total());
+        columnas_ = true;
+    }
+    const int n = trozo.filas();
+    if (n < 0 || trozo.valores_size() != rows_.ColumnCount())
+        Malformado("columnas");
+    // Each column's values checked against the row count before any is read.
+    struct TCursor {
+        const ValoresColumna* V;
+        TStorageKind Kind;
+        size_t Texto = 0;
+    };
+    std::vector<TCursor> cursores;
+    for (int c = 0; c < rows_.ColumnCount(); ++c) {
+        const ValoresColumna& v = trozo.valores(c);
+        const TStorageKind kind = StorageKindOf(rows_.Column(c).DataType);
+        const int valores = kind == TStorageKind::Text ? v.largos_size()
+                            : kind == TStorageKind::Float || kind == TStorageKind::DateTime
+                                ? v.reales_size()
+                                : v.enteros_size();
+        if (valores != n || v.nulos().size() < size_t((n + 7) / 8))
+            Malformado("valores");
+        if (kind == TStorageKind::Text) {
+            uint64_t suma = 0;
+            for (uint32_t l : v.largos()) suma += l;
+            if (suma != v.textos().size())
+                Malformado("textos");
+        }
+        cursores.push_back({&v, kind});
+    }
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < rows_.ColumnCount(); ++c) {
+            TCursor& k = cursores[size_t(c)];
+            const bool nulo = (k.V->nulos()[size_t(r / 8)] >> (r % 8)) & 1;
+            if (k.Kind == TStorageKind::Text) {
+                const uint32_t largo = k.V->largos(r);
+                if (nulo)
+                    rows_.AppendNull(c);
+                else
+                    rows_.AppendUtf8(c, k.V->textos().data() + k.Texto, int(largo));
+                k.Texto += largo;
+            } else if (nulo) {
+                rows_.AppendNull(c);
+            } else if (k.Kind == TStorageKind::Float || k.Kind == TStorageKind::DateTime) {
+                rows_.AppendFloat(c, k.V->reales(r));
+            } else {
+                rows_.AppendInteger(c, k.V->enteros(r));
+            }
+        }
+        rows_.EndRow();
+    }
+}
+
+TRecordSet TLectorTrozos::Tomar()
+{
+    TRecordSet out = std::move(rows_);
+    rows_ = TRecordSet();
+    columnas_ = false;
+    return out;
+}
+
+}   // namespace CodecRed
