@@ -334,6 +334,7 @@ int VerificarArchivo(const TOpcionesInterfaz& o)
         return ExitError;
     }
     ZAppServer::RegisterLocalProtocol();
+    ZAppServerRed::RegisterTcpProtocol();
     TRemoteConnection conexion;
     Conectar(conexion, o, entradas);
     TDtmNmIbrax dtm;
