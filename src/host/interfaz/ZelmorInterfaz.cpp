@@ -64,6 +64,13 @@ void ImprimirError(const QString& texto)
     Imprimir(stderr, Programa + QStringLiteral(": ") + texto);
 }
 
+// A warning in the same style; the history's own warnings come as "Aviso: ...".
+void ImprimirAviso(QString texto)
+{
+    if (texto.startsWith(QLatin1String("Aviso: "))) texto.remove(0, 7);
+    ImprimirError(QStringLiteral("aviso: ") + texto);
+}
+
 QString Iso(TDateTime fecha)
 {
     return FormatDateTime(QStringLiteral("yyyy-mm-dd"), fecha);
@@ -283,7 +290,7 @@ void ImprimirResumen(const TOpcionesInterfaz& o, const TEntradas& e, const TResu
 void ImprimirAvisos(THistorial& historial)
 {
     for (const QString& aviso : historial.Avisos)
-        Imprimir(stderr, aviso);
+        ImprimirAviso(aviso);
     historial.Avisos.clear();
 }
 
@@ -328,9 +335,9 @@ int VerificarArchivo(const TOpcionesInterfaz& o)
     const auto hallada = BuscarCorrida(o.Verificar, historial);
     ImprimirAvisos(historial);
     if (!hallada) {
-        Imprimir(stderr, QStringLiteral("Ninguna corrida registrada escribió el archivo %1 "
-                                        "(SHA-256 %2): no se puede verificar.")
-                             .arg(o.Verificar, QString::fromLatin1(ShaArchivo(o.Verificar))));
+        ImprimirError(QStringLiteral("Ninguna corrida registrada escribió el archivo %1 "
+                                     "(SHA-256 %2): no se puede verificar.")
+                          .arg(o.Verificar, QString::fromLatin1(ShaArchivo(o.Verificar))));
         return ExitError;
     }
     ZAppServer::RegisterLocalProtocol();
@@ -344,7 +351,7 @@ int VerificarArchivo(const TOpcionesInterfaz& o)
         return std::make_unique<TProgresoTerminal>(stderr, barra);
     });
     if (v.Ahora.Resultado == TResultadoCorrida::Detenida) {
-        Imprimir(stderr, QStringLiteral("Verificación detenida."));
+        ImprimirError(QStringLiteral("Verificación detenida."));
         return ExitStopped;
     }
     for (const QString& linea : TextoVerificacion(v))
@@ -437,7 +444,7 @@ int Ejecutar(TOpcionesInterfaz& o)
     const QString solapadas = TextoSolapadas(historial.Solapadas(registro.Empresa, o.Desde, o.Hasta));
     ImprimirAvisos(historial);
     if (!solapadas.isEmpty())
-        Imprimir(stderr, QStringLiteral("Aviso: ") + solapadas);
+        ImprimirAviso(solapadas);
     // The report's footer names the program and the user who ran it.
     gStNombProg = QStringLiteral("ZNmIbrax");
     if (gStParUsu.isEmpty()) gStParUsu = qEnvironmentVariable("USER");
@@ -448,7 +455,7 @@ int Ejecutar(TOpcionesInterfaz& o)
                               historial.Ajustes.Manifiesto);
     const auto guardar = [&] {
         for (const QString& aviso : corrida.Avisos + historial.Guardar(corrida.Registro()))
-            Imprimir(stderr, aviso);
+            ImprimirAviso(aviso);
     };
     TResultadoInterfaz r;
     try {
