@@ -345,7 +345,8 @@ public:
     // DBGnLibre is already in a transaction), retried a few times on a busy database: two
     // sessions never get the same number and the counter never goes back. Table and column must
     // be plain identifiers (letters, digits, "_", not starting with a digit, up to 30) and the
-    // table must exist, else an Exception before any statement on the counter runs.
+    // table must exist, and the company within -32768..32767, else an Exception before any
+    // statement on the counter runs.
     int32_t GenerarRMT(const Variant& pDataIn);
 
     // --- Sequenced file names (files/SecuenciaArchivo.cpp, files/ArchivoEnUso.cpp) -----------
