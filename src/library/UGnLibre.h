@@ -314,9 +314,11 @@ public:
     // the packet replaces CdsRptErrorAux, then each of its rows is appended to CdsRptErrores,
     // cut to 1024 characters. A packet that is not well formed, lacks TEX_EROR, declares a DTD
     // or entities or is larger than TPaqueteDatos's bound raises EDatabaseError before any row
-    // is appended; entities are never expanded. CdsRptErrores must be open (InicLog).
+    // is appended; entities are never expanded. CdsRptErrores must be open (InicLog; else an
+    // EDatabaseError that says so).
     void CopiarErrores(const QString& pStErrores);
-    // The writing side: the rows of CdsRptErrores as a packet that CopiarErrores reads back.
+    // The writing side: the rows of CdsRptErrores as a packet that CopiarErrores reads back; a
+    // list beyond the packet's bound raises EDatabaseError rather than give one it refuses.
     QString ErroresComoPaquete() const;
 
     // --- Flags and sequence numbers (log/Banderas.cpp, log/SecuenciaRMT.cpp) -----------------
