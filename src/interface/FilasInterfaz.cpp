@@ -101,12 +101,28 @@ QString MensajeDatoErroneo(const interfaz::TFilaAgrupada& f, const QString& moti
         .arg(motivo, f.COD_CUEN, f.NRO_DOCU);
 }
 
+// A code of the row as an integer; empty (with the reason) when the database holds a text that
+// is no number there: a data error of the row, not the end of the run.
+std::optional<qint64> Entero(const TField* campo, int fila, const char* nombre, QString& motivo)
+{
+    try {
+        return campo->AsLargeIntAt(fila);
+    } catch (const EConvertError&) {
+        motivo = QStringLiteral("%1 '%2' no es un número")
+                     .arg(QLatin1String(nombre), campo->AsStringAt(fila));
+        return std::nullopt;
+    }
+}
+
 // A code of the row as a 16-bit value; empty (with the reason) when it would wrap into
 // another code's name.
 std::optional<std::int16_t> Codigo16(const TField* campo, int fila, const char* nombre,
                                      QString& motivo)
 {
-    const qint64 v = campo->AsLargeIntAt(fila);
+    const std::optional<qint64> leido = Entero(campo, fila, nombre, motivo);
+    if (!leido)
+        return std::nullopt;
+    const qint64 v = *leido;
     const bool nulo = campo->IsNullAt(fila);
     if (nulo || !interfaz::Es16Bits(v)) {
         motivo = QStringLiteral("%1 %2 fuera del rango de 16 bits")
@@ -192,13 +208,18 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
         campos_->Leer(fila, f);
         l.Limpieza.Fila(f);
     }
-    const auto codigo = interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_,
-                                                  campos_->COD_IPRO->AsIntegerAt(fila), f.OBS_ERVA);
+    QString motivo;
+    const std::optional<qint64> ipro = Entero(campos_->COD_IPRO, fila, "COD_IPRO", motivo);
+    const auto codigo =
+        ipro ? interfaz::CodigoDocumento(f.TIP_CONT, codigoEmpresa_, static_cast<int>(*ipro),
+                                         f.OBS_ERVA)
+             : std::nullopt;
     l.Valor = interfaz::TextoValor(f.VAL_TRAN, f.NAT_TRAN, settings_);
     l.Debito = f.NAT_TRAN == QLatin1String("D");
     l.Codigo = codigo.value_or(QString());
     l.ClaveCodigo = interfaz::ClaveCodigo(l.Codigo);
-    const QString motivo = codigo ? campos_->Revisar(fila, l) : QString();
+    if (codigo)
+        motivo = campos_->Revisar(fila, l);
     if (codigo && motivo.isEmpty()) {
         l.Omision.clear();
         return;
@@ -209,7 +230,7 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
         campos_->Leer(fila, f);   // plain ASCII: nothing to clean
         l.Completa = true;
     }
-    l.Omision = codigo ? MensajeDatoErroneo(f, motivo) : MensajeOmitida(f);
+    l.Omision = motivo.isEmpty() ? MensajeOmitida(f) : MensajeDatoErroneo(f, motivo);
 }
 
 // On the caller's thread, row by row: the progress, the lookups, the numbers and the totals.

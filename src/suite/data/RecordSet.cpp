@@ -115,6 +115,28 @@ void TRecordSet::PromoteToFloat(ColumnData& c)
     c.Info.DataType = ftFloat;
 }
 
+// SQLite types values, not columns: a text that is no number in a numeric column turns the
+// column into texts (the numbers before it written as they read), so the value is kept as the
+// engine gave it and a reader's conversion tells which row holds it.
+void TRecordSet::PromoteToText(ColumnData& c)
+{
+    ColumnData text;
+    text.Info = c.Info;
+    text.Info.DataType = ftString;
+    text.Kind = TStorageKind::Text;
+    text.Nulls = c.Nulls;
+    text.Count = c.Count;
+    text.Ends.reserve(size_t(c.Count));
+    for (int r = 0; r < c.Count; ++r) {
+        if (!BitAt(c.Nulls, r))
+            text.Arena.append(c.Kind == TStorageKind::Float
+                                  ? QByteArray::number(c.Floats[size_t(r)], 'g', 17)
+                                  : QByteArray::number(qlonglong(c.Ints[size_t(r)])));
+        text.Ends.push_back(static_cast<uint32_t>(text.Arena.size()));
+    }
+    c = std::move(text);
+}
+
 void TRecordSet::AppendTextUtf8(ColumnData& c, const QByteArray& utf8)
 {
     c.Arena.append(utf8);
@@ -149,8 +171,36 @@ void TRecordSet::AppendText(int col, QStringView value)
         return;
     }
     default:
-        AppendVariant(col, Variant(value.toString()));
+        AppendAsRead(col, Variant(value.toString()));
     }
+}
+
+// What the engine gave keeps its value (see PromoteToText); an edit of a value (SetValue,
+// AppendVariant) that does not fit its column raises instead.
+void TRecordSet::AppendAsRead(int col, const Variant& value)
+{
+    ColumnData& c = Writable(col);
+    if (value.isString() && (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Float)) {
+        bool numero = true;
+        int64_t entero = 0;
+        double real = 0;
+        try {
+            c.Kind == TStorageKind::Integer ? void(entero = value.toInt64())
+                                            : void(real = value.toDouble());
+        } catch (const EVariantError&) {
+            numero = false;
+        }
+        if (!numero) {
+            PromoteToText(c);
+            AppendTextUtf8(c, value.toString().toUtf8());
+        } else if (c.Kind == TStorageKind::Integer) {
+            AppendInteger(col, entero);
+        } else {
+            AppendFloat(col, real);
+        }
+        return;
+    }
+    AppendVariant(col, value);
 }
 
 void TRecordSet::AppendVariant(int col, const Variant& value)
@@ -410,7 +460,7 @@ void TRecordSet::ConvertColumn(int col, TFieldType type)
     converted.AddColumn(info);
     converted.Reserve(rowCount_);
     for (int row = 0; row < rowCount_; ++row) {
-        converted.AppendVariant(0, AsVariant(row, col));
+        converted.AppendAsRead(0, AsVariant(row, col));
         converted.EndRow();
     }
     columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());
@@ -500,12 +550,23 @@ bool TRecordSet::IsNull(int row, int col) const
     return BitAt(v.C.Nulls, v.Row);
 }
 
+void TRecordSet::NoEsNumero(int row, int col) const
+{
+    throw EConvertError(QStringLiteral("'%1' no es un número (columna %2, fila %3)")
+                            .arg(AsString(row, col), Column(col).Name)
+                            .arg(row + 1));
+}
+
 int64_t TRecordSet::AsInteger(int row, int col) const
 {
     const auto [c, r] = At(row, col);
     if (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Boolean)
         return c.Ints[static_cast<size_t>(r)];
-    return AsVariant(row, col).toInt64();
+    try {
+        return AsVariant(row, col).toInt64();
+    } catch (const EVariantError&) {
+        NoEsNumero(row, col);
+    }
 }
 
 double TRecordSet::AsFloat(int row, int col) const
@@ -513,7 +574,11 @@ double TRecordSet::AsFloat(int row, int col) const
     const auto [c, r] = At(row, col);
     if (c.Kind == TStorageKind::Float || c.Kind == TStorageKind::DateTime)
         return c.Floats[static_cast<size_t>(r)];
-    return AsVariant(row, col).toDouble();
+    try {
+        return AsVariant(row, col).toDouble();
+    } catch (const EVariantError&) {
+        NoEsNumero(row, col);
+    }
 }
 
 TDateTime TRecordSet::AsDateTime(int row, int col) const

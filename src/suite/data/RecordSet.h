@@ -2,7 +2,10 @@
 // floating-point values (date-times too, as TDateTime) in plain typed vectors, texts as UTF-8 in
 // one arena per column with offsets, one null bit per value. It is what the application server
 // returns and what every dataset reads its fields from. A value type (copy or move it freely);
-// not thread-safe for concurrent writing. Reading a value of the wrong column kind converts it.
+// not thread-safe for concurrent writing. Reading a value of the wrong column kind converts it; a
+// text that is no number read as one raises EConvertError naming its column and row. As SQLite
+// types values and not columns, a text that is no number appended to a numeric column turns
+// that column into texts rather than fail the whole result.
 // A merged record set (Merged) reads its rows in place from the pieces it was made of, shared
 // by its copies; the first change to it copies the values into a plain one.
 #pragma once
@@ -136,6 +139,10 @@ private:
     void MarkNull(ColumnData& c, bool isNull);
     void AppendTextUtf8(ColumnData& c, const QByteArray& utf8);
     static void PromoteToFloat(ColumnData& c);
+    static void PromoteToText(ColumnData& c);
+    void AppendAsRead(int col, const Variant& value);
+    // A text read as a number that is none: EConvertError naming the value, column and row.
+    [[noreturn]] void NoEsNumero(int row, int col) const;
     void AppendFrom(int col, const ColumnData& from, int row);
     static int Compare(const ColumnData& a, int rowA, const ColumnData& b, int rowB);
     // Gather's two ways of filling one column: value by value as appending takes them (sources

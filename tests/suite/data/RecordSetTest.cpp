@@ -159,6 +159,40 @@ std::vector<TRecordSet::TRowOf> Alternadas()
 
 }  // namespace
 
+// A text that is no number in a SMALLINT column (SQLite keeps it as text) failed the whole
+// result with "Could not convert variant ...": the column now holds texts, the numbers before
+// and after read as before, and reading that text as a number names its value, column and row.
+TEST(RecordSetRegression, TextInANumericColumnFailedTheWholeResult)
+{
+    for (const TFieldType tipo : {ftSmallint, ftFloat}) {
+        TRecordSet rs;
+        rs.AddColumn({QStringLiteral("COD_IPRO"), tipo, 0});
+        rs.AppendInteger(0, 7);
+        rs.EndRow();
+        rs.AppendNull(0);
+        rs.EndRow();
+        rs.AppendUtf8(0, "x", 1);
+        rs.EndRow();
+        rs.AppendText(0, u"12");
+        rs.EndRow();
+        EXPECT_EQ(rs.AsInteger(0, 0), 7);
+        EXPECT_TRUE(rs.IsNull(1, 0));
+        EXPECT_EQ(rs.AsString(2, 0), QStringLiteral("x"));
+        EXPECT_EQ(rs.AsInteger(3, 0), 12);
+        try {
+            rs.AsInteger(2, 0);
+            ADD_FAILURE() << "read as a number";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'x' no es un número (columna COD_IPRO, fila 3)"));
+        }
+        EXPECT_THROW(rs.AsFloat(2, 0), EConvertError);
+        // A field of the declared type over it converts what converts and leaves the text.
+        rs.ConvertColumn(0, tipo);
+        EXPECT_EQ(rs.AsInteger(3, 0), 12);
+        EXPECT_THROW(rs.AsInteger(2, 0), EConvertError);
+    }
+}
+
 TEST(RecordSet, MergedReadsEveryValueAsTheGatheredCopy)
 {
     std::vector<TRecordSet> a = DosPiezas(), b = DosPiezas();
