@@ -129,9 +129,10 @@ void TRecordSet::PromoteToText(ColumnData& c)
     text.Ends.reserve(size_t(c.Count));
     for (int r = 0; r < c.Count; ++r) {
         if (!BitAt(c.Nulls, r))
-            text.Arena.append(c.Kind == TStorageKind::Float
-                                  ? QByteArray::number(c.Floats[size_t(r)], 'g', 17)
-                                  : QByteArray::number(qlonglong(c.Ints[size_t(r)])));
+            text.Arena.append(
+                c.Kind == TStorageKind::DateTime ? WallClock::Format(c.Floats[size_t(r)]).toUtf8()
+                : c.Kind == TStorageKind::Float  ? QByteArray::number(c.Floats[size_t(r)], 'g', 17)
+                                                 : QByteArray::number(qlonglong(c.Ints[size_t(r)])));
         text.Ends.push_back(static_cast<uint32_t>(text.Arena.size()));
     }
     c = std::move(text);
@@ -156,6 +157,18 @@ void TRecordSet::AppendUtf8(int col, const char* data, int length)
     AppendText(col, QString::fromUtf8(data, length));
 }
 
+void TRecordSet::AppendStoredText(int col, const char* data, int length)
+{
+    ColumnData& c = Writable(col);
+    if (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Float ||
+        c.Kind == TStorageKind::Boolean) {
+        PromoteToText(c);
+        AppendTextUtf8(c, QByteArray(data, length));
+        return;
+    }
+    AppendUtf8(col, data, length);
+}
+
 void TRecordSet::AppendText(int col, QStringView value)
 {
     ColumnData& c = Writable(col);
@@ -165,9 +178,12 @@ void TRecordSet::AppendText(int col, QStringView value)
         return;
     case TStorageKind::DateTime: {
         TDateTime parsed = 0;
-        if (!WallClock::Parse(value, parsed))
-            throw EConvertError(QStringLiteral("'%1' no es una fecha y hora válida").arg(value));
-        AppendFloat(col, parsed);
+        if (WallClock::Parse(value, parsed)) {
+            AppendFloat(col, parsed);
+        } else {
+            PromoteToText(c);
+            AppendTextUtf8(c, value.toUtf8());
+        }
         return;
     }
     default:
@@ -180,6 +196,10 @@ void TRecordSet::AppendText(int col, QStringView value)
 void TRecordSet::AppendAsRead(int col, const Variant& value)
 {
     ColumnData& c = Writable(col);
+    if (value.isString() && c.Kind == TStorageKind::DateTime) {
+        AppendText(col, value.toString());
+        return;
+    }
     if (value.isString() && (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Float)) {
         bool numero = true;
         int64_t entero = 0;
@@ -215,10 +235,15 @@ void TRecordSet::AppendVariant(int col, const Variant& value)
     case TStorageKind::Boolean: AppendInteger(col, value.toBool()); break;
     case TStorageKind::Float: AppendFloat(col, value.toDouble()); break;
     case TStorageKind::DateTime:
-        if (value.isString())
-            AppendText(col, value.toString());
-        else
+        if (value.isString()) {
+            TDateTime parsed = 0;
+            if (!WallClock::Parse(value.toString(), parsed))
+                throw EConvertError(
+                    QStringLiteral("'%1' no es una fecha y hora válida").arg(value.toString()));
+            AppendFloat(col, parsed);
+        } else {
             AppendFloat(col, value.toDateTime());
+        }
         break;
     case TStorageKind::Text:
         AppendText(col, value.kind() == Variant::Kind::Date
@@ -459,9 +484,15 @@ void TRecordSet::ConvertColumn(int col, TFieldType type)
     TRecordSet converted;
     converted.AddColumn(info);
     converted.Reserve(rowCount_);
-    for (int row = 0; row < rowCount_; ++row) {
-        converted.AppendAsRead(0, AsVariant(row, col));
-        converted.EndRow();
+    try {
+        for (int row = 0; row < rowCount_; ++row) {
+            converted.AppendAsRead(0, AsVariant(row, col));
+            converted.EndRow();
+        }
+    } catch (const EVariantError&) {
+        return;  // a value the type cannot hold (a float beyond 64 bits): kept as the engine gave it
+    } catch (const EConvertError&) {
+        return;
     }
     columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());
 }
@@ -591,7 +622,14 @@ TDateTime TRecordSet::AsDateTime(int row, int col) const
         if (WallClock::Parse(AsString(row, col), parsed))
             return parsed;
     }
-    return AsVariant(row, col).toDateTime();
+    try {
+        return AsVariant(row, col).toDateTime();
+    } catch (const EVariantError&) {
+    } catch (const EConvertError&) {
+    }
+    throw EConvertError(QStringLiteral("'%1' no es una fecha (columna %2, fila %3)")
+                            .arg(AsString(row, col), Column(col).Name)
+                            .arg(row + 1));
 }
 
 bool TRecordSet::AsBoolean(int row, int col) const

@@ -49,6 +49,9 @@ public:
     void AppendFloat(int col, double value);
     void AppendText(int col, QStringView value);
     void AppendUtf8(int col, const char* data, int length);
+    // A text as an engine that types values stored it (SQLite): in a numeric column the engine
+    // found it no number, so the column turns into texts and the value is kept as it is.
+    void AppendStoredText(int col, const char* data, int length);
     void AppendVariant(int col, const Variant& value);
     void EndRow();
     void Reserve(int rows);
@@ -58,8 +61,9 @@ public:
     void Clear();
     // Gives back the room that appending kept for further rows.
     void Squeeze();
-    // Converts the values of one column to another type (a persistent field's), in place.
-    // Raises EConvertError for a value that does not convert.
+    // Converts the values of one column to another type (a persistent field's), in place. A
+    // text that is no number keeps the column as texts; a value the type cannot hold at all
+    // keeps it as it was: reading that value as the type then raises, naming row and column.
     void ConvertColumn(int col, TFieldType type);
     // Replaces one value, converted to the column's kind as appending would (Null and Empty give
     // Null); the column is rebuilt, so this is for the rare edit, not for bulk writing.

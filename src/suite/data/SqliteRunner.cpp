@@ -236,7 +236,7 @@ private:
         }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            rs.AppendUtf8(c, text, sqlite3_column_bytes(stmt, c));
+            rs.AppendStoredText(c, text, sqlite3_column_bytes(stmt, c));
         }
         }
     }

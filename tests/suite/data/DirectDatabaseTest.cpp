@@ -166,9 +166,10 @@ TEST_P(DirectDatabaseTest, Regression_StackedStatementsRan)
             }
         }
         // Below the dataset too, where SQLite itself tells where the first statement ends.
-        if (GetParam() == Backend::SQLite && !QByteArray(caso.Sql).contains(':'))
+        if (GetParam() == Backend::SQLite && !QByteArray(caso.Sql).contains(':')) {
             EXPECT_THROW(db->Db().Query(QString::fromLatin1(caso.Sql), TParams()), EDatabaseError)
                 << caso.Name;
+        }
     }
     query.Close();
     query.SQL().SetText(QStringLiteral("SELECT COUNT(*) AS N FROM NM_NCMOV;  "));

@@ -79,9 +79,24 @@ TEST(RecordSet, WallClockTextIntoDateTimeColumn)
     rs.EndRow();
     EXPECT_DOUBLE_EQ(rs.AsDateTime(0, 0), EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 0));
     EXPECT_DOUBLE_EQ(rs.AsDateTime(1, 0), EncodeDate(2024, 3, 1));
-    TRecordSet bad;
-    bad.AddColumn({"F", ftDateTime, 0});
-    EXPECT_THROW(bad.AppendText(0, u"29/02/2024"), EConvertError);
+    // A text that is no wall-clock time is kept as the engine gave it (the column turns into
+    // texts, the dates before it in their wall-clock form); read as a date it names its place.
+    rs.AppendText(0, u"29/02/2024");
+    rs.EndRow();
+    EXPECT_EQ(rs.AsString(2, 0), QStringLiteral("29/02/2024"));
+    EXPECT_DOUBLE_EQ(rs.AsDateTime(1, 0), EncodeDate(2024, 3, 1));
+    try {
+        rs.AsDateTime(2, 0);
+        ADD_FAILURE() << "read as a date";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("'29/02/2024' no es una fecha (columna F, fila 3)"));
+    }
+    // An edit of a date column still refuses it.
+    TRecordSet editado;
+    editado.AddColumn({"F", ftDateTime, 0});
+    editado.AppendText(0, u"2024-03-01");
+    editado.EndRow();
+    EXPECT_THROW(editado.SetValue(0, 0, Variant("29/02/2024")), EConvertError);
 }
 
 TEST(RecordSet, ConvertColumnChangesTheKind)
