@@ -32,6 +32,8 @@ TDirectDatabase& Base()
     static const bool lista = [] {
         db.SetParams({QStringLiteral("DriverID=SQLite"),
                       QStringLiteral("DATABASE=") + carpeta.filePath(QStringLiteral("p.sqlite"))});
+        // Each input writes rows: no waiting for the disk.
+        db.ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
         db.ExecSQL(QStringLiteral(
             "CREATE TABLE NM_NCMOV (TIP_CONT CHAR(1), CCO_RELA VARCHAR(30), COD_CUEN VARCHAR(30), "
             "SUB_CUE1 VARCHAR(20), VAL_TRAN DOUBLE PRECISION, COD_TREL VARCHAR(30), "

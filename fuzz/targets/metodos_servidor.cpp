@@ -21,6 +21,8 @@ TDirectDatabase& Base()
     static const bool lista = [] {
         db.SetParams({QStringLiteral("DriverID=SQLite"),
                       QStringLiteral("DATABASE=") + carpeta.filePath(QStringLiteral("m.sqlite"))});
+        // Each input writes rows: no waiting for the disk.
+        db.ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
         db.ExecSQL(QStringLiteral("CREATE TABLE gn_paise (cod_pais SMALLINT NOT NULL, nom_pais VARCHAR(40))"));
         db.ExecSQL(QStringLiteral("CREATE TABLE gn_divip (cod_pais SMALLINT NOT NULL, cod_dpto SMALLINT "
                                   "NOT NULL, cod_mpio SMALLINT NOT NULL, cod_loca SMALLINT NOT NULL, "

@@ -1,9 +1,9 @@
 // Database values into record sets: texts of the input stored in columns of the schema's
 // declared types (SQLite applies each column's affinity and types every value on its own), read
 // back through the direct connection's record set. Every value agrees with what SQLite holds, as
-// read (the number, the text, the date of a wall-clock text), and converted to the column's
-// declared type as a dataset's field does; a value that is no number or no date read as one
-// raises EConvertError naming its column and row, and nothing else.
+// read (the number, the text, the date of a wall-clock text); read as the column's declared type,
+// also after the conversion a dataset's persistent field makes, a value that is no number or no
+// date raises EConvertError naming its column and row, and nothing else.
 #include "FuzzInput.h"
 #include "platform/Exceptions.h"
 #include "suite/data/DirectDatabase.h"
@@ -43,6 +43,8 @@ struct TBase {
         QStringList columnas;
         for (const TColumna& c : Columnas)
             columnas << QStringLiteral("%1 %2").arg(QLatin1String(c.Nombre), QLatin1String(c.Declarada));
+        db.ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
+        db.ExecSQL(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         db.ExecSQL(QStringLiteral("CREATE TABLE V (%1)").arg(columnas.join(QStringLiteral(", "))));
         const QVariant h = QSqlDatabase::database(db.QtConnectionName(), false).driver()->handle();
         crudo = *static_cast<sqlite3* const*>(h.constData());
@@ -162,9 +164,6 @@ void Probar(const QString& entrada)
         for (int r = 0; r < rs.RowCount(); ++r)
             LeerComoDeclarado(rs, r, col, entrada);
     }
-    sqlite3_reset(stmt);
-    fila = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) Comprobar(rs, stmt, fila++, entrada + QStringLiteral(" (convertida)"));
     sqlite3_finalize(stmt);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -584,8 +585,7 @@ bool TRecordSet::IsNull(int row, int col) const
 void TRecordSet::NoEsNumero(int row, int col) const
 {
     throw EConvertError(QStringLiteral("'%1' no es un número (columna %2, fila %3)")
-                            .arg(AsString(row, col), Column(col).Name)
-                            .arg(row + 1));
+                            .arg(AsString(row, col), Column(col).Name, QString::number(row + 1)));
 }
 
 int64_t TRecordSet::AsInteger(int row, int col) const
@@ -608,6 +608,12 @@ double TRecordSet::AsFloat(int row, int col) const
     try {
         return AsVariant(row, col).toDouble();
     } catch (const EVariantError&) {
+        // How an infinite or undefined float of the engine is written when its column turned
+        // into texts: still that float.
+        const QString texto = AsString(row, col);
+        if (texto == QLatin1String("inf")) return std::numeric_limits<double>::infinity();
+        if (texto == QLatin1String("-inf")) return -std::numeric_limits<double>::infinity();
+        if (texto == QLatin1String("nan")) return std::numeric_limits<double>::quiet_NaN();
         NoEsNumero(row, col);
     }
 }
@@ -628,8 +634,7 @@ TDateTime TRecordSet::AsDateTime(int row, int col) const
     } catch (const EConvertError&) {
     }
     throw EConvertError(QStringLiteral("'%1' no es una fecha (columna %2, fila %3)")
-                            .arg(AsString(row, col), Column(col).Name)
-                            .arg(row + 1));
+                            .arg(AsString(row, col), Column(col).Name, QString::number(row + 1)));
 }
 
 bool TRecordSet::AsBoolean(int row, int col) const
