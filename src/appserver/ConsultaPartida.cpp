@@ -335,7 +335,7 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         TParams p = params;
         p.ParamByName(ParamDesde).SetAsDateTime(t.Desde);
         p.ParamByName(ParamHasta).SetAsDateTime(t.Hasta);
-        TRecordSet filas = propia.Query(sql, p);
+        TRecordSet filas = propia.QueryReadOnly(sql, p);
         // FEC_PROC as the date-time the dataset's field reads (stored text is parsed here, on
         // the piece's thread, rather than for every row on the caller's); it also holds less.
         if (filas.ColumnCount() > ColumnaFecha &&

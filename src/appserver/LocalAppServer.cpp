@@ -33,7 +33,7 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
             return readOnly_->Query(sql, params);
         if (std::optional<TRecordSet> rows = ConsultaPartida::Ejecutar(*database_, sql, params))
             return std::move(*rows);
-        return database_->Query(sql, params);
+        return TReadOnlyQuery::Gate(*database_, sql, params);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(QStringLiteral("%1.%2: %3").arg(object_.ProgramId, providerName, e.Message()));
     }

@@ -1,11 +1,10 @@
 // TLocalAppServer: an application-server object running in the client's process, on its own direct
-// database connection (owned, opened on first use). Providers run only texts that begin as a query
-// (SELECT or WITH): a guard against a command sent by mistake, not a sandbox (a WITH may still
-// write, and the client runs in this process with the connection's rights). The read-only providers
-// ("DtsPTemporal") run one statement on a second connection that cannot write (TReadOnlyQuery). The
-// interface's grouped query may run split over connections of worker threads (ConsultaPartida),
-// returning the same rows in the same order. Errors are EDatabaseError naming the server object and
-// the provider. One thread.
+// database connection (owned, opened on first use). Every provider runs its text as one read-only
+// query through TReadOnlyQuery::Gate (one SELECT or WITH statement that the engine holds to change
+// no data); the read-only providers ("DtsPTemporal") do so on a second connection that cannot
+// write. The interface's grouped query may run split over connections of worker threads
+// (ConsultaPartida), returning the same rows in the same order. Errors are EDatabaseError naming
+// the server object and the provider. One thread.
 #pragma once
 
 #include "ServerObject.h"

@@ -80,7 +80,8 @@ int DiviPol(TDirectDatabase& db, QVector<Variant>& args)
         // Locality 0 is "no locality": it has no row and no name.
         names << Variant(codes[3] == 0 ? QString()
                                        : Nombre(db, divip + QStringLiteral("cod_mpio = :P_COD_MPIO AND "
-                                                                           "cod_loca = :P_COD_LOCA"),
+                                                                           "cod_loca = :P_COD_LOCA AND "
+                                                                           "cod_loca > 0"),
                                                 codes, 4));
     } catch (const Exception& e) {
         return Fail(args, QStringLiteral("DiviPol: ") + e.Message());
@@ -98,15 +99,20 @@ int EjecutarSQL(TDirectDatabase& db, QVector<Variant>& args)
         return Fail(args, QStringLiteral("EjecutarSQL: the first argument must be an array "
                                          "holding the statement and its values"));
     const QVector<Variant>& request = args[0].elements();
-    const QString statement = SqlText::ApplyConditionalEscapes(request[0].toString(), db.DriverName());
-    TParams params;
-    params.ParseSQL(statement);
-    if (params.Count() != request.size() - 1)
-        return Fail(args, QStringLiteral("EjecutarSQL: the statement has %1 parameters, %2 values given")
-                              .arg(params.Count()).arg(request.size() - 1));
-    for (int i = 0; i < params.Count(); ++i)
-        params[i].SetValue(request[i + 1]);
+    if (!request[0].isString())
+        return Fail(args, QStringLiteral("EjecutarSQL: the statement (the array's first element) "
+                                         "must be a text"));
+    // Whatever the arguments hold, the caller gets a status and a reason, never an exception.
     try {
+        const QString statement = SqlText::SingleStatement(
+            SqlText::ApplyConditionalEscapes(request[0].toString(), db.DriverName()));
+        TParams params;
+        params.ParseSQL(statement);
+        if (params.Count() != request.size() - 1)
+            return Fail(args, QStringLiteral("EjecutarSQL: the statement has %1 parameters, %2 values given")
+                                  .arg(params.Count()).arg(request.size() - 1));
+        for (int i = 0; i < params.Count(); ++i)
+            params[i].SetValue(request[i + 1]);
         db.ExecSQL(statement, params);
     } catch (const Exception& e) {
         return Fail(args, e.Message());

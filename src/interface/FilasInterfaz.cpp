@@ -254,7 +254,7 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
         campos_->Leer(fila, f);   // plain ASCII: nothing to clean
         l.Completa = true;
     }
-    l.Omision = codigo ? MensajeDatoErroneo(f, motivo) : MensajeOmitida(f);
+    l.Omision = motivo.isEmpty() ? MensajeOmitida(f) : MensajeDatoErroneo(f, motivo);
 }
 
 // On the caller's thread, row by row: the progress, the lookups, the numbers and the totals.

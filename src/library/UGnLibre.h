@@ -223,6 +223,8 @@ public:
     // program code looked up in GN_PROGR (the executable's name when empty; not found raises
     // "Error al iniciar Log de Errores: El código de programa no ha sido encontrado en el
     // maestro de programas."), then the append and insert statements built for its driver.
+    // A failed start leaves the log closed (a write raises until a start succeeds) and the
+    // session's codes, company, numbers and date as they were.
     void InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
                  TDirectDatabase* pDataBase, const QString& pStCodUsua, TDateTime pDtFecProc,
                  const QString& pStSqlQbe, int32_t pInThreadID);
@@ -261,12 +263,13 @@ public:
     // batches: automatically once 50 rows are pending, at AplicarLogCache, and when the module
     // is freed. A partly failed write keeps the failed rows pending and never writes a row twice.
 
-    // InicLog with the same parameters, then the cache on (on "ORA" RMT_ERRO becomes an
-    // ordinary field, sent as 0, for the life of the module).
+    // InicLog with the same parameters, then the cache on. RMT_ERRO is never written: the
+    // server numbers the rows on every driver.
     void InicLogCache(const QString& pStNomProg, int16_t pSmCodigoEmpresa, int32_t pInSessionID,
                       TDirectDatabase* pDataBase, const QString& pStCodUsua,
                       TDateTime pDtFecProc, const QString& pStSqlQbe, int32_t pInThreadID);
-    // Writes the pending rows; failures are not raised (PendientesLogCache tells what is left).
+    // Writes the pending rows; database failures are not raised (PendientesLogCache tells what
+    // is left), a stop is (EAbort), with the written rows out of the cache and the rest in it.
     void AplicarLogCache();
     int PendientesLogCache() const;
     // Rows pending from which a write is started.
@@ -311,9 +314,11 @@ public:
     // the packet replaces CdsRptErrorAux, then each of its rows is appended to CdsRptErrores,
     // cut to 1024 characters. A packet that is not well formed, lacks TEX_EROR, declares a DTD
     // or entities or is larger than TPaqueteDatos's bound raises EDatabaseError before any row
-    // is appended; entities are never expanded. CdsRptErrores must be open (InicLog).
+    // is appended; entities are never expanded. CdsRptErrores must be open (InicLog; else an
+    // EDatabaseError that says so).
     void CopiarErrores(const QString& pStErrores);
-    // The writing side: the rows of CdsRptErrores as a packet that CopiarErrores reads back.
+    // The writing side: the rows of CdsRptErrores as a packet that CopiarErrores reads back; a
+    // list beyond the packet's bound raises EDatabaseError rather than give one it refuses.
     QString ErroresComoPaquete() const;
 
     // --- Flags and sequence numbers (log/Banderas.cpp, log/SecuenciaRMT.cpp) -----------------
@@ -342,7 +347,8 @@ public:
     // DBGnLibre is already in a transaction), retried a few times on a busy database: two
     // sessions never get the same number and the counter never goes back. Table and column must
     // be plain identifiers (letters, digits, "_", not starting with a digit, up to 30) and the
-    // table must exist, else an Exception before any statement on the counter runs.
+    // table must exist, and the company within -32768..32767, else an Exception before any
+    // statement on the counter runs.
     int32_t GenerarRMT(const Variant& pDataIn);
 
     // --- Sequenced file names (files/SecuenciaArchivo.cpp, files/ArchivoEnUso.cpp) -----------

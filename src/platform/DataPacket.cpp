@@ -221,9 +221,28 @@ TDataPacket ReadDataPacket(QByteArrayView bytes)
     return Read(xml);
 }
 
+namespace {
+
+// The text's size as the UTF-8 bytes the packet travels in, so that both roads count the bound
+// the same way; counted only where the units alone do not decide.
+qsizetype Utf8Size(const QString& text)
+{
+    if (text.size() > MaxDataPacketBytes || text.size() * 3 <= MaxDataPacketBytes)
+        return text.size();  // beyond the bound already, or within it whatever the characters
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // A surrogate pair is four bytes, two per half; a lone surrogate becomes three.
+        bytes += u < 0x80 ? 1 : u < 0x800 ? 2 : QChar::isSurrogate(u) ? 2 : 3;
+    }
+    return bytes;
+}
+
+}  // namespace
+
 TDataPacket ReadDataPacket(const QString& text)
 {
-    CheckSize(text.size() * qsizetype(sizeof(QChar)));
+    CheckSize(Utf8Size(text));
     CheckAttributes(text);
     QXmlStreamReader xml(text);
     return Read(xml);
@@ -252,6 +271,11 @@ QString Carriable(const QString& text)
 
 QByteArray WriteDataPacket(const TDataPacket& packet)
 {
+    // The reader's bounds, so that no packet written here is refused there.
+    if (packet.Fields.size() > MaxDataPacketAttributes)
+        Refuse(QStringLiteral("tiene más de %1 campos").arg(MaxDataPacketAttributes));
+    if (qsizetype(packet.Rows.size()) * packet.Fields.size() > MaxDataPacketCells)
+        Refuse(QStringLiteral("tiene más de %1 valores").arg(MaxDataPacketCells));
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.writeStartDocument(QStringLiteral("1.0"), true);
@@ -277,5 +301,6 @@ QByteArray WriteDataPacket(const TDataPacket& packet)
             if (row[i]) xml.writeAttribute(packet.Fields[i].Name, Carriable(*row[i]));
     }
     xml.writeEndDocument();
+    CheckSize(out.size());
     return out;
 }

@@ -7,9 +7,10 @@
 // an entity other than the predefined ones, repeats METADATA, is larger than
 // MaxDataPacketBytes, holds more than MaxDataPacketCells values or more than
 // MaxDataPacketAttributes attributes in one element; it never expands entities nor reads
-// outside files. Every row holds one value per field. WriteDataPacket writes what
-// ReadDataPacket reads; characters XML cannot carry (controls other than tab, LF and CR, lone
-// surrogates, U+FFFE, U+FFFF) are written as U+FFFD.
+// outside files. A text is measured as the UTF-8 bytes it travels in, as bytes are. Every row
+// holds one value per field. WriteDataPacket writes what ReadDataPacket reads and refuses, with
+// the same EDatabaseError, a packet beyond the same bounds; characters XML cannot carry
+// (controls other than tab, LF and CR, lone surrogates, U+FFFE, U+FFFF) are written as U+FFFD.
 // Plain values; thread-safe as values are.
 #pragma once
 

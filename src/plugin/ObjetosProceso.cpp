@@ -3,6 +3,7 @@
 #include "interface/DNmIbrax.h"
 #include "interface/UNmIbrax.h"
 #include "library/UGnLibre.h"
+#include "platform/Exceptions.h"
 #include "suite/data/Configuration.h"
 #include "suite/session/Application.h"
 #include "suite/session/SessionGlobals.h"
@@ -27,6 +28,18 @@ QObject* CrearDtmGnLibre(TApplication& pOwner)
     if (!path.isEmpty())
         module->AsignarConfiguracion(TConfiguration::Load(path), gStParPas);
     return module;
+}
+
+void AplicarLogPendiente(QObject* pDtmGnLibre)
+{
+    auto* libre = qobject_cast<TDtmGnLibre*>(pDtmGnLibre);
+    if (!libre)
+        return;
+    try {
+        libre->AplicarLogCache();
+    } catch (const Exception&) {
+        // The library's destructor tells on standard error what could not be written.
+    }
 }
 
 QObject* CrearDtmNmIbrax(TApplication& pOwner)

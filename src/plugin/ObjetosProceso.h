@@ -19,6 +19,9 @@ struct TAjustesProceso {
 TAjustesProceso LeerAjustesProceso();
 
 QObject* CrearDtmGnLibre(TApplication& pOwner);
+// Writes the library's pending log rows; never raises (what is left stays pending). The unload
+// calls it first, while the connections that the other objects own are alive.
+void AplicarLogPendiente(QObject* pDtmGnLibre);
 QObject* CrearDtmNmIbrax(TApplication& pOwner);
 // The form's creation runs its FormCreate, which binds the movement data module's datasets
 // to the form's DCOM connection.

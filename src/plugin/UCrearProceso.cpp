@@ -108,6 +108,9 @@ uintptr_t CargarProceso(const TArgumentosCarga& pArgumentos)
 
 void DescargarProceso()
 {
+    // The log connection a process handed to InicLog belongs to an object freed before the
+    // library module: its pending rows are written while it is alive.
+    AplicarLogPendiente(DtmGnLibre);
     FormaRedimensionar.clear();
     if (FrmNmIbrax)
         FrmNmIbrax->close();

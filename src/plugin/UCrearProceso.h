@@ -36,8 +36,8 @@ extern const char16_t SPublicKeyToken[];   // "4d19c0a8b3f2e657"
 // object is made) or when creating the objects fails; every object made before the failure
 // stays until the next unload, which releases it.
 uintptr_t CargarProceso(const TArgumentosCarga& pArgumentos);
-// Releases the form (closed first), then the movement module, then the library module; safe
-// to call without a load and twice.
+// Writes the library's pending log rows, then releases the form (closed first), the movement
+// module and the library module; safe to call without a load and twice.
 void DescargarProceso();
 bool ProcesoCargado();
 

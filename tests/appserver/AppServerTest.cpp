@@ -118,6 +118,48 @@ TEST_P(AppServerTest, ProviderRefusesAStatementThatIsNoQuery)
     EXPECT_EQ(count.Fields(0)->AsInteger(), 3);
 }
 
+// The providers that run the client's text checked only that it began with SELECT or WITH: a
+// WITH that deletes ran on SQLite, a stacked DELETE and a WITH that updates on PostgreSQL.
+TEST_P(AppServerTest, Regression_ProviderGateLetDataChangesThrough)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    const struct {
+        const char* Name;
+        QString Sql;
+    } casos[] = {
+        {"WithQueBorra", "WITH x AS (SELECT 1) DELETE FROM NM_NCMOV"},
+        {"SentenciaApilada", "SELECT 1 AS N; DELETE FROM NM_NCMOV"},
+        {"ApiladaTrasComentario", "SELECT 1 AS N /* x */ ; DELETE FROM NM_NCMOV"},
+        {"WithQueActualiza", pg ? "WITH d AS (UPDATE NM_NCMOV SET VAL_TRAN = 0 RETURNING *) "
+                                  "SELECT COUNT(*) AS N FROM d"
+                                : "WITH d AS (SELECT 1) UPDATE NM_NCMOV SET VAL_TRAN = 0"},
+        {"WithQueInserta", pg ? "WITH d AS (INSERT INTO NM_CONCE VALUES (1, 7, 'X') RETURNING *) "
+                                "SELECT * FROM d"
+                              : "WITH d AS (SELECT 1) INSERT INTO NM_CONCE VALUES (1, 7, 'X')"},
+    };
+    for (const char* proveedor : {"DtsPNmIbrax", "DtsPNmConce", "DtsPTemporal"})
+        for (const auto& caso : casos) {
+            TRemoteDataSet qry;
+            qry.SetProviderName(QString::fromLatin1(proveedor));
+            qry.SetRemoteServer(&connection);
+            qry.SetCommandText(caso.Sql);
+            EXPECT_THROW(qry.Open(), EDatabaseError) << proveedor << " " << caso.Name;
+        }
+    const TRecordSet rs = db->Db().Query(
+        QStringLiteral("SELECT COUNT(*), SUM(VAL_TRAN), (SELECT COUNT(*) FROM NM_CONCE) FROM NM_NCMOV"),
+        TParams());
+    EXPECT_EQ(rs.AsInteger(0, 0), 3);
+    EXPECT_DOUBLE_EQ(rs.AsFloat(0, 1), 129.75);
+    EXPECT_EQ(rs.AsInteger(0, 2), 1);
+
+    TRemoteDataSet consulta;
+    consulta.SetProviderName(QStringLiteral("DtsPNmConce"));
+    consulta.SetRemoteServer(&connection);
+    consulta.SetCommandText(QStringLiteral("SELECT NOM_CONC FROM NM_CONCE WHERE COD_CONC = 101;"));
+    consulta.Open();
+    EXPECT_EQ(consulta.Fields(0)->AsString(), "SALARIO BASICO");
+}
+
 TEST_P(AppServerTest, EjecutarSqlRunsWithPositionalValues)
 {
     QVector<Variant> args{
@@ -144,6 +186,12 @@ TEST_P(AppServerTest, EjecutarSqlFailureReturnsOneWithTheMessage)
         {"DatabaseError", {Variant("DELETE FROM NO_SUCH_TABLE")}, "NO_SUCH_TABLE"},
         {"TooFewValues", {Variant("DELETE FROM NM_NCMOV WHERE COD_CONC = :P")}, "1 parameters, 0 values"},
         {"TooManyValues", {Variant("DELETE FROM NM_NCMOV"), Variant(1)}, "0 parameters, 1 values"},
+        // These raised "Could not convert variant ..." out of the call.
+        {"Regression_NullStatementRaised", {Variant::Null()}, "must be a text"},
+        {"Regression_ArrayStatementRaised", {VarArrayOf({Variant("DELETE FROM NM_NCMOV")})},
+         "must be a text"},
+        {"StackedStatements", {Variant("DELETE FROM NM_CONCE; DELETE FROM NM_NCMOV")},
+         "only one statement"},
     };
     for (const FailingCall& c : cases) {
         QVector<Variant> args{VarArrayOf(c.request), Variant(), Variant(QString())};
@@ -151,6 +199,7 @@ TEST_P(AppServerTest, EjecutarSqlFailureReturnsOneWithTheMessage)
         EXPECT_TRUE(args[2].toString().contains(QString::fromLatin1(c.messagePart), Qt::CaseInsensitive))
             << c.name << ": " << args[2].toString().toStdString();
     }
+    EXPECT_EQ(db->Db().Query(QStringLiteral("SELECT COUNT(*) FROM NM_NCMOV"), TParams()).AsInteger(0, 0), 3);
 }
 
 TEST_P(AppServerTest, UnknownProviderMethodServerAliasAndProtocolAreClearErrors)

@@ -133,6 +133,33 @@ TEST_F(GeneradorInterfazTest, Regression_UnknownTipContIsLeftOutAndReported)
     EXPECT_FALSE(Bytes(salida).contains("999999"));
 }
 
+// A text in a 16-bit code column ended the run with "Could not convert variant of type
+// (UnicodeString) into type (Int64)", naming neither row nor column. It is a data error: the row
+// is left out and reported with its account and document, the others are written.
+TEST_F(GeneradorInterfazTest, Regression_TextInACodeColumnStoppedTheRunInEnglish)
+{
+    for (const char* columna : {"COD_IPRO", "COD_CONC", "COD_CCOS"}) {
+        SCOPED_TRACE(columna);
+        QTemporaryDir aqui;
+        const QString base = CrearBaseSqlite(aqui);
+        EjecutarScriptSqlite(base, QStringLiteral("UPDATE NM_NCMOV SET %1 = 'x' WHERE rowid = "
+                                                  "(SELECT MIN(rowid) FROM NM_NCMOV "
+                                                  "WHERE TIP_CONT <> 'X');")
+                                       .arg(QLatin1String(columna)));
+        Generador g(ParametrosSqlite(base));
+        g.Abrir();
+        const TResultadoInterfaz r = g.Generar(aqui.filePath(QStringLiteral("interfaz.txt")));
+        EXPECT_EQ(r.Omitidas, 2);
+        EXPECT_EQ(r.Lineas, 8);
+        const auto error = std::find_if(g.info.Errores.begin(), g.info.Errores.end(),
+                                        [&](const QString& e) { return e.contains(QLatin1String(columna)); });
+        ASSERT_NE(error, g.info.Errores.end());
+        EXPECT_TRUE(error->contains(QStringLiteral("'x' no es un número"))) << error->toStdString();
+        EXPECT_TRUE(error->contains(QStringLiteral("cuenta "))) << error->toStdString();
+        EXPECT_TRUE(error->contains(QStringLiteral("documento "))) << error->toStdString();
+    }
+}
+
 // The summary counts the control characters the file holds as blanks; a row left out holds none.
 TEST_F(GeneradorInterfazTest, Regression_ControlCharactersOfARowLeftOutWereCounted)
 {

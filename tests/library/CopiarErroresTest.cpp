@@ -89,11 +89,34 @@ TEST_F(CopiarErrores, ListHandedOverAndReadBackKeepsLineEndsAndNonAscii)
     EXPECT_EQ(Lista(otro.CdsRptErrores), Lista(modulo.CdsRptErrores));
 }
 
-TEST(CopiarErroresSinLista, BeforeTheListIsOpenRaisesAndLeavesTheAuxiliaryAlone)
+// It said "CdsRptErrores: Cannot perform this operation on a closed dataset".
+TEST(CopiarErroresSinLista, Regression_BeforeInicLogTheMessageNamedNoStep)
 {
     TDtmGnLibre modulo;
-    EXPECT_THROW(modulo.CopiarErrores(PaqueteDe({"uno"})), EDatabaseError);
+    try {
+        modulo.CopiarErrores(PaqueteDe({"uno"}));
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("CopiarErrores: la lista de errores no ha sido "
+                                                 "iniciada; llame primero a InicLog."));
+    }
     EXPECT_FALSE(modulo.CdsRptErrorAux->Active());
+    modulo.InicLog();
+    modulo.CopiarErrores(PaqueteDe({"uno"}));
+    EXPECT_EQ(Lista(modulo.CdsRptErrores), QStringList{"uno"});
+}
+
+// 40,000 entries of 1,000 characters are a 40 MB packet, within the 64 MB bound; the text road
+// counted two bytes a character and refused what ErroresComoPaquete had written.
+TEST_F(CopiarErrores, Regression_ListWithinTheBoundWasRefusedAsText)
+{
+    const QString entrada(1000, QLatin1Char('e'));
+    for (int i = 0; i < 40000; ++i)
+        modulo.CdsRptErrores->AppendRecord({Variant(entrada)});
+    TDtmGnLibre otro;
+    otro.CdsRptErrores->CreateDataSet();
+    otro.CopiarErrores(modulo.ErroresComoPaquete());
+    EXPECT_EQ(otro.CdsRptErrores->RecordCount(), 40001);
 }
 
 }  // namespace

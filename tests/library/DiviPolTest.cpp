@@ -53,6 +53,8 @@ protected:
         TDirectDatabase db;
         db.SetParams(Parametros());
         db.ExecSQL("INSERT INTO gn_divip VALUES (999, 1, 0, 0, 'SIN PAIS REGISTRADO')");
+        // A locality row under a negative code, which neither road may name.
+        db.ExecSQL("INSERT INTO gn_divip VALUES (170, 5, 1, -14, 'LOCALIDAD NEGATIVA')");
     }
     static void TearDownTestSuite() { delete dir; }
     static QStringList Parametros()
@@ -182,6 +184,18 @@ TEST_F(DiviPolDemo, DiviPolAsksTheServerAndSetsTheFields)
     TDtmGnLibre::DiviPol(&conexion, &d.ds, {218, 9, 2, 0}, kCampos);
     EXPECT_EQ(d.Campo("NOM_DPTO"), "GUAYAS");
     EXPECT_EQ(d.Campo("NOM_MPIO"), "NO EXISTE");
+}
+
+// The server's road named the row of a negative locality where LocalQuerys says "NO EXISTE":
+// the locality's statement lacked the "> 0" guard of the other levels.
+TEST_F(DiviPolDemo, Regression_NegativeLocalityNamedOnTheServersRoadOnly)
+{
+    TDestino d;
+    TDtmGnLibre::DiviPol(&conexion, &d.ds, {170, 5, 1, -14}, kCampos);
+    const TNombres n = Buscar(170, 5, 1, -14);
+    EXPECT_EQ(n.Loca, "NO EXISTE");
+    EXPECT_EQ(d.Campo("NOM_LOCA"), n.Loca);
+    EXPECT_EQ(d.Campo("NOM_MPIO"), n.Mpio);
 }
 
 // A server that records the call and answers as it is told.

@@ -6,10 +6,15 @@
 #include "suite/data/CachedQuery.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/DirectQuery.h"
+#include "suite/data/DirectTransaction.h"
+#include "suite/data/Interrupcion.h"
 #include "suite/data/MemoryDataSet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +47,25 @@ protected:
                             QStringLiteral("admin"), FechaProceso, QString(), pInHilo);
     }
     size_t Filas() { return ReadLog(*base).size(); }
+    // Entries holding FALLA are refused by the table.
+    void RechazarFalla()
+    {
+        if (GetParam() == Backend::SQLite)
+            base->Exec(
+                QStringLiteral("CREATE TRIGGER TG_FALLA BEFORE INSERT ON GN_DLOGE "
+                               "WHEN NEW.TXT_ERRO LIKE '%FALLA%' "
+                               "BEGIN SELECT RAISE(ABORT, 'entrada rechazada'); END"));
+        else
+            base->Exec(
+                QStringLiteral("ALTER TABLE GN_DLOGE ADD CONSTRAINT CK_FALLA "
+                               "CHECK (TXT_ERRO NOT LIKE '%FALLA%')"));
+    }
+    void AceptarFalla()
+    {
+        base->Exec(GetParam() == Backend::SQLite
+                       ? QStringLiteral("DROP TRIGGER TG_FALLA")
+                       : QStringLiteral("ALTER TABLE GN_DLOGE DROP CONSTRAINT CK_FALLA"));
+    }
 
     LogTest::FixedClock reloj{Momento};
     std::unique_ptr<DataTest::TestDatabase> base;
@@ -175,15 +199,7 @@ TEST_P(LogTest_, CachedEntriesAreCutOnlyFromGrabarLog)
 
 TEST_P(LogTest_, FailingPendingRowStaysAndTheOthersAreWrittenOnce)
 {
-    if (GetParam() == Backend::SQLite)
-        base->Exec(
-            QStringLiteral("CREATE TRIGGER TG_FALLA BEFORE INSERT ON GN_DLOGE "
-                           "WHEN NEW.TXT_ERRO LIKE '%FALLA%' "
-                           "BEGIN SELECT RAISE(ABORT, 'entrada rechazada'); END"));
-    else
-        base->Exec(
-            QStringLiteral("ALTER TABLE GN_DLOGE ADD CONSTRAINT CK_FALLA "
-                           "CHECK (TXT_ERRO NOT LIKE '%FALLA%')"));
+    RechazarFalla();
     IniciarCache();
     modulo.GrabarLogQ2(QStringLiteral("uno"));
     modulo.GrabarLogQ2(QStringLiteral("FALLA"));
@@ -195,14 +211,130 @@ TEST_P(LogTest_, FailingPendingRowStaysAndTheOthersAreWrittenOnce)
     EXPECT_EQ(Filas(), 2u);
     EXPECT_EQ(modulo.PendientesLogCache(), 1);
 
-    base->Exec(GetParam() == Backend::SQLite
-                   ? QStringLiteral("DROP TRIGGER TG_FALLA")
-                   : QStringLiteral("ALTER TABLE GN_DLOGE DROP CONSTRAINT CK_FALLA"));
+    AceptarFalla();
     modulo.AplicarLogCache();
     const auto filas = ReadLog(*base);
     ASSERT_EQ(filas.size(), 3u);
     EXPECT_EQ(filas[2].Text, "FALLA");
     EXPECT_EQ(modulo.PendientesLogCache(), 0);
+}
+
+// The log on the caller's connection, inside the caller's transaction: a failing cached row
+// aborted that transaction on PostgreSQL (no savepoint around the batch or the rows), every row
+// stayed pending, and the caller's COMMIT rolled its own row back without a word.
+TEST_P(LogTest_, Regression_FailingCachedRowLostTheCallersWork)
+{
+    struct Caso {
+        const char* Name;
+        int Pendientes;
+    };
+    // One short batch, and entries enough for the automatic writes at every 50.
+    for (const Caso& caso : {Caso{"TresEntradas", 3}, Caso{"CientoVeinteEntradas", 120}}) {
+        SCOPED_TRACE(caso.Name);
+        base->Exec(QStringLiteral("DELETE FROM GN_DLOGE"));
+        base->Exec(QStringLiteral("DELETE FROM GN_PROGR WHERE COD_PROG = 'PRUEBA'"));
+        RechazarFalla();
+        {
+            TDirectTransaction delLlamador(base->Db());
+            base->Exec(QStringLiteral("INSERT INTO GN_PROGR (COD_PROG, NOM_PROG) "
+                                      "VALUES ('PRUEBA', 'del llamador')"));
+            IniciarCache();
+            for (int i = 0; i < caso.Pendientes; ++i)
+                modulo.GrabarLogQ2(i == 1 ? QStringLiteral("FALLA") : QStringLiteral("bien %1").arg(i));
+            modulo.AplicarLogCache();
+            EXPECT_EQ(modulo.PendientesLogCache(), 1);
+            delLlamador.Commit();
+        }
+        EXPECT_EQ(base->Db()
+                      .Query(QStringLiteral("SELECT COUNT(*) FROM GN_PROGR WHERE COD_PROG = 'PRUEBA'"),
+                             TParams())
+                      .AsInteger(0, 0),
+                  1)
+            << "the caller's row is stored";
+        EXPECT_EQ(Filas(), size_t(caso.Pendientes - 1));
+        AceptarFalla();
+        modulo.AplicarLogCache();
+        EXPECT_EQ(Filas(), size_t(caso.Pendientes));
+        EXPECT_EQ(modulo.PendientesLogCache(), 0);
+    }
+}
+
+// A stop while the rows were written one by one left the loop with rows moved out of the pending
+// list: AplicarLogCache swallowed the stop, and the next call crashed.
+TEST_P(LogTest_, Regression_StopDuringTheRowByRowWriteCrashedTheNextCall)
+{
+    RechazarFalla();
+    if (GetParam() == Backend::SQLite) {
+        base->Exec(QStringLiteral("CREATE TABLE LENTA (N INTEGER)"));
+        base->Exec(QStringLiteral("INSERT INTO LENTA WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL "
+                                  "SELECT I + 1 FROM S WHERE I < 3000) SELECT I FROM S"));
+        base->Exec(QStringLiteral("CREATE TRIGGER TG_LENTO BEFORE INSERT ON GN_DLOGE "
+                                  "WHEN NEW.TXT_ERRO = 'LENTO' BEGIN "
+                                  "SELECT COUNT(*) FROM LENTA A, LENTA B, LENTA C; END"));
+    } else {
+        base->Exec(QStringLiteral("CREATE FUNCTION FN_LENTO() RETURNS TRIGGER AS $$ BEGIN "
+                                  "IF NEW.TXT_ERRO = 'LENTO' THEN PERFORM pg_sleep(60); END IF; "
+                                  "RETURN NEW; END $$ LANGUAGE plpgsql"));
+        base->Exec(QStringLiteral("CREATE TRIGGER TG_LENTO BEFORE INSERT ON GN_DLOGE "
+                                  "FOR EACH ROW EXECUTE FUNCTION FN_LENTO()"));
+    }
+    IniciarCache();
+    modulo.GrabarLogQ2(QStringLiteral("uno"));
+    modulo.GrabarLogQ2(QStringLiteral("FALLA"));
+    modulo.GrabarLogQ2(QStringLiteral("LENTO"));
+
+    Interrupcion::Reiniciar();
+    std::thread boton([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Interrupcion::Solicitar();
+    });
+    EXPECT_THROW(modulo.AplicarLogCache(), EAbort);
+    boton.join();
+    Interrupcion::Reiniciar();
+    EXPECT_EQ(Filas(), 1u);
+    EXPECT_EQ(modulo.PendientesLogCache(), 2);
+
+    base->Exec(QStringLiteral("DROP TRIGGER TG_LENTO") +
+               (GetParam() == Backend::SQLite ? QString() : QStringLiteral(" ON GN_DLOGE")));
+    modulo.AplicarLogCache();
+    EXPECT_EQ(modulo.PendientesLogCache(), 1);
+    AceptarFalla();
+    modulo.AplicarLogCache();
+    const auto filas = ReadLog(*base);
+    ASSERT_EQ(filas.size(), 3u);
+    EXPECT_EQ(filas[0].Text, "uno");
+    EXPECT_EQ(filas[1].Text, "LENTO");
+    EXPECT_EQ(filas[2].Text, "FALLA");
+    EXPECT_EQ(modulo.PendientesLogCache(), 0);
+}
+
+// After a failed InicLog the module had the new company and program under the old session's
+// number, thread and statements, and a caller that logged on wrote rows such as COD_PROG
+// NOEXISTE under the old RMT_LOGP.
+TEST_P(LogTest_, Regression_FailedInicLogLeftAHalfSwitchedLog)
+{
+    for (const bool cache : {false, true}) {
+        SCOPED_TRACE(cache ? "cache" : "directo");
+        cache ? IniciarCache() : Iniciar();
+        modulo.GrabarLogQ2(QStringLiteral("antes"));
+        EXPECT_THROW(modulo.InicLog(QStringLiteral("NOEXISTE"), 777, 78, &base->Db(),
+                                    QStringLiteral("otro"), FechaProceso, QString(), 2),
+                     Exception);
+        try {
+            modulo.GrabarLogQ2(QStringLiteral("despues"));
+            ADD_FAILURE() << "a write after a failed InicLog went through";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("no ha sido iniciado"))) << e.what();
+        }
+        modulo.AplicarLogCache();
+        const TRecordSet rs = base->Db().Query(
+            QStringLiteral("SELECT COUNT(*) FROM GN_DLOGE WHERE COD_EMPR <> 340 OR RMT_LOGP <> 77 "
+                           "OR COD_PROG <> 'ZNmIbrax'"),
+            TParams());
+        EXPECT_EQ(rs.AsInteger(0, 0), 0);
+        EXPECT_EQ(Filas(), 1u);
+        base->Exec(QStringLiteral("DELETE FROM GN_DLOGE"));
+    }
 }
 
 TEST_P(LogTest_, InicLogSwitchesTheCacheOffAndPendingRowsWaitForAplicarLogCache)

@@ -1,6 +1,6 @@
 // The statements the log gives SQL Server and Oracle, seen through the recording driver: the
 // append and insert texts line by line, the NOCOUNT pair around every write, and RMT_ERRO named
-// and sent as 0 only on "ORA".
+// and sent as 0 only in the direct insert on "ORA" (the cache never writes it).
 #include "LogTestSupport.h"
 
 #include "../suite/data/RecordingDriver.h"
@@ -165,7 +165,10 @@ TEST_F(Grabador, CachedWriteOnSqlServerLeavesRmtErroToTheServer)
         << s[0].toStdString();
 }
 
-TEST_F(Grabador, CachedWriteOnOracleSendsRmtErroAsZero)
+// The cache used to make RMT_ERRO a written field on "ORA" and send it as 0 (two rows of a
+// session and thread then had one key), and the change outlived the session: a later cache
+// session on another engine sent NULL into the identity column and every row failed.
+TEST_F(Grabador, Regression_OracleCacheWroteRmtErroAndItStuck)
 {
     Conectar("ORA");
     Iniciar(true);
@@ -175,10 +178,22 @@ TEST_F(Grabador, CachedWriteOnOracleSendsRmtErroAsZero)
     ASSERT_EQ(s.size(), 2);
     EXPECT_TRUE(
         s[0].startsWith("EXEC INSERT INTO GN_DLOGE (ACT_USUA, ACT_HORA, ACT_ESTA, COD_EMPR, "
-                        "RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_ERRO, RMT_THRD, TXT_ERRO)"))
+                        "RMT_LOGP, COD_USUA, COD_PROG, FEC_PROC, RMT_THRD, TXT_ERRO)"))
         << s[0].toStdString();
-    EXPECT_TRUE(s[0].endsWith("| qlonglong(0) | qlonglong(3) | QString(m)")) << s[0].toStdString();
+    EXPECT_TRUE(s[0].endsWith("| qlonglong(3) | QString(m)")) << s[0].toStdString();
     EXPECT_EQ(s[1], "DIRECT COMMIT");
+
+    DataTest::TestDatabase sqlite(DataTest::Backend::SQLite);
+    LogTest::CreateLogTables(sqlite);
+    modulo.InicLogCache("ZNmIbrax", 340, 78, &sqlite.Db(), "admin", EncodeDate(2026, 2, 28),
+                        QString(), 3);
+    modulo.GrabarLogQ2("uno");
+    modulo.GrabarLogQ2("dos");
+    modulo.AplicarLogCache();
+    EXPECT_EQ(modulo.PendientesLogCache(), 0);
+    const auto filas = LogTest::ReadLog(sqlite);
+    ASSERT_EQ(filas.size(), 2u);
+    EXPECT_NE(filas[0].RmtErro, filas[1].RmtErro);
 }
 
 }  // namespace

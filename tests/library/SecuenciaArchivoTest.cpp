@@ -105,6 +105,24 @@ TEST_F(SecuenciaArchivo, AFileHeldOpenIsNotReused)
               Ruta("nomina_002.txt"));
 }
 
+// With pBoUseExist a dangling link was handed out as a reusable name: ArchivoenUso finds no file
+// behind it, and the caller's file would have been written at the link's target.
+TEST_F(SecuenciaArchivo, Regression_DanglingLinkWasReusable)
+{
+    ASSERT_TRUE(QFile::link(Ruta("fuera/no_existe.txt"), Ruta("nomina_001.txt")));
+    EXPECT_EQ(TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("nomina.txt"), true),
+              Ruta("nomina_002.txt"));
+
+    // Every random name but one a dangling link: the free one is found, no link is handed out.
+    for (int n = 0; n < 100; ++n)
+        if (n != 7)
+            ASSERT_TRUE(QFile::link(Ruta("fuera/no_existe.log"),
+                                    Ruta(QString::asprintf("errores%03d.log", n))));
+    QString elegido;
+    TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("errores"), "log", elegido);
+    EXPECT_EQ(elegido, Ruta("errores007.log"));
+}
+
 TEST_F(SecuenciaArchivo, MissingFolderGivesTheFirstCandidate)
 {
     EXPECT_EQ(TDtmGnLibre::GenerarSecuenciaArchivo(Ruta("no/existe/n.txt"), false),

@@ -113,12 +113,23 @@ TEST_P(SecuenciaRMT, CounterRules)
     }
 }
 
-TEST_P(SecuenciaRMT, ConsecutiveDrawsAndTheCompanyTakenAs16Bits)
+// 65537 was taken as 16 bits and drew company 1's next number.
+TEST_P(SecuenciaRMT, Regression_CompanyBeyond16BitsDrewAnotherCompanysNumber)
 {
     EXPECT_EQ(Sacar(1), 1);
     EXPECT_EQ(Sacar(1), 2);
-    EXPECT_EQ(Sacar(65537), 3);  // 65537 as a 16-bit value is company 1
-    EXPECT_EQ(Contadores(), "1|GN_DLOGF|3");
+    for (const int empresa : {65537, 32768, -32769}) {
+        try {
+            Sacar(empresa);
+            ADD_FAILURE() << empresa << " drew a number";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("fuera de rango (-32768 a 32767)")))
+                << e.what();
+        }
+    }
+    EXPECT_EQ(Sacar(32767), 1);
+    EXPECT_EQ(Sacar(-32768), 1);
+    EXPECT_EQ(Sacar(1), 3);
 }
 
 TEST_P(SecuenciaRMT, MissingTableOrColumnFailsAndLeavesTheCounter)

@@ -3,6 +3,7 @@
 // field; and the text helpers fed random texts for a bounded while.
 #include "library/UGnLibre.h"
 
+#include "../suite/data/DataTestSupport.h"
 #include "../suite/ui/QtTestApp.h"
 #include "platform/Exceptions.h"
 #include "suite/data/DirectDatabase.h"
@@ -160,6 +161,36 @@ TEST(VerOrden, ReopensTheQueryWithTheNewOrder)
     EXPECT_FALSE(qry.Active());
     EXPECT_TRUE(qry.SQL().Text().contains("NO_EXISTE"));
 }
+
+// An ordering taken from outside words carried a second statement, and PostgreSQL ran it.
+class VerOrdenMotor : public testing::TestWithParam<DataTest::Backend> {};
+
+TEST_P(VerOrdenMotor, Regression_StackedStatementInTheOrderingRan)
+{
+    SKIP_IF_UNAVAILABLE(GetParam());
+    DataTest::TestDatabase base(GetParam());
+    base.CreateMovementTables();
+    base.Exec(QStringLiteral("INSERT INTO NM_TNOMI VALUES (1, 1, 'QUINCENAL')"));
+    TDirectQuery qry;
+    qry.SetConnection(&base.Db());
+    qry.SQL().Assign({"SELECT COD_EMPR FROM NM_TNOMI", "ORDER BY COD_TNOM"});
+    qry.Open();
+    try {
+        TDtmGnLibre::VerOrden(&qry, QStringLiteral("COD_EMPR; DELETE FROM NM_TNOMI"));
+        ADD_FAILURE() << "ran";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("only one statement"))) << e.what();
+    }
+    EXPECT_FALSE(qry.Active());
+    EXPECT_EQ(base.Db().Query(QStringLiteral("SELECT COUNT(*) FROM NM_TNOMI"), TParams()).AsInteger(0, 0),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VerOrdenMotor,
+                         testing::Values(DataTest::Backend::SQLite, DataTest::Backend::PostgreSQL),
+                         [](const auto& info) {
+                             return DataTest::BackendName(info.param).toStdString();
+                         });
 
 // The random texts mix the keywords, their lower-case forms, blanks, control characters and
 // letters that change length or meaning under a full Unicode upper-casing.

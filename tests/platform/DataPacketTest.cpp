@@ -71,6 +71,29 @@ TEST(DataPacket, RefusesAPacketAboveTheBoundBeforeParsing)
     }
 }
 
+// The same bound on both roads, counted in the bytes the packet travels in: a text of 33 M
+// ASCII characters read as 66 MB and was refused, its bytes were not; and the writer wrote
+// packets beyond the bound, which the reader then refused.
+TEST(DataPacket, Regression_BoundDifferedByRoadAndTheWriterPassedIt)
+{
+    TDataPacket paquete;
+    paquete.Fields.push_back({QStringLiteral("A"), QStringLiteral("string"), {}, 0});
+    paquete.Rows.push_back({QString(33 * 1024 * 1024, QLatin1Char('a'))});
+    const QByteArray bytes = WriteDataPacket(paquete);
+    EXPECT_EQ(ReadDataPacket(QByteArrayView(bytes)).Rows.size(), 1);
+    EXPECT_EQ(ReadDataPacket(QString::fromUtf8(bytes)).Rows.size(), 1);
+
+    // Two bytes a character in UTF-8: just past the bound.
+    paquete.Rows[0][0] = QString(MaxDataPacketBytes / 2 + 1, QChar(0xE9));
+    try {
+        WriteDataPacket(paquete);
+        ADD_FAILURE() << "written";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains("máximo")) << e.what();
+    }
+    EXPECT_THROW(ReadDataPacket(*paquete.Rows[0][0]), EDatabaseError);
+}
+
 TEST(DataPacket, RefusesEmptyRowsOfManyFieldsBeyondTheValueBound)
 {
     // 130 KB that would have taken half a gigabyte of Null values.

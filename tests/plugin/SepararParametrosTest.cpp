@@ -68,4 +68,23 @@ const SepararCase kCasos[] = {
 INSTANTIATE_TEST_SUITE_P(Casos, SepararParametrosCases, testing::ValuesIn(kCasos),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each item cut the string's front and trimmed a copy of the rest: 80,000 items took over a
+// second and each doubling four to five times longer. Many words, quoted values and conditions.
+TEST(SepararParametros, Regression_QuadraticInTheItems)
+{
+    const int items = 80000;
+    QString entrada;
+    for (int i = 0; i < items; ++i)
+        entrada += i % 3 == 0   ? QStringLiteral("p%1 ").arg(i)
+                   : i % 3 == 1 ? QStringLiteral("\"valor %1\" ").arg(i)
+                                : QStringLiteral("AND%1 ").arg(i);
+    TStringList lista;
+    SepararParametros(entrada, lista);
+    EXPECT_EQ(lista.Count(), items - items / 3);
+    EXPECT_EQ(lista[0], QStringLiteral("p0"));
+    EXPECT_EQ(lista[1], QStringLiteral("valor 1"));
+    EXPECT_EQ(lista[lista.Count() - 1], QStringLiteral("valor %1").arg(items - 1));
+    EXPECT_EQ(entrada, QStringLiteral("AND2"));
+}
+
 } // namespace

@@ -18,6 +18,13 @@ bool Existe(const QString& pStNombre)
     return info.exists() || info.isSymLink();
 }
 
+// An existing file nobody holds may be written again; a dangling link never: ArchivoenUso finds
+// no file behind it, and the writing would land at the link's target.
+bool Reutilizable(const QString& pStNombre)
+{
+    return QFileInfo::exists(pStNombre) && !TDtmGnLibre::ArchivoenUso(pStNombre);
+}
+
 struct TPartesNombre {
     QString Carpeta;    // up to and including the last "/"
     QString Base;       // the file name without its extension
@@ -54,7 +61,7 @@ QString TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, bool pB
     for (int n = 1; n <= std::numeric_limits<int16_t>::max(); ++n) {
         const QString nombre = candidato(n);
         if (!Existe(nombre)) return nombre;
-        if (pBoUseExist && !ArchivoenUso(nombre)) return nombre;
+        if (pBoUseExist && Reutilizable(nombre)) return nombre;
     }
     throw Exception(QStringLiteral("Error GenerarSecuenciaArchivo: no queda nombre libre para %1 "
                                    "(hasta %2).")
@@ -73,7 +80,7 @@ void TDtmGnLibre::GenerarSecuenciaArchivo(const QString& pStFileName, const QStr
     for (int sorteo = 1; Existe(pStArchivoError); ++sorteo) {
         // An existing name is handed out again when nobody holds it and it can be written
         // (ArchivoenUso counts a file it cannot open for writing as in use).
-        if (!ArchivoenUso(pStArchivoError)) return;
+        if (Reutilizable(pStArchivoError)) return;
         if (sorteo >= kSorteosMaximos)
             throw Exception(
                 QStringLiteral("Error GenerarSecuenciaArchivo: los %1 nombres sorteados "

@@ -23,8 +23,8 @@ void TDtmGnLibre::CopiarErrores(const QString& pStErrores)
             QStringLiteral("Paquete de datos no válido: no tiene el campo %1").arg(CampoPaquete));
     if (!CdsRptErrores->Active())
         throw EDatabaseError(
-            QStringLiteral("CdsRptErrores: Cannot perform this operation on a "
-                           "closed dataset"));
+            QStringLiteral("CopiarErrores: la lista de errores no ha sido iniciada; llame "
+                           "primero a InicLog."));
 
     CdsRptErrorAux->CreateDataSet();
     for (const auto& fila : paquete.Rows)

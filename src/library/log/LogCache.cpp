@@ -5,15 +5,6 @@
 #include "suite/data/CachedQuery.h"
 #include "suite/data/DirectDatabase.h"
 
-namespace {
-
-bool EsOra(const TDirectQuery* pQuery)
-{
-    return pQuery->Connection() && pQuery->Connection()->DriverName() == QLatin1String("ORA");
-}
-
-}  // namespace
-
 void TDtmGnLibre::InicLogCache(const QString& pStNomProg, int16_t pSmCodigoEmpresa,
                                int32_t pInSessionID, TDirectDatabase* pDataBase,
                                const QString& pStCodUsua, TDateTime pDtFecProc,
@@ -21,8 +12,6 @@ void TDtmGnLibre::InicLogCache(const QString& pStNomProg, int16_t pSmCodigoEmpre
 {
     InicLog(pStNomProg, pSmCodigoEmpresa, pInSessionID, pDataBase, pStCodUsua, pDtFecProc,
             pStSqlQbe, pInThreadID);
-    if (EsOra(QryInsGnDlogeCache))
-        QryInsGnDlogeCache->SetFieldUpdate(QStringLiteral("RMT_ERRO"), {true, true, false});
     gBoCacheLogErrores = true;
 }
 
@@ -40,7 +29,7 @@ void TDtmGnLibre::EscribirEnCache(const QString& pStEntrada, bool pBoCortar)
         Variant(gStCodUsua),
         Variant(gStCodProg),
         Variant::fromDate(gDtFecProc),
-        EsOra(cache) ? Variant(0) : Variant::Null(),
+        Variant::Null(),  // RMT_ERRO: numbered by the server, never written
         Variant(gInRmtThrd),
         Variant(pBoCortar ? pStEntrada.left(LongitudEntrada) : pStEntrada),
     });
@@ -54,11 +43,12 @@ void TDtmGnLibre::AplicarLogCache()
     if (cache->ChangeCount() == 0)
         return;
     // Rows that reached the table have left the cache already; failed rows stay pending for the
-    // next write, and nothing is raised (the caller asks PendientesLogCache).
+    // next write, and no database error is raised (the caller asks PendientesLogCache). A stop
+    // (EAbort) reaches the caller.
     try {
         if (cache->ApplyUpdates(-1) == 0)
             cache->CommitUpdates();
-    } catch (const Exception&) {
+    } catch (const EDatabaseError&) {
         // No connection to write on: every row stays pending.
     }
 }

@@ -103,33 +103,38 @@ void TDtmGnLibre::InicLog(const QString& pStNomProg, int16_t pSmCodigoEmpresa, i
                           TDateTime pDtFecProc, const QString& /*pStSqlQbe*/, int32_t pInThreadID)
 {
     const auto cerrar = qScopeGuard([this] { QryGnProgr->Close(); });
+    // Until the program code is found the log is closed (a write raises) and the session keeps
+    // its values: a failed start leaves no half of a new session behind, whose rows would carry
+    // the new company and program under the old session's number.
     gBoCacheLogErrores = false;
-    if (gStCodUsua.trimmed().isEmpty())
-        gStCodUsua = pStCodUsua;
-    gStCodProg = pStNomProg;
-    gSmCodigoEmpresa = pSmCodigoEmpresa;
+    Lineas(QryGnDlogeIns, {});
+    Lineas(QryUpdGnDloge, {});
     InicLog();
     for (TDirectQuery* q : {QryGnProgr, QryGnDlogeCount, QryGnDlogeIns, QryUpdGnDloge,
                             QryInsGnDloge, static_cast<TDirectQuery*>(QryInsGnDlogeCache)})
         q->SetConnection(pDataBase);
-    if (gStCodProg.trimmed().isEmpty())
-        gStCodProg = NombreEjecutable();
+    QString codProg = pStNomProg;
+    if (codProg.trimmed().isEmpty())
+        codProg = NombreEjecutable();
     // A code the program master lacks would give rows with an empty COD_PROG: the message
     // says exactly that, so both cases raise it.
     bool encontrado = false;
-    if (!gStCodProg.trimmed().isEmpty()) {
+    if (!codProg.trimmed().isEmpty()) {
         QryGnProgr->Close();
-        QryGnProgr->ParamByName(QStringLiteral("PSTCODPROG")).SetAsString(gStCodProg);
+        QryGnProgr->ParamByName(QStringLiteral("PSTCODPROG")).SetAsString(codProg);
         QryGnProgr->Open();
         encontrado = !QryGnProgr->IsEmpty();
         if (encontrado)
-            gStCodProg =
-                QryGnProgr->FieldByName(QStringLiteral("COD_PROG"))->AsString().trimmed();
+            codProg = QryGnProgr->FieldByName(QStringLiteral("COD_PROG"))->AsString().trimmed();
     }
     if (!encontrado)
         throw Exception(
             QStringLiteral("Error al iniciar Log de Errores: El código de programa "
                            "no ha sido encontrado en el maestro de programas."));
+    if (gStCodUsua.trimmed().isEmpty())
+        gStCodUsua = pStCodUsua;
+    gStCodProg = codProg;
+    gSmCodigoEmpresa = pSmCodigoEmpresa;
     gDtFecProc = pDtFecProc;
     gInRmtLogP = pInSessionID;
     gInRmtThrd = pInThreadID;

@@ -172,7 +172,13 @@ int32_t TDtmGnLibre::GenerarRMT(const Variant& pDataIn)
     if (!pDataIn.isArray() || pDataIn.arrayCount() < 3)
         throw Exception(
             QStringLiteral("Error GenerarRMT: la solicitud debe ser (empresa, tabla, columna)."));
-    const auto empresa = static_cast<int16_t>(pDataIn.element(0).toInt());
+    // Numbers are kept per 16-bit company: 65537 taken as 16 bits would draw company 1's.
+    const int64_t codigo = pDataIn.element(0).toInt64();
+    if (codigo < std::numeric_limits<int16_t>::min() || codigo > std::numeric_limits<int16_t>::max())
+        throw Exception(QStringLiteral("Error GenerarRMT: código de empresa fuera de rango "
+                                       "(-32768 a 32767): %1")
+                            .arg(codigo));
+    const auto empresa = static_cast<int16_t>(codigo);
     const QString tabla = pDataIn.element(1).toString();
     const QString columna = pDataIn.element(2).toString();
     ValidarSolicitudRMT(tabla, columna);

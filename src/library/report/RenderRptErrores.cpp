@@ -206,7 +206,7 @@ TRenderRptErrores::TPosicion TRenderRptErrores::LlenarPagina(TPosicion desde, in
             p->save();
             p->translate(Mm(MargenMm) + HolguraX, y + arriba - base);
             const QRectF recorte(0, base, doc_->textWidth(), lineas_[hasta - 1].second - base);
-            DibujarEntrada(*p, recorte);
+            DibujarEntrada(*p, recorte, pos.Linea);
             p->restore();
         }
         y += alto;
@@ -220,10 +220,14 @@ TRenderRptErrores::TPosicion TRenderRptErrores::LlenarPagina(TPosicion desde, in
     return pos;
 }
 
-void TRenderRptErrores::DibujarEntrada(QPainter& p, const QRectF& recorte)
+void TRenderRptErrores::DibujarEntrada(QPainter& p, const QRectF& recorte, int desde)
 {
     QAbstractTextDocumentLayout::PaintContext contexto;
-    contexto.clip = recorte;
+    // The layout draws every line that touches its clip, and a line clipped out of sight would
+    // still be text in a PDF (found twice by a search): the clip it is given stops a hair
+    // inside the first and the last line, which their neighbours only touch.
+    const double pelo = std::min(1.0, (lineas_[desde].second - lineas_[desde].first) / 4);
+    contexto.clip = recorte.adjusted(0, pelo, 0, -pelo);
     contexto.palette.setColor(QPalette::Text, Qt::black);
     if (!resaltado_.isEmpty()) {
         QTextCharFormat marca;

@@ -88,7 +88,8 @@ private:
     double DibujarCabecera(QPainter* painter, int pagina);
     void DibujarPie(QPainter& painter);
     void PrepararEntrada(const TPosicion& p);
-    void DibujarEntrada(QPainter& painter, const QRectF& recorte);
+    // The prepared entry's lines within recorte, the first of them line desde.
+    void DibujarEntrada(QPainter& painter, const QRectF& recorte, int desde);
 
     TDatosRptErrores datos_;
     QImage logo_;   // decoded once: every page draws it

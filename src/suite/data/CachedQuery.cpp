@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <optional>
 
@@ -160,10 +161,11 @@ bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
 {
     TDirectDatabase& db = *Connection();
     const size_t step = size_t(RowsPerStatement(fields.size()));
-    // One statement is a transaction of its own; several need a unit around them. Whatever ends
-    // the writing early (an error, a stop) leaves the unit rolled back.
+    // One statement is a transaction of its own; several need a unit around them, and so does
+    // one inside a caller's transaction, which a failed statement would abort on PostgreSQL.
+    // Whatever ends the writing early (an error, a stop) leaves the unit rolled back.
     std::optional<TUnidadLote> unidad;
-    if (pending_.size() > step || db.IsDriver(QLatin1String("ORA"))) {
+    if (pending_.size() > step || db.IsDriver(QLatin1String("ORA")) || DirectInTransaction(db)) {
         try {
             unidad.emplace(db);
         } catch (const EDatabaseError&) {
@@ -182,6 +184,19 @@ bool TCachedQuery::WriteAllInOneTransaction(const std::vector<int>& fields)
     return true;
 }
 
+// One row; inside a caller's transaction in a savepoint of its own, so that its failure leaves
+// the caller's work and the other rows as they were.
+void TCachedQuery::WriteOneRow(size_t row, const std::vector<int>& fields, bool protegida)
+{
+    if (!protegida) {
+        WriteRows(row, 1, fields);
+        return;
+    }
+    TDirectTransaction unidad(*Connection());
+    WriteRows(row, 1, fields);
+    unidad.Commit();
+}
+
 int TCachedQuery::ApplyUpdates(int maxErrors)
 {
     applyErrors_.clear();
@@ -193,22 +208,34 @@ int TCachedQuery::ApplyUpdates(int maxErrors)
     if (WriteAllInOneTransaction(fields))
         return 0;
 
-    // Row by row: each row that can be written is written once, the failing ones stay.
-    std::vector<QVector<Variant>> remaining;
+    // Row by row: each row that can be written is written once, the failing ones stay. The
+    // written rows leave the list however the loop ends (a stop, a lost connection), so the
+    // list is whole for the next call and no row is written twice.
+    TDirectDatabase& db = *Connection();
+    const TDirectEngine motor = DirectEngine(db);
+    const bool protegida = (motor == TDirectEngine::SQLite || motor == TDirectEngine::PostgreSQL)
+                           && DirectInTransaction(db);
+    std::vector<bool> escrita(pending_.size(), false);
+    const auto quitarEscritas = qScopeGuard([&] {
+        size_t destino = 0;
+        for (size_t r = 0; r < pending_.size(); ++r)
+            if (!escrita[r]) {
+                if (destino != r) pending_[destino] = std::move(pending_[r]);
+                ++destino;
+            }
+        pending_.resize(destino);
+    });
     int errors = 0;
     for (size_t r = 0; r < pending_.size(); ++r) {
-        if (maxErrors >= 0 && errors > maxErrors) {
-            remaining.push_back(std::move(pending_[r]));
-            continue;
-        }
+        if (maxErrors >= 0 && errors > maxErrors)
+            break;
         try {
-            WriteRows(r, 1, fields);
+            WriteOneRow(r, fields, protegida);
+            escrita[r] = true;
         } catch (const EDatabaseError& e) {
             ++errors;
             applyErrors_ << e.Message();
-            remaining.push_back(std::move(pending_[r]));
         }
     }
-    pending_ = std::move(remaining);
     return errors;
 }

@@ -8,10 +8,12 @@
 // caller's); where the server takes several rows in one VALUES list (all but "ORA") a statement
 // carries up to MaxParamsPerStatement values, so a batch of some tens of rows is one statement
 // and one round trip.
-// When a row fails, that transaction is rolled back and the rows are written one by one: the rows
-// that reach the table leave the cache at once and the failing rows stay pending, so a row is never
-// written twice; the call answers how many failed and keeps their messages. CommitUpdates and
-// CancelUpdates drop what is pending. Does not own its connection. One thread.
+// When a row fails, that transaction is rolled back and the rows are written one by one (inside a
+// caller's transaction each in a savepoint): the rows that reach the table leave the cache and
+// the failing rows stay pending, so a row is never written twice; the call answers how many
+// failed and keeps their messages. Anything else that ends the writing (EAbort from a stop, a
+// lost connection) is raised with the pending list as whole as after a failure. CommitUpdates
+// and CancelUpdates drop what is pending. Does not own its connection. One thread.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -64,6 +66,7 @@ private:
     int RowsPerStatement(size_t columns) const;
     void WriteRows(size_t first, size_t count, const std::vector<int>& fields);
     bool WriteAllInOneTransaction(const std::vector<int>& fields);
+    void WriteOneRow(size_t row, const std::vector<int>& fields, bool protegida);
 
     QHash<QString, TFieldUpdate> updates_;  // by upper-case field name
     std::vector<QVector<Variant>> pending_;

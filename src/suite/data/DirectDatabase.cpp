@@ -1,5 +1,6 @@
 #include "DirectDatabase.h"
 
+#include "DirectTransaction.h"
 #include "SqlText.h"
 #include "StatementRunner.h"
 #include "platform/Exceptions.h"
@@ -277,6 +278,72 @@ TRecordSet TDirectDatabase::Query(const QString& sql, const TParams& params)
     const QString positional = SqlText::ToPositional(sql, order);
     const TBindValues binds = BindValuesFor(order, params);
     return d_->runner->Query(positional, binds);
+}
+
+namespace {
+
+// The statements around a read-only query; empty where the statement itself is checked.
+struct TGuardaLectura {
+    QStringList Begin;
+    QStringList End;
+};
+
+TGuardaLectura GuardaLectura(TDirectDatabase& db)
+{
+    switch (DirectEngine(db)) {
+        case TDirectEngine::SQLite:
+            return {};
+        case TDirectEngine::PostgreSQL:
+            // A transaction turns read-only at any point, and a savepoint's rollback turns it
+            // back: the caller's transaction goes on as it was.
+            if (DirectInTransaction(db))
+                return {{QStringLiteral("SAVEPOINT ZELMOR_LECTURA"),
+                         QStringLiteral("SET TRANSACTION READ ONLY")},
+                        {QStringLiteral("ROLLBACK TO SAVEPOINT ZELMOR_LECTURA"),
+                         QStringLiteral("RELEASE SAVEPOINT ZELMOR_LECTURA")}};
+            return {{QStringLiteral("START TRANSACTION READ ONLY")}, {QStringLiteral("ROLLBACK")}};
+        case TDirectEngine::Oracle:
+            return {{QStringLiteral("SET TRANSACTION READ ONLY")}, {QStringLiteral("ROLLBACK")}};
+        case TDirectEngine::SqlServer:
+            return {{QStringLiteral("BEGIN TRANSACTION")}, {QStringLiteral("ROLLBACK TRANSACTION")}};
+        default:
+            throw EDatabaseError(QStringLiteral("no read-only query for the driver '%1'")
+                                     .arg(db.DriverName()));
+    }
+}
+
+}  // namespace
+
+TRecordSet TDirectDatabase::QueryReadOnly(const QString& sql, const TParams& params)
+{
+    const QString statement = SqlText::SingleStatement(sql);
+    Open();
+    const TGuardaLectura guarda = GuardaLectura(*this);
+    QStringList order;
+    const QString positional = SqlText::ToPositional(statement, order);
+    const TBindValues binds = BindValuesFor(order, params);
+    for (const QString& begin : guarda.Begin)
+        ExecSQL(begin);
+    // After a failure the guard's end is tried once; a connection it leaves in an unknown state
+    // is not reused.
+    const auto cerrarGuarda = [&] {
+        try {
+            for (const QString& end : guarda.End)
+                ExecSQL(end);
+        } catch (const Exception&) {
+            Close();
+        }
+    };
+    TRecordSet rows;
+    try {
+        rows = d_->runner->QueryReadOnly(positional, binds);
+    } catch (...) {
+        cerrarGuarda();
+        throw;
+    }
+    for (const QString& end : guarda.End)
+        ExecSQL(end);
+    return rows;
 }
 
 int TDirectDatabase::ExecSQLByPosition(const QString& sql, const TParams& params)

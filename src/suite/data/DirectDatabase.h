@@ -64,6 +64,13 @@ public:
     int ExecSQL(const QString& sql, const TParams& params);
     // Runs a query and returns all its rows.
     TRecordSet Query(const QString& sql, const TParams& params);
+    // Runs one query that the engine itself holds to change no data: SQLite's verdict on the
+    // prepared statement, PostgreSQL's and Oracle's read-only transaction (inside a caller's
+    // transaction on PostgreSQL, a savepoint made read-only and rolled back), SQL Server inside
+    // a transaction rolled back at its end; other drivers are refused. A semicolon before the
+    // text's end is refused on every engine. The gate of every text an application server runs
+    // for a client.
+    TRecordSet QueryReadOnly(const QString& sql, const TParams& params);
     // Runs a statement whose placeholders are "?", bound in order to the parameters in list
     // order (names not looked up): for generated statements with hundreds of parameters.
     int ExecSQLByPosition(const QString& sql, const TParams& params);

@@ -18,7 +18,12 @@ TDirectDatabase& TDirectQuery::CheckConnection() const
 
 QString TDirectQuery::StatementText() const
 {
-    return SqlText::ApplyConditionalEscapes(sql_.Text(), CheckConnection().DriverName());
+    // A second statement would run on PostgreSQL (and be dropped in silence on SQLite): texts
+    // built from outside words (VerOrden, a filter) must not carry one.
+    const QString text =
+        SqlText::ApplyConditionalEscapes(sql_.Text(), CheckConnection().DriverName());
+    SqlText::SingleStatement(text);  // raises; the text itself goes as written
+    return text;
 }
 
 TRecordSet TDirectQuery::FetchRecords()

@@ -1,7 +1,8 @@
 // TDirectQuery: a dataset on a TDirectDatabase. Its SQL line list may carry the conditional
 // escapes "{IF MSSQL}" ... "{fi}" and "{IF ORA}" ... "{fi}", resolved by the connection's driver
 // id when the statement runs. Parameters are re-created by name when the SQL changes. Open fetches
-// all rows; ExecSQL runs a statement that returns none. Does not own its connection. Errors are
+// all rows; ExecSQL runs a statement that returns none. The text is one statement: a semicolon
+// before its end is refused on every engine. Does not own its connection. Errors are
 // EDatabaseError. One thread.
 #pragma once
 

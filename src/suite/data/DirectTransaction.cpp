@@ -28,6 +28,22 @@ QSqlDatabase QtDatabase(const TDirectDatabase& db)
     return QSqlDatabase::database(db.QtConnectionName(), false);
 }
 
+// Whether the connection's transaction is aborted: libpq tells when Qt has read the last
+// result to its end; otherwise a statement is refused in an aborted transaction.
+bool PostgresAborted(TDirectDatabase& db)
+{
+    const PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
+    const PGTransactionStatusType estado = h ? PQtransactionStatus(h) : PQTRANS_UNKNOWN;
+    if (estado == PQTRANS_INERROR) return true;
+    if (estado == PQTRANS_INTRANS || estado == PQTRANS_IDLE) return false;
+    try {
+        db.Query(QStringLiteral("SELECT 1"), TParams());
+    } catch (const EDatabaseError&) {
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TDirectEngine DirectEngine(const TDirectDatabase& db)
@@ -112,7 +128,17 @@ void TDirectTransaction::Commit()
     if (done_) return;
     if (nested_) {
         db_.ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
-    } else if (engine_ == TDirectEngine::SQLite || engine_ == TDirectEngine::PostgreSQL) {
+    } else if (engine_ == TDirectEngine::SQLite) {
+        db_.ExecSQL(QStringLiteral("COMMIT"));
+    } else if (engine_ == TDirectEngine::PostgreSQL) {
+        // PostgreSQL answers the COMMIT of a transaction an error aborted with a rollback and
+        // no error: the work would be gone while the caller is told it is stored.
+        if (PostgresAborted(db_)) {
+            Rollback();
+            throw EDatabaseError(QStringLiteral(
+                "Cannot commit: an earlier error aborted the transaction; it has been rolled "
+                "back"));
+        }
         db_.ExecSQL(QStringLiteral("COMMIT"));
     } else {
         QSqlDatabase qdb = QtDatabase(db_);

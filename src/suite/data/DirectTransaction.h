@@ -4,6 +4,8 @@
 // PostgreSQL "BEGIN", other engines the Qt driver's own transaction. Inside a transaction the
 // caller opened (SQLite and PostgreSQL tell us; other engines are taken as outside), it sets a
 // savepoint instead, and Commit() only releases it: the caller's transaction stays the caller's.
+// A commit of a transaction that an earlier error aborted raises (PostgreSQL would roll it back
+// in silence) and the unit is rolled back.
 // The destructor rolls back whatever was not committed; an error of that rollback is dropped, the
 // error that caused it is the one that matters. Errors are EDatabaseError. One thread.
 #pragma once

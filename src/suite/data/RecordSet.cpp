@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -115,20 +116,27 @@ void TRecordSet::PromoteToFloat(ColumnData& c)
     c.Info.DataType = ftFloat;
 }
 
+// SQLite types values, not columns: a text that is no number in a numeric column turns the
+// column into texts (the numbers before it written as they read), so the value is kept as the
+// engine gave it and a reader's conversion tells which row holds it.
 void TRecordSet::PromoteToText(ColumnData& c)
 {
-    const bool enteros = c.Kind != TStorageKind::Float;
-    c.Kind = TStorageKind::Text;
-    c.Info.DataType = ftString;
-    for (int row = 0; row < c.Count; ++row) {
-        const auto r = static_cast<size_t>(row);
-        if (!BitAt(c.Nulls, row))
-            c.Arena.append(enteros ? QByteArray::number(qlonglong(c.Ints[r]))
-                                   : QByteArray::number(c.Floats[r], 'g', 17));
-        c.Ends.push_back(static_cast<uint32_t>(c.Arena.size()));
+    ColumnData text;
+    text.Info = c.Info;
+    text.Info.DataType = ftString;
+    text.Kind = TStorageKind::Text;
+    text.Nulls = c.Nulls;
+    text.Count = c.Count;
+    text.Ends.reserve(size_t(c.Count));
+    for (int r = 0; r < c.Count; ++r) {
+        if (!BitAt(c.Nulls, r))
+            text.Arena.append(
+                c.Kind == TStorageKind::DateTime ? WallClock::Format(c.Floats[size_t(r)]).toUtf8()
+                : c.Kind == TStorageKind::Float  ? QByteArray::number(c.Floats[size_t(r)], 'g', 17)
+                                                 : QByteArray::number(qlonglong(c.Ints[size_t(r)])));
+        text.Ends.push_back(static_cast<uint32_t>(text.Arena.size()));
     }
-    c.Ints = {};
-    c.Floats = {};
+    c = std::move(text);
 }
 
 void TRecordSet::AppendTextUtf8(ColumnData& c, const QByteArray& utf8)
@@ -150,6 +158,18 @@ void TRecordSet::AppendUtf8(int col, const char* data, int length)
     AppendText(col, QString::fromUtf8(data, length));
 }
 
+void TRecordSet::AppendStoredText(int col, const char* data, int length)
+{
+    ColumnData& c = Writable(col);
+    if (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Float ||
+        c.Kind == TStorageKind::Boolean) {
+        PromoteToText(c);
+        AppendTextUtf8(c, QByteArray(data, length));
+        return;
+    }
+    AppendUtf8(col, data, length);
+}
+
 void TRecordSet::AppendText(int col, QStringView value)
 {
     ColumnData& c = Writable(col);
@@ -159,25 +179,51 @@ void TRecordSet::AppendText(int col, QStringView value)
         return;
     case TStorageKind::DateTime: {
         TDateTime parsed = 0;
-        if (!WallClock::Parse(value, parsed))
-            throw EConvertError(QStringLiteral("'%1' no es una fecha y hora válida").arg(value));
-        AppendFloat(col, parsed);
-        return;
-    }
-    case TStorageKind::Integer: case TStorageKind::Float:
-        // SQLite types values, not columns: a table without the schema's checks may hold 'x' in
-        // a numeric column. The text is kept as it is, for its reader to refuse with its row.
-        // (An edit goes through AppendVariant and is refused.)
-        try {
-            AppendVariant(col, Variant(value.toString()));
-        } catch (const EVariantTypeCastError&) {
+        if (WallClock::Parse(value, parsed)) {
+            AppendFloat(col, parsed);
+        } else {
             PromoteToText(c);
             AppendTextUtf8(c, value.toUtf8());
         }
         return;
-    default:
-        AppendVariant(col, Variant(value.toString()));
     }
+    default:
+        AppendAsRead(col, Variant(value.toString()));
+    }
+}
+
+// What the engine gave keeps its value (see PromoteToText); an edit of a value (SetValue,
+// AppendVariant) that does not fit its column raises instead.
+void TRecordSet::AppendAsRead(int col, const Variant& value)
+{
+    ColumnData& c = Writable(col);
+    if (value.isString() && c.Kind == TStorageKind::DateTime) {
+        AppendText(col, value.toString());
+        return;
+    }
+    if (value.isString() && (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Float)) {
+        bool numero = true;
+        int64_t entero = 0;
+        double real = 0;
+        // A database writes its numbers with ".", whatever the regional settings.
+        static const TFormatSettings deLaBase = TFormatSettings::English();
+        try {
+            c.Kind == TStorageKind::Integer ? void(entero = value.toInt64(deLaBase))
+                                            : void(real = value.toDouble(deLaBase));
+        } catch (const EVariantError&) {
+            numero = false;
+        }
+        if (!numero) {
+            PromoteToText(c);
+            AppendTextUtf8(c, value.toString().toUtf8());
+        } else if (c.Kind == TStorageKind::Integer) {
+            AppendInteger(col, entero);
+        } else {
+            AppendFloat(col, real);
+        }
+        return;
+    }
+    AppendVariant(col, value);
 }
 
 void TRecordSet::AppendVariant(int col, const Variant& value)
@@ -192,10 +238,15 @@ void TRecordSet::AppendVariant(int col, const Variant& value)
     case TStorageKind::Boolean: AppendInteger(col, value.toBool()); break;
     case TStorageKind::Float: AppendFloat(col, value.toDouble()); break;
     case TStorageKind::DateTime:
-        if (value.isString())
-            AppendText(col, value.toString());
-        else
+        if (value.isString()) {
+            TDateTime parsed = 0;
+            if (!WallClock::Parse(value.toString(), parsed))
+                throw EConvertError(
+                    QStringLiteral("'%1' no es una fecha y hora válida").arg(value.toString()));
+            AppendFloat(col, parsed);
+        } else {
             AppendFloat(col, value.toDateTime());
+        }
         break;
     case TStorageKind::Text:
         AppendText(col, value.kind() == Variant::Kind::Date
@@ -436,26 +487,15 @@ void TRecordSet::ConvertColumn(int col, TFieldType type)
     TRecordSet converted;
     converted.AddColumn(info);
     converted.Reserve(rowCount_);
-    // A database writes the numbers of a text column with ".", whatever the regional settings.
-    static const TFormatSettings deLaBase = TFormatSettings::English();
-    const bool numero = info.DataType == ftFloat || info.DataType == ftCurrency || info.DataType == ftBCD
-                        || info.DataType == ftFMTBcd;
-    for (int row = 0; row < rowCount_; ++row) {
-        // A database writes the numbers of a text column with ".", whatever the regional
-        // settings; a text that is no number keeps the column a text column.
-        const Variant value = AsVariant(row, col);
-        if (!value.isString()) {
-            converted.AppendVariant(0, value);
-        } else if (numero) {
-            try {
-                converted.AppendVariant(0, Variant(value.toDouble(deLaBase)));
-            } catch (const EVariantTypeCastError&) {
-                converted.AppendText(0, value.toString());
-            }
-        } else {
-            converted.AppendText(0, value.toString());
+    try {
+        for (int row = 0; row < rowCount_; ++row) {
+            converted.AppendAsRead(0, AsVariant(row, col));
+            converted.EndRow();
         }
-        converted.EndRow();
+    } catch (const EVariantError&) {
+        return;  // a value the type cannot hold (a float beyond 64 bits): kept as the engine gave it
+    } catch (const EConvertError&) {
+        return;
     }
     columns_[static_cast<size_t>(col)] = std::move(converted.columns_.front());
 }
@@ -544,12 +584,22 @@ bool TRecordSet::IsNull(int row, int col) const
     return BitAt(v.C.Nulls, v.Row);
 }
 
+void TRecordSet::NoEsNumero(int row, int col) const
+{
+    throw EConvertError(QStringLiteral("'%1' no es un número (columna %2, fila %3)")
+                            .arg(AsString(row, col), Column(col).Name, QString::number(row + 1)));
+}
+
 int64_t TRecordSet::AsInteger(int row, int col) const
 {
     const auto [c, r] = At(row, col);
     if (c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Boolean)
         return c.Ints[static_cast<size_t>(r)];
-    return AsVariant(row, col).toInt64();
+    try {
+        return AsVariant(row, col).toInt64();
+    } catch (const EVariantError&) {
+        NoEsNumero(row, col);
+    }
 }
 
 double TRecordSet::AsFloat(int row, int col) const
@@ -557,7 +607,17 @@ double TRecordSet::AsFloat(int row, int col) const
     const auto [c, r] = At(row, col);
     if (c.Kind == TStorageKind::Float || c.Kind == TStorageKind::DateTime)
         return c.Floats[static_cast<size_t>(r)];
-    return AsVariant(row, col).toDouble();
+    try {
+        return AsVariant(row, col).toDouble();
+    } catch (const EVariantError&) {
+        // How an infinite or undefined float of the engine is written when its column turned
+        // into texts: still that float.
+        const QString texto = AsString(row, col);
+        if (texto == QLatin1String("inf")) return std::numeric_limits<double>::infinity();
+        if (texto == QLatin1String("-inf")) return -std::numeric_limits<double>::infinity();
+        if (texto == QLatin1String("nan")) return std::numeric_limits<double>::quiet_NaN();
+        NoEsNumero(row, col);
+    }
 }
 
 TDateTime TRecordSet::AsDateTime(int row, int col) const
@@ -570,7 +630,13 @@ TDateTime TRecordSet::AsDateTime(int row, int col) const
         if (WallClock::Parse(AsString(row, col), parsed))
             return parsed;
     }
-    return AsVariant(row, col).toDateTime();
+    try {
+        return AsVariant(row, col).toDateTime();
+    } catch (const EVariantError&) {
+    } catch (const EConvertError&) {
+    }
+    throw EConvertError(QStringLiteral("'%1' no es una fecha (columna %2, fila %3)")
+                            .arg(AsString(row, col), Column(col).Name, QString::number(row + 1)));
 }
 
 bool TRecordSet::AsBoolean(int row, int col) const

@@ -2,7 +2,10 @@
 // floating-point values (date-times too, as TDateTime) in plain typed vectors, texts as UTF-8 in
 // one arena per column with offsets, one null bit per value. It is what the application server
 // returns and what every dataset reads its fields from. A value type (copy or move it freely);
-// not thread-safe for concurrent writing. Reading a value of the wrong column kind converts it.
+// not thread-safe for concurrent writing. Reading a value of the wrong column kind converts it; a
+// text that is no number read as one raises EConvertError naming its column and row. As SQLite
+// types values and not columns, a text that is no number appended to a numeric column turns
+// that column into texts rather than fail the whole result.
 // A merged record set (Merged) reads its rows in place from the pieces it was made of, shared
 // by its copies; the first change to it copies the values into a plain one.
 #pragma once
@@ -46,6 +49,9 @@ public:
     void AppendFloat(int col, double value);
     void AppendText(int col, QStringView value);
     void AppendUtf8(int col, const char* data, int length);
+    // A text as an engine that types values stored it (SQLite): in a numeric column the engine
+    // found it no number, so the column turns into texts and the value is kept as it is.
+    void AppendStoredText(int col, const char* data, int length);
     void AppendVariant(int col, const Variant& value);
     void EndRow();
     void Reserve(int rows);
@@ -55,8 +61,9 @@ public:
     void Clear();
     // Gives back the room that appending kept for further rows.
     void Squeeze();
-    // Converts the values of one column to another type (a persistent field's), in place.
-    // Raises EConvertError for a value that does not convert.
+    // Converts the values of one column to another type (a persistent field's), in place. A
+    // text that is no number keeps the column as texts; a value the type cannot hold at all
+    // keeps it as it was: reading that value as the type then raises, naming row and column.
     void ConvertColumn(int col, TFieldType type);
     // Replaces one value, converted to the column's kind as appending would (Null and Empty give
     // Null); the column is rebuilt, so this is for the rare edit, not for bulk writing.
@@ -136,7 +143,10 @@ private:
     void MarkNull(ColumnData& c, bool isNull);
     void AppendTextUtf8(ColumnData& c, const QByteArray& utf8);
     static void PromoteToFloat(ColumnData& c);
-    static void PromoteToText(ColumnData& c);   // an Integer or Float column, values as texts
+    static void PromoteToText(ColumnData& c);
+    void AppendAsRead(int col, const Variant& value);
+    // A text read as a number that is none: EConvertError naming the value, column and row.
+    [[noreturn]] void NoEsNumero(int row, int col) const;
     void AppendFrom(int col, const ColumnData& from, int row);
     static int Compare(const ColumnData& a, int rowA, const ColumnData& b, int rowB);
     // Gather's two ways of filling one column: value by value as appending takes them (sources

@@ -1,5 +1,7 @@
 #include "SqlText.h"
 
+#include "platform/Exceptions.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -136,6 +138,21 @@ bool IsQuery(const QString& sql)
         ++end;
     const QString word = sql.mid(i, end - i).toUpper();
     return word == QLatin1String("SELECT") || word == QLatin1String("WITH");
+}
+
+QString SingleStatement(const QString& sql)
+{
+    // No attempt to tell a semicolon inside a literal or a comment from one between two
+    // statements: quoting rules differ between servers (PostgreSQL's E'' and $$ strings), and
+    // a wrong guess runs a second statement. One statement has no semicolon but, at most, its
+    // last character.
+    QString text = sql.trimmed();
+    if (text.endsWith(QLatin1Char(';'))) text = text.chopped(1).trimmed();
+    if (text.contains(QLatin1Char(';')))
+        throw EDatabaseError(
+            QStringLiteral("only one statement is allowed; the text has a semicolon before its "
+                           "end"));
+    return text;
 }
 
 }  // namespace SqlText

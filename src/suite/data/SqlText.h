@@ -1,7 +1,8 @@
 // Scanning of SQL command texts: parameter names (":NAME"), the text rewritten with positional
 // "?" placeholders, the conditional escapes "{IF MSSQL}"/"{IF ORA}" ... "{fi}", and the
-// read-only test of the application server's providers. String literals ('..'), quoted names
-// (".."), comments (-- and /* */) and "::" casts are never taken for parameters. Pure functions.
+// read-only test of the application server's providers, the one-statement test. String literals
+// ('..'), quoted names (".."), comments (-- and /* */) and "::" casts are never taken for
+// parameters. Pure functions.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -22,5 +23,8 @@ ZSUITE_EXPORT QString ToPositional(const QString& sql, QStringList& order);
 ZSUITE_EXPORT QString ApplyConditionalEscapes(const QString& sql, const QString& driverId);
 // True when the first word after blanks and comments is SELECT or WITH.
 ZSUITE_EXPORT bool IsQuery(const QString& sql);
+// The text of one statement without its outer blanks and closing semicolon; raises
+// EDatabaseError when a semicolon comes before its end, in a literal or a comment too.
+ZSUITE_EXPORT QString SingleStatement(const QString& sql);
 
 }  // namespace SqlText

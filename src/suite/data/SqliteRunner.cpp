@@ -118,6 +118,13 @@ public:
         return rs;
     }
 
+    TRecordSet QueryReadOnly(const QString& sql, const TBindValues& binds) override
+    {
+        if (!sqlite3_stmt_readonly(Prepared(sql, binds)))
+            throw EDatabaseError(QStringLiteral("only a statement that changes no data is allowed"));
+        return Query(sql, binds);
+    }
+
     int Execute(const QString& sql, const TBindValues& binds) override
     {
         sqlite3_stmt* stmt = Prepared(sql, binds);
@@ -148,10 +155,17 @@ private:
             if (cache_.size() >= MaxPreparedStatements)
                 Reset();
             const QByteArray utf8 = sql.toUtf8();
-            if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, &tail) != SQLITE_OK)
                 Fail();
             if (!stmt)
                 throw EDatabaseError(QStringLiteral("The statement is empty"));
+            // SQLite would run the first statement and drop the rest without a word.
+            if (!OnlyBlanksAndComments(tail, utf8.constData() + utf8.size())) {
+                sqlite3_finalize(stmt);
+                throw EDatabaseError(QStringLiteral("only one statement is allowed; the text "
+                                                    "holds another after the first"));
+            }
             cache_.insert(sql, stmt);
         }
         sqlite3_reset(stmt);
@@ -162,6 +176,22 @@ private:
         for (int i = 0; i < binds.size(); ++i)
             Bind(stmt, i + 1, binds[i]);
         return stmt;
+    }
+
+    // What SQLite itself finds after a statement: nothing to prepare (blanks, comments,
+    // semicolons) or something more, which includes a text it cannot read.
+    bool OnlyBlanksAndComments(const char* from, const char* end) const
+    {
+        while (from && from < end) {
+            sqlite3_stmt* next = nullptr;
+            const char* rest = nullptr;
+            const int rc = sqlite3_prepare_v2(db_, from, int(end - from), &next, &rest);
+            if (next) sqlite3_finalize(next);
+            if (rc != SQLITE_OK || next) return false;
+            if (rest == from) return true;
+            from = rest;
+        }
+        return true;
     }
 
     void Bind(sqlite3_stmt* stmt, int pos, const TBindValue& b)
@@ -206,7 +236,7 @@ private:
         }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            rs.AppendUtf8(c, text, sqlite3_column_bytes(stmt, c));
+            rs.AppendStoredText(c, text, sqlite3_column_bytes(stmt, c));
         }
         }
     }

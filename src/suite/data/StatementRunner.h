@@ -1,6 +1,7 @@
 // Internal to the direct database: runs statements on an open connection. One runner per
 // connection; it keeps its prepared statements per text and reuses them, and reads every result
-// to its end. Bound date-times go as wall-clock values. Errors are EDatabaseError carrying the
+// to its end. A text holding a second statement is refused where the engine tells (SQLite).
+// Bound date-times go as wall-clock values. Errors are EDatabaseError carrying the
 // driver's text (the caller scrubs secrets from it). Not thread-safe.
 #pragma once
 
@@ -26,6 +27,12 @@ public:
     virtual ~IStatementRunner() = default;
     virtual TRecordSet Query(const QString& sql, const TBindValues& binds) = 0;
     virtual int Execute(const QString& sql, const TBindValues& binds) = 0;   // rows affected
+    // A query the engine itself vouches reads only, where it can tell before running it
+    // (SQLite); elsewhere Query, inside the read-only transaction the connection sets up.
+    virtual TRecordSet QueryReadOnly(const QString& sql, const TBindValues& binds)
+    {
+        return Query(sql, binds);
+    }
     virtual void Reset() = 0;   // drops the prepared statements (before the connection closes)
 };
 

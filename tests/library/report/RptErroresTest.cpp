@@ -194,6 +194,20 @@ TEST_P(RptErroresPdf, ManyEntriesBreakIntoNumberedPages)
         EXPECT_TRUE(t.contains(QStringLiteral("Línea larga %1").arg(i))) << i;
 }
 
+// An entry broken across pages left the last line of one page, clipped out of sight, as text at
+// the top of the next: a viewer's search and copy found it twice.
+TEST_P(RptErroresPdf, Regression_EntryBrokenAcrossPagesHeldALineTwice)
+{
+    QStringList renglones;
+    for (int i = 1; i <= 150; ++i) renglones << QString::asprintf("renglon %03d", i);
+    srv->InsertarLog(340, 3, "ADMIN", "NMIBRAX", 1, renglones.join("\r\n"));
+    modulo.GenerarRptErrorPdf(3, &empresa, pdf);
+    ASSERT_GE(PaginasPdf(pdf), 2);
+    const QString t = Texto(pdf);
+    for (const QString& r : renglones)
+        EXPECT_EQ(t.count(r), 1) << r.toStdString();
+}
+
 TEST_P(RptErroresPdf, OddLinesAreGreyAndTheCodePrintsBold)
 {
     const QString m(12, QLatin1Char('M'));

@@ -137,6 +137,73 @@ TEST_P(DirectDatabaseTest, ExecSqlReportsAffectedRowsAndErrors)
     EXPECT_FALSE(query.Active());
 }
 
+// "SELECT ...; DELETE ..." deleted on PostgreSQL, with parameters or without, and SQLite ran the
+// first statement and dropped the rest without a word.
+TEST_P(DirectDatabaseTest, Regression_StackedStatementsRan)
+{
+    db->InsertMovement("D", At(2024, 1, 1), 1, 1);
+    const struct {
+        const char* Name;
+        const char* Sql;
+    } casos[] = {
+        {"SinParametros", "SELECT COUNT(*) AS N FROM NM_NCMOV; DELETE FROM NM_NCMOV"},
+        {"ConParametros", "SELECT COUNT(*) AS N FROM NM_NCMOV WHERE COD_CONC = :P_COD_CONC; "
+                          "DELETE FROM NM_NCMOV"},
+        {"TrasUnComentario", "SELECT 1 AS N -- ;\n; DELETE FROM NM_NCMOV"},
+        {"EnElOrden", "SELECT COD_CONC FROM NM_NCMOV ORDER BY COD_CONC; DELETE FROM NM_NCMOV"},
+    };
+    for (const auto& caso : casos) {
+        for (const bool abrir : {true, false}) {
+            query.Close();
+            query.SQL().SetText(QString::fromLatin1(caso.Sql));
+            if (query.Params().FindParam(QStringLiteral("P_COD_CONC")))
+                query.ParamByName(QStringLiteral("P_COD_CONC")).SetAsSmallInt(1);
+            try {
+                abrir ? query.Open() : query.ExecSQL();
+                ADD_FAILURE() << caso.Name << ": ran";
+            } catch (const EDatabaseError& e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("only one statement")))
+                    << caso.Name << ": " << e.what();
+            }
+        }
+        // Below the dataset too, where SQLite itself tells where the first statement ends.
+        if (GetParam() == Backend::SQLite && !QByteArray(caso.Sql).contains(':')) {
+            EXPECT_THROW(db->Db().Query(QString::fromLatin1(caso.Sql), TParams()), EDatabaseError)
+                << caso.Name;
+        }
+    }
+    query.Close();
+    query.SQL().SetText(QStringLiteral("SELECT COUNT(*) AS N FROM NM_NCMOV;  "));
+    query.Open();
+    EXPECT_EQ(query.Fields(0)->AsInteger(), 1) << "a closing semicolon is one statement";
+}
+
+// The providers' gate: the engine's own verdict that a query changes nothing; inside a caller's
+// transaction on PostgreSQL the read-only savepoint leaves that transaction able to write.
+TEST_P(DirectDatabaseTest, QueryReadOnlyRefusesWritesAndKeepsTheCallersTransaction)
+{
+    db->InsertMovement("D", At(2024, 1, 1), 1, 1);
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    for (const char* sql :
+         {"WITH x AS (SELECT 1) DELETE FROM NM_NCMOV",
+          pg ? "WITH d AS (DELETE FROM NM_NCMOV RETURNING *) SELECT COUNT(*) FROM d"
+             : "DELETE FROM NM_NCMOV RETURNING *",
+          "SELECT 1; DELETE FROM NM_NCMOV"})
+        EXPECT_THROW(db->Db().QueryReadOnly(QString::fromLatin1(sql), TParams()), EDatabaseError)
+            << sql;
+    db->Exec(QStringLiteral("BEGIN"));
+    db->Exec(QStringLiteral("INSERT INTO NM_CONCE VALUES (1, 1, 'UNO')"));
+    EXPECT_EQ(db->Db().QueryReadOnly(QStringLiteral("SELECT COUNT(*) FROM NM_CONCE"), TParams())
+                  .AsInteger(0, 0), 1);
+    EXPECT_THROW(db->Db().QueryReadOnly(QStringLiteral("WITH x AS (SELECT 1) DELETE FROM NM_CONCE"),
+                                        TParams()),
+                 EDatabaseError);
+    db->Exec(QStringLiteral("INSERT INTO NM_CONCE VALUES (1, 2, 'DOS')"));
+    db->Exec(QStringLiteral("COMMIT"));
+    EXPECT_EQ(db->Db().Query(QStringLiteral("SELECT COUNT(*) FROM NM_CONCE"), TParams()).AsInteger(0, 0), 2);
+    EXPECT_EQ(db->Db().Query(QStringLiteral("SELECT COUNT(*) FROM NM_NCMOV"), TParams()).AsInteger(0, 0), 1);
+}
+
 TEST_P(DirectDatabaseTest, StatementBetweenReadsDoesNotCutAResult)
 {
     for (int day = 1; day <= 20; ++day)

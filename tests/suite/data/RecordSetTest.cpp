@@ -79,9 +79,24 @@ TEST(RecordSet, WallClockTextIntoDateTimeColumn)
     rs.EndRow();
     EXPECT_DOUBLE_EQ(rs.AsDateTime(0, 0), EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 0));
     EXPECT_DOUBLE_EQ(rs.AsDateTime(1, 0), EncodeDate(2024, 3, 1));
-    TRecordSet bad;
-    bad.AddColumn({"F", ftDateTime, 0});
-    EXPECT_THROW(bad.AppendText(0, u"29/02/2024"), EConvertError);
+    // A text that is no wall-clock time is kept as the engine gave it (the column turns into
+    // texts, the dates before it in their wall-clock form); read as a date it names its place.
+    rs.AppendText(0, u"ayer");
+    rs.EndRow();
+    EXPECT_EQ(rs.AsString(2, 0), QStringLiteral("ayer"));
+    EXPECT_DOUBLE_EQ(rs.AsDateTime(1, 0), EncodeDate(2024, 3, 1));
+    try {
+        rs.AsDateTime(2, 0);
+        ADD_FAILURE() << "read as a date";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("'ayer' no es una fecha (columna F, fila 3)"));
+    }
+    // An edit of a date column still refuses it.
+    TRecordSet editado;
+    editado.AddColumn({"F", ftDateTime, 0});
+    editado.AppendText(0, u"2024-03-01");
+    editado.EndRow();
+    EXPECT_THROW(editado.SetValue(0, 0, Variant("29/02/2024")), EConvertError);
 }
 
 TEST(RecordSet, ConvertColumnChangesTheKind)
@@ -144,7 +159,7 @@ TEST(RecordSetRegression, TextInANumericColumnStoppedTheQueryWithAConversionErro
         EXPECT_EQ(rs.AsString(0, 0), tipo == ftSmallint ? QStringLiteral("7") : QStringLiteral("7.5"));
         EXPECT_TRUE(rs.IsNull(1, 0));
         EXPECT_EQ(rs.AsString(2, 0), QStringLiteral("x"));
-        EXPECT_THROW(rs.AsInteger(2, 0), EVariantTypeCastError);
+        EXPECT_THROW(rs.AsInteger(2, 0), EConvertError);
         EXPECT_EQ(rs.AsInteger(3, 0), 12);
     }
     // The same texts in a text column that a SMALLINT field converts when the dataset opens.
@@ -194,6 +209,40 @@ std::vector<TRecordSet::TRowOf> Alternadas()
 }
 
 }  // namespace
+
+// A text that is no number in a SMALLINT column (SQLite keeps it as text) failed the whole
+// result with "Could not convert variant ...": the column now holds texts, the numbers before
+// and after read as before, and reading that text as a number names its value, column and row.
+TEST(RecordSetRegression, TextInANumericColumnFailedTheWholeResult)
+{
+    for (const TFieldType tipo : {ftSmallint, ftFloat}) {
+        TRecordSet rs;
+        rs.AddColumn({QStringLiteral("COD_IPRO"), tipo, 0});
+        rs.AppendInteger(0, 7);
+        rs.EndRow();
+        rs.AppendNull(0);
+        rs.EndRow();
+        rs.AppendUtf8(0, "x", 1);
+        rs.EndRow();
+        rs.AppendText(0, u"12");
+        rs.EndRow();
+        EXPECT_EQ(rs.AsInteger(0, 0), 7);
+        EXPECT_TRUE(rs.IsNull(1, 0));
+        EXPECT_EQ(rs.AsString(2, 0), QStringLiteral("x"));
+        EXPECT_EQ(rs.AsInteger(3, 0), 12);
+        try {
+            rs.AsInteger(2, 0);
+            ADD_FAILURE() << "read as a number";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("'x' no es un número (columna COD_IPRO, fila 3)"));
+        }
+        EXPECT_THROW(rs.AsFloat(2, 0), EConvertError);
+        // A field of the declared type over it converts what converts and leaves the text.
+        rs.ConvertColumn(0, tipo);
+        EXPECT_EQ(rs.AsInteger(3, 0), 12);
+        EXPECT_THROW(rs.AsInteger(2, 0), EConvertError);
+    }
+}
 
 TEST(RecordSet, MergedReadsEveryValueAsTheGatheredCopy)
 {
