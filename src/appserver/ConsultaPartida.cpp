@@ -275,7 +275,7 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
 }
 
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
-                          int columnasOrden, int hilos)
+                          int columnasOrden, int hilos, const std::function<void()>& antesDeMezclar)
 {
     std::vector<TRecordSet> pieces(tramos.size());
     std::vector<TErrorCapturado> fallos(tramos.size());
@@ -312,6 +312,7 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
     for (const TErrorCapturado& f : fallos)
         if (f.Tipo() == TErrorCapturado::TTipo::Abort) f.Relanzar();
     for (const TErrorCapturado& f : fallos) f.Relanzar();
+    if (antesDeMezclar) antesDeMezclar();
     // The pieces' statements are done: what they held goes back to the system now, before the
     // lines add theirs, rather than staying in the process's footprint.
     DevolverMemoriaLibre();
@@ -404,8 +405,7 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, cons
     if (tramos.size() < 2) return std::nullopt;
     const TReparto reparto = Repartir(procesadores, int(tramos.size()));
     if (reparto.Conexiones < 2) return std::nullopt;
-    const std::vector<std::unique_ptr<TDirectDatabase>> lectores =
-        Lectores(db, reparto.Conexiones);
+    std::vector<std::unique_ptr<TDirectDatabase>> lectores = Lectores(db, reparto.Conexiones);
     if (lectores.empty()) return std::nullopt;
     for (const auto& lector : lectores)
         lector->ExecSQL(QStringLiteral("PRAGMA threads = %1").arg(reparto.HilosOrden));
@@ -422,7 +422,10 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, cons
         filas.Squeeze();  // the pieces are all held at once until the merge
         return filas;
     };
-    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, reparto.Conexiones);
+    // The connections close before the merge: their read transactions end, and a writer that
+    // waits for them (rollback journal) waits for the pieces only.
+    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, reparto.Conexiones,
+                          [&] { lectores.clear(); });
 }
 
 }  // namespace ConsultaPartida

@@ -59,11 +59,13 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
                    int columnasOrden);
 
 // Runs pieza for every piece on `hilos` threads (0: one per piece; fewer where the system
-// refuses threads), passing the number of the thread, from 0, then merges; raises a piece's
-// error again. After an error no piece not yet started is started.
+// refuses threads), passing the number of the thread, from 0, then calls antesDeMezclar (where
+// given) and merges; raises a piece's error again. After an error no piece not yet started is
+// started.
 using TPieza = std::function<TRecordSet(const TTramo&, int hilo)>;
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
-                          int columnasOrden, int hilos = 0);
+                          int columnasOrden, int hilos = 0,
+                          const std::function<void()>& antesDeMezclar = {});
 
 // The grouped query on `db`'s database split as above; nothing when it is not worth it.
 // Connects `db` first where it is not.
