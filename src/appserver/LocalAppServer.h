@@ -4,7 +4,8 @@
 // write, and the client runs in this process with the connection's rights). The read-only providers
 // ("DtsPTemporal") run one statement on a second connection that cannot write (TReadOnlyQuery). The
 // interface's grouped query may run split over connections of worker threads (ConsultaPartida),
-// returning the same rows in the same order. Errors are EDatabaseError naming the server object and
+// or on PostgreSQL as a COPY on the connection's own PGconn (ConsultaPostgres), returning the same
+// rows in the same order. Errors are EDatabaseError naming the server object and
 // the provider. One thread.
 #pragma once
 
