@@ -2,7 +2,9 @@
 
 #include "ConsultaPartida.h"
 
+#include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
+#include "platform/Paralelo.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/Interrupcion.h"
 #include "suite/data/SqlText.h"
@@ -13,8 +15,14 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <poll.h>
 
@@ -206,6 +214,112 @@ void Fila(TRecordSet& rs, QByteArrayView linea, QByteArray& buffer)
     rs.EndRow();
 }
 
+// Decodes the rows in blocks on worker threads, each block into a record set of its own, while
+// the caller's thread receives the next ones; the blocks are read back in order, in place. A few
+// blocks at most wait, so memory holds the result and not also its text.
+class TDecodificador {
+public:
+    TDecodificador(const TRecordSet& columnas, int hilos) : columnas_(columnas)
+    {
+        for (int h = 0; h < hilos; ++h) hilos_.emplace_back([this] { Trabajar(); });
+    }
+    ~TDecodificador() { Parar(); }
+
+    void Agregar(const char* linea, int n)
+    {
+        actual_.Datos.append(linea, n);
+        actual_.Fines.push_back(int(actual_.Datos.size()));
+        if (actual_.Fines.size() >= FilasPorBloque) Entregar();
+    }
+
+    // The rows in order; TOtroCamino or the first error of a block raised.
+    TRecordSet Resultado()
+    {
+        if (!actual_.Fines.empty()) Entregar();
+        Parar();
+        if (otroCamino_) throw TOtroCamino();
+        for (const TErrorCapturado& e : errores_) e.Relanzar();
+        if (hechos_.empty()) return columnas_;
+        if (hechos_.size() == 1) return std::move(hechos_.front());
+        std::vector<TRecordSet> bloques(std::make_move_iterator(hechos_.begin()),
+                                        std::make_move_iterator(hechos_.end()));
+        std::vector<TRecordSet::TRowOf> filas;
+        for (size_t b = 0; b < bloques.size(); ++b)
+            for (int f = 0; f < bloques[b].RowCount(); ++f) filas.push_back({int(b), f});
+        return TRecordSet::Merged(std::move(bloques), std::move(filas));
+    }
+
+private:
+    static constexpr size_t FilasPorBloque = 8192;
+    struct TBloque {
+        QByteArray Datos;
+        std::vector<int> Fines;
+        TRecordSet* Destino = nullptr;
+        TErrorCapturado* Error = nullptr;
+    };
+
+    void Entregar()
+    {
+        std::unique_lock lock(mutex_);
+        libre_.wait(lock, [&] { return cola_.size() < 2 * hilos_.size(); });
+        actual_.Destino = &hechos_.emplace_back(columnas_);
+        actual_.Error = &errores_.emplace_back();
+        cola_.push_back(std::move(actual_));
+        actual_ = {};
+        hay_.notify_one();
+    }
+
+    void Trabajar()
+    {
+        for (;;) {
+            TBloque bloque;
+            {
+                std::unique_lock lock(mutex_);
+                hay_.wait(lock, [&] { return fin_ || !cola_.empty(); });
+                if (cola_.empty()) return;
+                bloque = std::move(cola_.front());
+                cola_.pop_front();
+                libre_.notify_one();
+            }
+            if (otroCamino_) continue;
+            try {
+                QByteArray buffer;
+                int desde = 0;
+                for (const int hasta : bloque.Fines) {
+                    Fila(*bloque.Destino, QByteArrayView(bloque.Datos).sliced(desde, hasta - desde),
+                         buffer);
+                    desde = hasta;
+                }
+            } catch (const TOtroCamino&) {
+                otroCamino_ = true;
+            } catch (...) {
+                bloque.Error->Capturar();
+            }
+        }
+    }
+
+    void Parar()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            fin_ = true;
+        }
+        hay_.notify_all();
+        hilos_.clear();   // joins
+    }
+
+    const TRecordSet columnas_;
+    TBloque actual_;
+    std::deque<TRecordSet> hechos_;        // one per block, in order; never moved while decoded
+    std::deque<TErrorCapturado> errores_;
+    std::deque<TBloque> cola_;
+    std::atomic<bool> otroCamino_ = false;
+    std::mutex mutex_;
+    std::condition_variable hay_, libre_;
+    bool fin_ = false;
+    std::vector<std::jthread> hilos_;
+};
+
 // Every result of the statement read, the first error raised.
 void Terminar(PGconn* c, TEspera& espera)
 {
@@ -262,19 +376,13 @@ TRecordSet Copiar(PGconn* c, const QString& texto)
         espera.Fallar(error.constData());
     }
     PQclear(inicio);
-    QByteArray buffer;
-    bool otroCamino = false;
+    TDecodificador decodificador(rs, HilosDisponibles(4));
     for (;;) {
         char* linea = nullptr;
         const int n = PQgetCopyData(c, &linea, 1);
         if (n > 0) {
             const std::unique_ptr<char, decltype(&PQfreemem)> libre(linea, PQfreemem);
-            if (otroCamino) continue;   // the rest is read and dropped
-            try {
-                Fila(rs, QByteArrayView(linea, n), buffer);
-            } catch (const TOtroCamino&) {
-                otroCamino = true;
-            }
+            decodificador.Agregar(linea, n);
         } else if (n == 0) {
             espera.Esperar();
         } else {
@@ -282,8 +390,7 @@ TRecordSet Copiar(PGconn* c, const QString& texto)
         }
     }
     Terminar(c, espera);
-    if (otroCamino) throw TOtroCamino();
-    return rs;
+    return decodificador.Resultado();
 }
 
 }  // namespace

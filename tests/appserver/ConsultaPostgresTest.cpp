@@ -55,7 +55,8 @@ protected:
 TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
 {
     // Texts with every character COPY escapes, a text that reads "\N", non-ASCII letters,
-    // Nulls in every kind of column, milliseconds, fractions and whole sums.
+    // Nulls in every kind of column, milliseconds, fractions and whole sums; rows enough for
+    // several blocks of the decoder.
     Tabla(QStringLiteral(
         "SELECT 340, t, c, '5105', s, v, n, r, f, k, 2, o, d, 7, 'QUINCENAL' FROM (VALUES "
         "('N', 'UN\t01', E'a\\\\b', 1.50, 'D', '900', TIMESTAMP '2026-01-15 00:00:00', 1, "
@@ -67,7 +68,7 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
         "AS x(t, c, s, v, n, r, f, k, o, d) "
         "UNION ALL SELECT 340, 'N', 'U' || g % 37, '5105', '01', g * 1.01, 'D', 'T' || g % 11, "
         "TIMESTAMP '2026-01-01' + g * INTERVAL '1 hour', 1, 2, 'obs', 'D-' || g % 5, 7, "
-        "'QUINCENAL' FROM generate_series(1, 3000) g"));
+        "'QUINCENAL' FROM generate_series(1, 20000) g"));
     const TParams p = Parametros();
     const TRecordSet driver = base->Db().Query(TextoAgrupado, p);
     const std::optional<TRecordSet> copia = ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, p);
