@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -259,14 +260,21 @@ TEST(DirectDatabaseSqlite, Regression_FewDescriptorsGaveOnlyUnableToOpenTheDatab
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limite), 0);
     std::vector<int> relleno;   // every descriptor left, gaps below the limit included
     for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) relleno.push_back(fd);
-    QString mensaje;
+    // The error is looked at once the descriptors are back: the sanitizers' checks need one.
+    std::exception_ptr error;
     try {
         db.Exec(QStringLiteral("ATTACH DATABASE '%1/otra.sqlite' AS OTRA").arg(db.Folder()));
-    } catch (const EDatabaseError& e) {
-        mensaje = e.Message();
+    } catch (...) {
+        error = std::current_exception();
     }
     for (const int fd : relleno) close(fd);
     setrlimit(RLIMIT_NOFILE, &original);
+    QString mensaje;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const EDatabaseError& e) {
+        mensaje = e.Message();
+    }
     EXPECT_TRUE(mensaje.contains(QLatin1String("descriptores de archivo"))) << mensaje.toStdString();
 }
 
