@@ -251,6 +251,9 @@ TEST(DirectDatabaseSqlite, Regression_FewDescriptorsGaveOnlyUnableToOpenTheDatab
 {
     DataTest::TestDatabase db(Backend::SQLite);
     db.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    // An error of the same road first: UBSan checks an exception's type once per type with a
+    // pipe, which it could not open below.
+    EXPECT_THROW(db.Exec(QStringLiteral("SELECT * FROM NINGUNA")), EDatabaseError);
     const std::optional<TDescriptores> d = Descriptores();
     ASSERT_TRUE(d);
     rlimit original{};
@@ -260,7 +263,7 @@ TEST(DirectDatabaseSqlite, Regression_FewDescriptorsGaveOnlyUnableToOpenTheDatab
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limite), 0);
     std::vector<int> relleno;   // every descriptor left, gaps below the limit included
     for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) relleno.push_back(fd);
-    // The error is looked at once the descriptors are back: the sanitizers' checks need one.
+    // The error is looked at once the descriptors are back, for the same reason.
     std::exception_ptr error;
     try {
         db.Exec(QStringLiteral("ATTACH DATABASE '%1/otra.sqlite' AS OTRA").arg(db.Folder()));
