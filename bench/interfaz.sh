@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# The main job against baselines measured in the same run, for one month and for the year of a
-# 1,000,000-movement demo database (company 340), on SQLite and on PostgreSQL:
+# The main job against baselines measured in the same run, for one month and for the year of
+# demo databases of 250,000, 1,000,000 and 4,000,000 movements (company 340; BENCH_SIZES sets
+# the sizes), on SQLite and on PostgreSQL:
 #   (a) the engine's own shell running the grouped query alone: sqlite3 with the four sorter
 #       threads the job allows, rows to a file; psql, rows to /dev/null;
-#   (b) on SQLite, sqlite3 as a pure-SQL peer: the grouped query joined to the four lookup
-#       tables and formatted with printf into the line layout;
+#   (b) the fastest whole export the engine offers: on SQLite a pure-SQL export whose file is
+#       the job's (the per-code numbering with row_number() OVER (PARTITION BY ...), every field
+#       cut and padded on the job's sides, converted to the job's code page); on PostgreSQL
+#       psql -c "COPY (grouped query) TO STDOUT" > /dev/null;
 #   zelmor-interfaz writing the interface file, with its peak memory.
-# Every file is compared byte for byte with the one the single grouped query gives
-# (ZELMOR_AGRUPADO_UNICO=1). PostgreSQL uses the server of ZELMOR_PG_HOST, else a throw-away one
-# started here; the demo database is copied into it.
+# Checked byte for byte: the job's file against the single grouped query's
+# (ZELMOR_AGRUPADO_UNICO=1), and on SQLite the peer's file against the job's.
+# PostgreSQL uses the server of ZELMOR_PG_HOST, else a throw-away one started here; each demo
+# database is copied into it. The demo databases are made once and kept in <build>/bench-data.
 # Times move by a quarter from one minute to the next on a shared machine, so (a), (b) and the
-# job run in turn BENCH_RUNS times (default 3) and the medians are compared.
+# job run in turn BENCH_RUNS times (default 3; the SQLite peer, which takes longest,
+# BENCH_PEER_RUNS times, default 1) and the medians are compared.
 # Usage: bench/interfaz.sh <build-dir> [sqlite|pg]
 set -euo pipefail
 BUILD_DIR=$(cd "${1:?usage: interfaz.sh <build-dir> [sqlite|pg]}" && pwd)
@@ -23,24 +28,55 @@ ROOT=$PWD
 source bench/lib/comun.sh
 cleanup() { rm -rf "$OUT"; pg_stop; }
 trap cleanup EXIT
-DB=$(bench_demo_1m "$BUILD_DIR")
+SIZES=${BENCH_SIZES:-250000 1000000 4000000}
+RUNS=${BENCH_RUNS:-3}
+PEER_RUNS=${BENCH_PEER_RUNS:-1}
+CRLF=$'\r\n'
 
-GROUPED="SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO,
- OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN, SUM(VAL_TRAN) AS VAL_TRAN FROM NM_NCMOV
+COLUMNS="TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA,
+ NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN"
+GROUPED="SELECT $COLUMNS, SUM(VAL_TRAN) AS VAL_TRAN FROM NM_NCMOV
  WHERE (FEC_PROC >= '%FROM% 00:00:00') AND (FEC_PROC <= '%TO% 00:00:00') AND (COD_EMPR = 340)
- GROUP BY TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC, COD_CONC, COD_IPRO,
- OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN"
-PEER="SELECT printf('%s%%%-8.8s%%%12.12s%%%-6.6s%%%-8.8s%%%29.29s%%%015s%%%s%%%08.8s%%%s%%%-30.30s%%%-30.30s%%%08.8s%%%8d%%%07d%%%-8d%%%-30.30s%%%-3.3s%%%-30.30s%%',
- CASE g.TIP_CONT WHEN 'N' THEN 'JN' WHEN 'P' THEN 'JP' ELSE 'JF' END, g.NRO_DOCU, g.CCO_RELA,
- g.COD_CUEN, g.SUB_CUE1, g.CCO_RELA || '.' || g.COD_CUEN || '.' || g.SUB_CUE1, g.VAL_TRAN,
- CASE WHEN g.COD_TREL <> '' THEN 'A' ELSE ' ' END, g.COD_TREL, strftime('%d/%m/%Y', g.FEC_PROC),
- c.NOM_CONC, i.NOM_IPRO, g.COD_TREL, 340, row_number() OVER (), g.COD_CCOS, o.NOM_CCOS,
- g.CAM_RELA, t.NOM_TNOM)
- FROM ($GROUPED) g
- LEFT JOIN NM_CONCE c ON c.COD_EMPR = 340 AND c.COD_CONC = g.COD_CONC
- LEFT JOIN NM_NCIPR i ON i.COD_EMPR = 340 AND i.COD_IPRO = g.COD_IPRO
- LEFT JOIN GN_CCOST o ON o.COD_EMPR = 340 AND o.COD_CCOS = g.COD_CCOS
- LEFT JOIN NM_TNOMI t ON t.COD_EMPR = 340 AND t.COD_TNOM = CAST(g.CAM_RELA AS INTEGER)"
+ GROUP BY $COLUMNS"
+# The job's file in SQL: the grouped rows in the grouped query's order (SQLite's GROUP BY sorts
+# by the grouping columns), the document code, the line number within the code, the four names,
+# and the nineteen fields each followed by "%".
+pad() { printf "'%*s'" "$1" ""; }
+SP30=$(pad 30)
+PEER="WITH g AS ($GROUPED),
+c AS (SELECT g.*, CASE g.TIP_CONT
+        WHEN 'N' THEN CASE g.COD_IPRO WHEN 1 THEN 'JS' WHEN 2 THEN 'JN'
+                      ELSE substr(coalesce(g.OBS_ERVA, ''), 1, 2) END
+        WHEN 'S' THEN 'JF' WHEN 'A' THEN 'JF' WHEN 'P' THEN 'JP' END AS DOC FROM g),
+n AS (SELECT c.*, row_number() OVER (PARTITION BY upper(DOC) ORDER BY $COLUMNS) AS NUM
+      FROM c WHERE DOC IS NOT NULL)
+SELECT DOC || '%'
+ || substr(coalesce(NRO_DOCU, '') || '00000000', 1, 8) || '%'
+ || substr($(pad 12) || coalesce(CCO_RELA, ''), -12) || '%'
+ || substr(coalesce(COD_CUEN, '') || $(pad 6), 1, 6) || '%'
+ || substr(coalesce(SUB_CUE1, '') || $(pad 8), 1, 8) || '%'
+ || substr($(pad 29) || coalesce(CCO_RELA, '') || '.' || coalesce(COD_CUEN, '') || '.'
+           || coalesce(SUB_CUE1, ''), -29) || '%'
+ || substr('000000000000000' || printf('%.15g', VAL_TRAN)
+           || CASE WHEN NAT_TRAN = 'D' THEN '' ELSE '-' END, -15) || '%'
+ || CASE WHEN coalesce(COD_TREL, '') <> '' THEN 'A' ELSE ' ' END || '%'
+ || substr('00000000' || coalesce(COD_TREL, ''), -8) || '%'
+ || strftime('%d/%m/%Y', FEC_PROC) || '%'
+ || substr(coalesce(k.NOM_CONC, '') || $SP30, 1, 30) || '%'
+ || substr(coalesce(i.NOM_IPRO, '') || $SP30, 1, 30) || '%'
+ || substr('00000000' || coalesce(COD_TREL, ''), -8) || '%'
+ || '     340%'
+ || substr('0000000' || NUM, -7) || '%'
+ || substr(coalesce(n.COD_CCOS, '') || $(pad 8), 1, 8) || '%'
+ || substr(coalesce(o.NOM_CCOS, '') || $SP30, 1, 30) || '%'
+ || substr(coalesce(CAM_RELA, '') || '   ', 1, 3) || '%'
+ || substr(coalesce(t.NOM_TNOM, '') || $SP30, 1, 30) || '%'
+FROM n
+ LEFT JOIN NM_CONCE k ON k.COD_EMPR = 340 AND k.COD_CONC = n.COD_CONC
+ LEFT JOIN NM_NCIPR i ON i.COD_EMPR = 340 AND i.COD_IPRO = n.COD_IPRO
+ LEFT JOIN GN_CCOST o ON o.COD_EMPR = 340 AND o.COD_CCOS = n.COD_CCOS
+ LEFT JOIN NM_TNOMI t ON t.COD_EMPR = 340 AND t.COD_TNOM = CAST(n.CAM_RELA AS INTEGER)
+ORDER BY $(echo "$COLUMNS" | tr -d '\n' | sed 's/\([A-Z_0-9]\+\)/n.\1/g');"
 
 # Runs a command, prints "seconds peak-MB". The files of the runs before are flushed first (not
 # timed), so no run waits behind another's writing.
@@ -53,48 +89,63 @@ measure() {
 
 ratio() { echo "$1 / ($2 + 0.001)" | bc -l; }
 
-RUNS=${BENCH_RUNS:-3}
 # The median of "seconds peak-MB" lines, by seconds.
 median() { sort -n | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
+
+same() { if cmp -s "$1" "$2"; then echo "identical"; else echo "DIFFERENT"; fi; }
 
 # The job's file against the single grouped query's file of the same range.
 identical() {
   local from=$1 to=$2; shift 2
   ZELMOR_AGRUPADO_UNICO=1 "$BIN/zelmor-interfaz" "$@" --from "$from" --to "$to" --company 340 \
     --output "$OUT/unico.txt" --quiet >/dev/null 2>&1
-  if cmp -s "$OUT/z.txt" "$OUT/unico.txt"; then echo "identical"; else echo "DIFFERENT"; fi
+  same "$OUT/z.txt" "$OUT/unico.txt"
 }
 
-# run_range <engine> <label> <from> <to> <job options...>
+# run_range <engine> <size> <label> <from> <to> <job options...>
 run_range() {
-  local engine=$1 label=$2 from=$3 to=$4; shift 4
+  local engine=$1 size=$2 label=$3 from=$4 to=$5; shift 5
   local grouped=${GROUPED//%FROM%/$from}; grouped=${grouped//%TO%/$to}
-  local peer=${PEER//%FROM%/$from}; peer=${peer//%TO%/$to}
-  local ta ma tb mb tz mz peer_text="" i
+  local ta ma tb mb tz mz i checks
   : > "$OUT/a.runs"; : > "$OUT/b.runs"; : > "$OUT/z.runs"
+  if [ "$engine" = sqlite ]; then
+    local peer=${PEER//%FROM%/$from}; peer=${peer//%TO%/$to}
+    printf '%s\n' "$peer" > "$OUT/peer.sql"
+  fi
   for ((i = 0; i < RUNS; i++)); do
     if [ "$engine" = sqlite ]; then
       measure sh -c "sqlite3 -cmd 'PRAGMA threads=4' '$DB' \"$grouped\" > '$OUT/a.txt'" >> "$OUT/a.runs"
-      measure sh -c "sqlite3 '$DB' \"$peer\" > '$OUT/b.txt'" >> "$OUT/b.runs"
+      if [ "$i" -lt "$PEER_RUNS" ]; then
+        # Its lines end as the job's, in the job's code page (sqlite3 writes UTF-8).
+        measure sh -c "sqlite3 -newline '$CRLF' '$DB' < '$OUT/peer.sql' \
+          | iconv -f UTF-8 -t WINDOWS-1252 > '$OUT/b.txt'" >> "$OUT/b.runs"
+      fi
     else
-      measure psql -X -q -h "$PGH" -p "$PGP" -U "$PGU" -d zelmor_bench -c "$grouped" -o /dev/null >> "$OUT/a.runs"
+      measure "${PSQL[@]}" -d zelmor_bench -c "$grouped" -o /dev/null >> "$OUT/a.runs"
+      measure sh -c "psql -X -q -h '$PGH' -p '$PGP' -U '$PGU' -d zelmor_bench \
+        -c \"COPY ($grouped) TO STDOUT\" > /dev/null" >> "$OUT/b.runs"
     fi
     measure "$BIN/zelmor-interfaz" "$@" --from "$from" --to "$to" --company 340 \
       --output "$OUT/z.txt" --quiet >> "$OUT/z.runs"
   done
   read -r ta ma < <(median < "$OUT/a.runs")
+  read -r tb mb < <(median < "$OUT/b.runs")
   read -r tz mz < <(median < "$OUT/z.runs")
-  [ "$engine" = sqlite ] && read -r tb mb < <(median < "$OUT/b.runs")
-  [ "$engine" = sqlite ] && peer_text=$(printf ' | (b) SQL peer %6.2fs, job %.2fx of it' "$tb" "$(ratio "$tz" "$tb")")
-  local rows; rows=$(wc -l < "$OUT/z.txt")
-  printf '%-6s %-5s groups %7d | (a) %6.2fs %6.1f MB | zelmor-interfaz %6.2fs %6.1f MB | %.2fx of (a)%s | %s (medians of %d)\n' \
-    "$engine" "$label" "$rows" "$ta" "$ma" "$tz" "$mz" "$(ratio "$tz" "$ta")" "$peer_text" \
-    "$(identical "$from" "$to" "$@")" "$RUNS"
+  checks="job=single $(identical "$from" "$to" "$@")"
+  [ "$engine" = sqlite ] && checks="$checks, peer=job $(same "$OUT/b.txt" "$OUT/z.txt")"
+  printf '%-6s %-4s %-5s %7d lines | (a) %6.2fs | (b) %6.2fs | job %6.2fs %6.1f MB | job %.2fx of (a), %.2fx of (b) | %s\n' \
+    "$engine" "$(bench_size_label "$size")" "$label" "$(wc -l < "$OUT/z.txt")" "$ta" "$tb" \
+    "$tz" "$mz" "$(ratio "$tz" "$ta")" "$(ratio "$tz" "$tb")" "$checks"
 }
 
+echo "(a) the bare grouped query; (b) SQLite: the SQL peer writing the job's file (medians of" \
+  "$PEER_RUNS), PostgreSQL: COPY (grouped query) TO STDOUT; medians of $RUNS runs."
 if [ "$ONLY" != pg ]; then
-  run_range sqlite month 2026-01-01 2026-01-31 --database "$DB"
-  run_range sqlite year 2026-01-01 2026-12-31 --database "$DB"
+  for size in $SIZES; do
+    DB=$(bench_demo "$BUILD_DIR" "$size")
+    run_range sqlite "$size" month 2026-01-01 2026-01-31 --database "$DB"
+    run_range sqlite "$size" year 2026-01-01 2026-12-31 --database "$DB"
+  done
 fi
 [ "$ONLY" = sqlite ] && exit 0
 
@@ -103,17 +154,6 @@ bench_pg
 PGH=$ZELMOR_PG_HOST PGP=${ZELMOR_PG_PORT:-5432} PGU=${ZELMOR_PG_USER:-postgres}
 export PGOPTIONS="-c client_min_messages=warning"
 PSQL=(psql -X -q -v ON_ERROR_STOP=1 -h "$PGH" -p "$PGP" -U "$PGU")
-"${PSQL[@]}" -d postgres -c "DROP DATABASE IF EXISTS zelmor_bench" -c "CREATE DATABASE zelmor_bench" >/dev/null
-"${PSQL[@]}" -d zelmor_bench -f "$ROOT/db/schema-postgresql.sql" >/dev/null
-# Every table of the demo, column by column as the server's schema names them (binary columns,
-# the company logo, stay empty).
-for table in GN_EMPRE NM_CONCE NM_NCIPR GN_CCOST NM_TNOMI NM_NCMOV gn_paise gn_divip; do
-  cols=$("${PSQL[@]}" -d zelmor_bench -At -c "SELECT string_agg(column_name, ',' ORDER BY ordinal_position)
-    FROM information_schema.columns WHERE table_name = lower('$table') AND data_type <> 'bytea'")
-  sqlite3 -csv "$DB" "SELECT $cols FROM $table" \
-    | "${PSQL[@]}" -d zelmor_bench -c "\\copy $table ($cols) FROM STDIN WITH (FORMAT csv)" >/dev/null
-done
-"${PSQL[@]}" -d zelmor_bench -c "ANALYZE" >/dev/null
 cat > "$OUT/zelmor.ini" <<INI
 [Alias:BENCH]
 DriverID=PG
@@ -122,5 +162,19 @@ PORT=$PGP
 DATABASE=zelmor_bench
 USER_NAME=$PGU
 INI
-run_range pg month 2026-01-01 2026-01-31 --config "$OUT/zelmor.ini" --alias BENCH
-run_range pg year 2026-01-01 2026-12-31 --config "$OUT/zelmor.ini" --alias BENCH
+for size in $SIZES; do
+  DB=$(bench_demo "$BUILD_DIR" "$size")
+  "${PSQL[@]}" -d postgres -c "DROP DATABASE IF EXISTS zelmor_bench" -c "CREATE DATABASE zelmor_bench" >/dev/null
+  "${PSQL[@]}" -d zelmor_bench -f "$ROOT/db/schema-postgresql.sql" >/dev/null
+  # Every table of the demo, column by column as the server's schema names them (binary
+  # columns, the company logo, stay empty).
+  for table in GN_EMPRE NM_CONCE NM_NCIPR GN_CCOST NM_TNOMI NM_NCMOV gn_paise gn_divip; do
+    cols=$("${PSQL[@]}" -d zelmor_bench -At -c "SELECT string_agg(column_name, ',' ORDER BY ordinal_position)
+      FROM information_schema.columns WHERE table_name = lower('$table') AND data_type <> 'bytea'")
+    sqlite3 -csv "$DB" "SELECT $cols FROM $table" \
+      | "${PSQL[@]}" -d zelmor_bench -c "\\copy $table ($cols) FROM STDIN WITH (FORMAT csv)" >/dev/null
+  done
+  "${PSQL[@]}" -d zelmor_bench -c "ANALYZE" >/dev/null
+  run_range pg "$size" month 2026-01-01 2026-01-31 --config "$OUT/zelmor.ini" --alias BENCH
+  run_range pg "$size" year 2026-01-01 2026-12-31 --config "$OUT/zelmor.ini" --alias BENCH
+done

@@ -1,5 +1,6 @@
 #include "ConsultaPartida.h"
 
+#include "platform/Descriptores.h"
 #include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
 #include "platform/Memoria.h"
@@ -14,6 +15,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <system_error>
 #include <thread>
 
 namespace ConsultaPartida {
@@ -24,6 +27,13 @@ constexpr double MilisegundosPorDia = 86400000.0;
 constexpr int MaxTramos = 48;
 constexpr int ColumnasOrden = 5;  // the grouping columns before FEC_PROC
 constexpr int ColumnaFecha = 5;   // FEC_PROC
+
+// What a connection may hold open: the file and its journal or log, and two temporary files for
+// each task of its sorter (itself and each helper thread); and what the rest of the run needs
+// (the output file, the lookups, the report).
+constexpr int DescriptoresPorConexion = 2;
+constexpr int DescriptoresPorTareaDeOrden = 2;
+constexpr int DescriptoresReservados = 16;
 
 const QString ParamDesde = QStringLiteral("P_FEC_INIC");
 const QString ParamHasta = QStringLiteral("P_FEC_FINA");
@@ -265,7 +275,7 @@ TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramo
 }
 
 TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
-                          int columnasOrden, int hilos)
+                          int columnasOrden, int hilos, const std::function<void()>& antesDeMezclar)
 {
     std::vector<TRecordSet> pieces(tramos.size());
     std::vector<TErrorCapturado> fallos(tramos.size());
@@ -275,21 +285,27 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
     const int n = static_cast<int>(tramos.size());
     // The caller's own stop (a network call's) reaches the pieces too.
     const std::atomic<bool>* bandera = Interrupcion::BanderaHilo();
-    // Worker threads only: the caller's thread keeps its own connections to itself.
+    const auto trabajar = [&](int hilo) {
+        const Interrupcion::TAmbito ambito(bandera);
+        for (int i = siguiente++; i < n; i = siguiente++) {
+            try {
+                pieces[size_t(i)] = pieza(tramos[i], hilo);
+            } catch (...) {
+                fallos[size_t(i)].Capturar();
+                siguiente = n;  // the run has failed: no piece is taken after this one
+            }
+        }
+    };
     {
         std::vector<std::jthread> trabajadores;
-        for (int h = 0; h < (hilos > 0 ? std::min(hilos, n) : n); ++h)
-            trabajadores.emplace_back([&] {
-                const Interrupcion::TAmbito ambito(bandera);
-                for (int i = siguiente++; i < n; i = siguiente++) {
-                    try {
-                        pieces[size_t(i)] = pieza(tramos[i]);
-                    } catch (...) {
-                        fallos[size_t(i)].Capturar();
-                        siguiente = n;  // the run has failed: no piece is taken after this one
-                    }
-                }
-            });
+        try {
+            for (int h = 0; h < (hilos > 0 ? std::min(hilos, n) : n); ++h)
+                trabajadores.emplace_back(trabajar, h);
+        } catch (const std::system_error&) {
+            // A limit on threads: the threads started take every piece; without one, this
+            // thread does.
+        }
+        if (trabajadores.empty()) trabajar(0);
     }
     // A stop ends every piece; it is reported as a stop even where a piece failed on it first
     // and no other was left to see it.
@@ -299,14 +315,85 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
     for (const TErrorCapturado& f : fallos)
         if (f.Tipo() == TErrorCapturado::TTipo::Abort) f.Relanzar();
     for (const TErrorCapturado& f : fallos) f.Relanzar();
-    // The pieces' connections are closed: what their statements held goes back to the system
-    // now, before the lines add theirs, rather than staying in the process's footprint.
+    if (antesDeMezclar) antesDeMezclar();
+    // The pieces' statements are done: what they held goes back to the system now, before the
+    // lines add theirs, rather than staying in the process's footprint.
     DevolverMemoriaLibre();
     return Mezclar(pieces, tramos, colFecha, columnasOrden);
 }
 
-std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql,
-                                   const TParams& params)
+namespace {
+
+// The descriptors this process may still open, as many as needed where there is no limit.
+long DescriptoresLibres()
+{
+    const std::optional<TDescriptores> d = Descriptores();
+    return d ? d->Libres() - DescriptoresReservados : std::numeric_limits<long>::max();
+}
+
+struct TReparto {
+    int Conexiones = 0;    // pieces at once
+    int HilosOrden = 0;    // sorter helper threads of each
+};
+
+// As many pieces at once as processors, each sorter with helper threads only for spare
+// processors, within the descriptors: fewer helpers first, then fewer pieces. The guard
+// connection counts too.
+TReparto Repartir(int procesadores, int piezas)
+{
+    const long libres = DescriptoresLibres();
+    for (int n = std::min(procesadores, piezas); n >= 2; --n)
+        for (int h = std::clamp(procesadores / n - 1, 0, 4); h >= 0; --h)
+            if (DescriptoresPorConexion +
+                    long(n) * (DescriptoresPorConexion + DescriptoresPorTareaDeOrden * (h + 1)) <=
+                libres)
+                return {n, h};
+    return {};
+}
+
+// `cuantos` connections on the file `db` opened, opened here and never creating a file, each in
+// a read transaction begun while a guard connection holds the write lock, so that all read one
+// state of the database; none when that cannot be had.
+std::vector<std::unique_ptr<TDirectDatabase>> Lectores(TDirectDatabase& db, int cuantos)
+{
+    std::vector<std::unique_ptr<TDirectDatabase>> lectores;
+    try {
+        db.Open();
+        const std::optional<TIdentidadArchivo> archivo = db.ArchivoAbierto();
+        if (!archivo) return {};
+        QStringList parametros = db.Params();
+        parametros << QStringLiteral("OpenMode=ReadWrite");
+        const auto abrir = [&] {
+            auto conexion = std::make_unique<TDirectDatabase>();
+            conexion->setObjectName(db.Name() + QStringLiteral("Tramo"));
+            conexion->SetParams(parametros);
+            conexion->Open();
+            if (conexion->ArchivoAbierto() != archivo) conexion.reset();  // another file now
+            return conexion;
+        };
+        const std::unique_ptr<TDirectDatabase> guarda = abrir();
+        if (!guarda) return {};
+        // Writers wait (or write beside the readers in WAL) from here until every reader has
+        // begun: they all begin on the state the guard holds.
+        guarda->ExecSQL(QStringLiteral("BEGIN IMMEDIATE"));
+        for (int i = 0; i < cuantos; ++i) {
+            std::unique_ptr<TDirectDatabase> lector = abrir();
+            if (!lector) return {};
+            lector->ExecSQL(QStringLiteral("BEGIN"));
+            (void)lector->Query(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"), TParams());
+            lectores.push_back(std::move(lector));
+        }
+        guarda->ExecSQL(QStringLiteral("ROLLBACK"));
+    } catch (const EDatabaseError&) {
+        // Locked past the busy timeout, a read-only file, no descriptor left: the single query.
+        return {};
+    }
+    return lectores;
+}
+
+}  // namespace
+
+std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, const TParams& params)
 {
     if (qEnvironmentVariable("ZELMOR_AGRUPADO_UNICO") == QLatin1String("1") ||
         !db.IsDriver(QLatin1String("SQLite")) ||
@@ -319,23 +406,17 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
     const QVector<TTramo> tramos = Tramos(params.ParamByName(ParamDesde).AsDateTime(),
                                           params.ParamByName(ParamHasta).AsDateTime(), maxTramos);
     if (tramos.size() < 2) return std::nullopt;
-    const int enCurso = std::min(procesadores, int(tramos.size()));
-    const int hilosSorter = std::clamp(procesadores / enCurso - 1, 0, 4);
-    const QStringList conexion = db.Params();
-    const QString nombre = db.Name();
-    const auto pieza = [&](const TTramo& t) {
-        // A connection of this thread's own, closed here: Qt Sql connections keep to the thread
-        // that made them.
-        TDirectDatabase propia;
-        propia.setObjectName(nombre + QStringLiteral("Tramo"));
-        propia.SetParams(conexion);
-        propia.Open();
-        // The pieces are the parallelism: sorter helper threads only for spare processors.
-        propia.ExecSQL(QStringLiteral("PRAGMA threads = %1").arg(hilosSorter));
+    const TReparto reparto = Repartir(procesadores, int(tramos.size()));
+    if (reparto.Conexiones < 2) return std::nullopt;
+    std::vector<std::unique_ptr<TDirectDatabase>> lectores = Lectores(db, reparto.Conexiones);
+    if (lectores.empty()) return std::nullopt;
+    for (const auto& lector : lectores)
+        lector->ExecSQL(QStringLiteral("PRAGMA threads = %1").arg(reparto.HilosOrden));
+    const auto pieza = [&](const TTramo& t, int hilo) {
         TParams p = params;
         p.ParamByName(ParamDesde).SetAsDateTime(t.Desde);
         p.ParamByName(ParamHasta).SetAsDateTime(t.Hasta);
-        TRecordSet filas = propia.QueryReadOnly(sql, p);
+        TRecordSet filas = lectores[size_t(hilo)]->QueryReadOnly(sql, p);
         // FEC_PROC as the date-time the dataset's field reads (stored text is parsed here, on
         // the piece's thread, rather than for every row on the caller's); it also holds less.
         if (filas.ColumnCount() > ColumnaFecha &&
@@ -344,7 +425,10 @@ std::optional<TRecordSet> Ejecutar(const TDirectDatabase& db, const QString& sql
         filas.Squeeze();  // the pieces are all held at once until the merge
         return filas;
     };
-    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, enCurso);
+    // The connections close before the merge: their read transactions end, and a writer that
+    // waits for them (rollback journal) waits for the pieces only.
+    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, reparto.Conexiones,
+                          [&] { lectores.clear(); });
 }
 
 }  // namespace ConsultaPartida

@@ -1,6 +1,7 @@
 #include "LocalAppServer.h"
 
 #include "ConsultaPartida.h"
+#include "ConsultaPostgres.h"
 #include "ReadOnlyQuery.h"
 
 #include "platform/Exceptions.h"
@@ -32,6 +33,8 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
         if (object_.IsReadOnlyProvider(providerName))
             return readOnly_->Query(sql, params);
         if (std::optional<TRecordSet> rows = ConsultaPartida::Ejecutar(*database_, sql, params))
+            return std::move(*rows);
+        if (std::optional<TRecordSet> rows = ConsultaPostgres::Ejecutar(*database_, sql, params))
             return std::move(*rows);
         return TReadOnlyQuery::Gate(*database_, sql, params);
     } catch (const EDatabaseError& e) {

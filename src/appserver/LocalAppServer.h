@@ -3,8 +3,9 @@
 // query through TReadOnlyQuery::Gate (one SELECT or WITH statement that the engine holds to change
 // no data); the read-only providers ("DtsPTemporal") do so on a second connection that cannot
 // write. The interface's grouped query may run split over connections of worker threads
-// (ConsultaPartida), returning the same rows in the same order. Errors are EDatabaseError naming
-// the server object and the provider. One thread.
+// (ConsultaPartida), or on PostgreSQL as a COPY on the connection's own PGconn (ConsultaPostgres,
+// for that exact text only), returning the same rows in the same order. Errors are
+// EDatabaseError naming the server object and the provider. One thread.
 #pragma once
 
 #include "ServerObject.h"

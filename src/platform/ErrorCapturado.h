@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 
 #include <exception>
+#include <new>
 
 class TErrorCapturado {
 public:
@@ -33,6 +34,9 @@ public:
             Poner(TTipo::Rango, e.Message());
         } catch (const Exception& e) {
             Poner(TTipo::Otro, e.Message());
+        } catch (const std::bad_alloc&) {
+            // A literal: nothing more may be asked of the allocator here.
+            Poner(TTipo::Otro, QStringLiteral("Memoria insuficiente"));
         } catch (const std::exception& e) {
             Poner(TTipo::Otro, QString::fromLocal8Bit(e.what()));
         } catch (...) {

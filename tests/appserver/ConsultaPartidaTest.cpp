@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QThread>
+
+#include <dirent.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -272,7 +276,7 @@ TEST_F(EjecutarTramosTest, AnErrorOfOnePieceIsRaisedOnTheCallersThreadWithItsKin
 {
     const auto llamador = std::this_thread::get_id();
     std::atomic<bool> otroHilo = true;
-    const auto pieza = [&](const TTramo& t) {
+    const auto pieza = [&](const TTramo& t, int) {
         if (std::this_thread::get_id() == llamador) otroHilo = false;
         if (t.Desde == 2) throw EDatabaseError(QStringLiteral("no such column: XYZ"));
         return Pieza({{Variant(QStringLiteral("A")), t.Desde}});
@@ -284,7 +288,7 @@ TEST_F(EjecutarTramosTest, AnErrorOfOnePieceIsRaisedOnTheCallersThreadWithItsKin
         EXPECT_EQ(e.Message(), QStringLiteral("no such column: XYZ"));
     }
     EXPECT_TRUE(otroHilo);
-    const auto conversion = [](const TTramo& t) -> TRecordSet {
+    const auto conversion = [](const TTramo& t, int) -> TRecordSet {
         if (t.Desde == 3) throw EConvertError(QStringLiteral("'x' no es un número"));
         return Pieza({});
     };
@@ -296,7 +300,7 @@ TEST_F(EjecutarTramosTest, Regression_AFailedPieceLeftTheOthersRunningEveryPiece
     QVector<TTramo> muchos;
     for (int d = 1; d <= 40; ++d) muchos.push_back({double(d), double(d + 1)});
     std::atomic<int> corridas = 0;
-    const auto pieza = [&](const TTramo& t) -> TRecordSet {
+    const auto pieza = [&](const TTramo& t, int) -> TRecordSet {
         ++corridas;
         if (t.Desde == 1) throw EDatabaseError(QStringLiteral("database is locked"));
         return Pieza({});
@@ -305,10 +309,24 @@ TEST_F(EjecutarTramosTest, Regression_AFailedPieceLeftTheOthersRunningEveryPiece
     EXPECT_EQ(corridas, 1);
 }
 
+TEST_F(EjecutarTramosTest, APieceOutOfMemoryIsAnOrdinaryErrorOnTheCallersThread)
+{
+    const auto pieza = [](const TTramo& t, int) -> TRecordSet {
+        if (t.Desde == 2) throw std::bad_alloc();
+        return Pieza({});
+    };
+    try {
+        EjecutarTramos(tramos, pieza, 1, 1);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Memoria insuficiente"));
+    }
+}
+
 TEST_F(EjecutarTramosTest, AStopEndsEveryPieceAndIsReportedAsAStop)
 {
     // The first piece asks for the stop; the others run until they see it, as a runner does.
-    const auto pieza = [](const TTramo& t) -> TRecordSet {
+    const auto pieza = [](const TTramo& t, int) -> TRecordSet {
         if (t.Desde == 1) {
             Interrupcion::Solicitar();
             throw EDatabaseError(QStringLiteral("interrupted"));
@@ -359,6 +377,21 @@ protected:
                            "1, 2, 'o', 'D-1', 3, '1', 'D')")
                 .arg(ccoRela, valor, fecha));
     }
+
+    // The rows of the single query as a text, value by value, to compare two results.
+    static QString Filas(const TRecordSet& rs)
+    {
+        QStringList filas;
+        for (int r = 0; r < rs.RowCount(); ++r) {
+            QStringList fila;
+            for (int c = 0; c < rs.ColumnCount(); ++c)
+                fila << (rs.IsNull(r, c) ? QStringLiteral("NULL") : rs.AsString(r, c));
+            filas << fila.join(QLatin1Char('|'));
+        }
+        return filas.join(QLatin1Char('\n'));
+    }
+
+    QString Ruta() const { return base->ConnectionParams().last().section(QLatin1Char('='), 1); }
 
     std::unique_ptr<DataTest::TestDatabase> base;
     TDirectDatabase origen;
@@ -415,6 +448,142 @@ TEST_F(ConsultaPartidaSqlite, AnErrorOfThePiecesReachesTheCaller)
 {
     base->Exec(QStringLiteral("DROP TABLE NM_NCMOV"));
     EXPECT_THROW(Ejecutar(origen, TextoAgrupado, Fechas(desde, hasta)), EDatabaseError);
+}
+
+// A writer moves a set of movements between the first and the last piece and back while the
+// split runs: every split gives the single query's rows of one state, never a mix.
+struct TDiario {
+    const char* Nombre;
+    const char* Modo;
+    friend void PrintTo(const TDiario& d, std::ostream* os) { *os << d.Nombre; }
+};
+
+class BajoEscritor : public ConsultaPartidaSqlite,
+                     public testing::WithParamInterface<TDiario> {};
+
+TEST_P(BajoEscritor, Regression_SameRowsAsTheSingleQueryUnderAConcurrentWriter)
+{
+    if (Tramos(desde, hasta, std::clamp(QThread::idealThreadCount(), 1, 12)).size() < 2)
+        GTEST_SKIP() << "one processor: nothing is split";
+    base->Exec(QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(GetParam().Modo)));
+    base->Exec(QStringLiteral("BEGIN"));
+    for (int dia = 0; dia < 90; ++dia)
+        for (int i = 0; i < 60; ++i)
+            Movimiento(QStringLiteral("'U%1'").arg(i),
+                       WallClock::Format(desde + dia).left(10), QString::number(dia + i));
+    for (int i = 0; i < 300; ++i)
+        Movimiento(QStringLiteral("'M%1'").arg(i), QStringLiteral("2026-01-15"),
+                   QString::number(i));
+    base->Exec(QStringLiteral("COMMIT"));
+    const TParams p = Fechas(desde, hasta);
+    const QString enero = Filas(origen.Query(TextoAgrupado, p));
+    const QString mover = QStringLiteral(
+        "UPDATE NM_NCMOV SET FEC_PROC = '%1' WHERE CCO_RELA LIKE 'M%'");
+    base->Exec(mover.arg(QLatin1String("2026-03-15")));
+    const QString marzo = Filas(origen.Query(TextoAgrupado, p));
+    ASSERT_NE(enero, marzo);
+
+    std::jthread escritor([&](std::stop_token fin) {
+        TDirectDatabase propia;
+        propia.SetParams(base->ConnectionParams());
+        for (bool aEnero = true; !fin.stop_requested(); aEnero = !aEnero) {
+            try {
+                propia.ExecSQL(mover.arg(QLatin1String(aEnero ? "2026-01-15" : "2026-03-15")));
+            } catch (const EDatabaseError&) {
+                // Locked past the busy timeout: the next move.
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a writer, not a siege
+        }
+    });
+    int mezclas = 0;
+    for (int corrida = 0; corrida < 40; ++corrida) {
+        const std::optional<TRecordSet> partida = Ejecutar(origen, TextoAgrupado, p);
+        ASSERT_TRUE(partida);
+        const QString filas = Filas(*partida);
+        if (filas != enero && filas != marzo) ++mezclas;
+    }
+    EXPECT_EQ(mezclas, 0) << "of 40 split runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Diarios, BajoEscritor,
+                         testing::Values(TDiario{"Rollback", "DELETE"}, TDiario{"Wal", "WAL"}),
+                         [](const auto& info) { return std::string(info.param.Nombre); });
+
+// The database file swapped or removed after the caller's connection opened it: no piece reads
+// another file, and none creates one; the caller's single query reads the file it opened.
+struct TCambioArchivo {
+    const char* Nombre;
+    bool Reemplazar;   // another database renamed over it; else removed
+    friend void PrintTo(const TCambioArchivo& c, std::ostream* os) { *os << c.Nombre; }
+};
+
+class CambioDeArchivo : public ConsultaPartidaSqlite,
+                        public testing::WithParamInterface<TCambioArchivo> {};
+
+TEST_P(CambioDeArchivo, Regression_ThePiecesOpenedTheDatabaseByNameWhenTheirTurnCame)
+{
+    Movimiento(QStringLiteral("'A'"), QStringLiteral("2026-02-01"), QStringLiteral("5"));
+    const TParams p = Fechas(desde, hasta);
+    const QString antes = Filas(origen.Query(TextoAgrupado, p));
+    if (GetParam().Reemplazar) {
+        DataTest::TestDatabase otra(DataTest::Backend::SQLite);
+        otra.CreateMovementTables();
+        otra.Exec(QStringLiteral("INSERT INTO NM_NCMOV SELECT * FROM NM_NCMOV"));
+        ASSERT_EQ(std::rename(QFile::encodeName(otra.ConnectionParams().last().section(
+                                                   QLatin1Char('='), 1)).constData(),
+                              QFile::encodeName(Ruta()).constData()),
+                  0);
+    } else {
+        ASSERT_TRUE(QFile::remove(Ruta()));
+    }
+    EXPECT_FALSE(Ejecutar(origen, TextoAgrupado, p));
+    EXPECT_EQ(Filas(origen.Query(TextoAgrupado, p)), antes);
+    if (!GetParam().Reemplazar) EXPECT_FALSE(QFile::exists(Ruta()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cambios, CambioDeArchivo,
+                         testing::Values(TCambioArchivo{"Replaced", true},
+                                         TCambioArchivo{"Removed", false}),
+                         [](const auto& info) { return std::string(info.param.Nombre); });
+
+int DescriptoresAbiertos()
+{
+    int abiertos = 0;
+    DIR* carpeta = opendir("/proc/self/fd");
+    while (const dirent* e = readdir(carpeta))
+        if (e->d_name[0] != '.') ++abiertos;
+    closedir(carpeta);
+    return abiertos - 1;   // the folder's own
+}
+
+// Under a low limit on open files the split uses fewer connections, or none, and never fails
+// for want of one; it leaves no descriptor open.
+TEST_F(ConsultaPartidaSqlite, Regression_FewFileDescriptorsStoppedTheRunUnableToOpenTheDatabase)
+{
+    if (Tramos(desde, hasta, std::clamp(QThread::idealThreadCount(), 1, 12)).size() < 2)
+        GTEST_SKIP() << "one processor: nothing is split";
+    for (int dia = 0; dia < 90; dia += 3)
+        Movimiento(QStringLiteral("'A'"), WallClock::Format(desde + dia).left(10),
+                   QString::number(dia));
+    const TParams p = Fechas(desde, hasta);
+    const QString unica = Filas(origen.Query(TextoAgrupado, p));
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+    const int abiertos = DescriptoresAbiertos();
+    bool partio = false, noPartio = false;
+    for (int libres = 1; libres <= 80; libres += 3) {
+        rlimit limite = original;
+        limite.rlim_cur = rlim_t(abiertos + libres);
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limite), 0);
+        std::optional<TRecordSet> partida;
+        EXPECT_NO_THROW(partida = Ejecutar(origen, TextoAgrupado, p)) << libres << " free";
+        setrlimit(RLIMIT_NOFILE, &original);
+        if (partida) EXPECT_EQ(Filas(*partida), unica) << libres << " free";
+        (partida ? partio : noPartio) = true;
+        EXPECT_EQ(DescriptoresAbiertos(), abiertos);
+    }
+    EXPECT_TRUE(partio);
+    EXPECT_TRUE(noPartio);
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QFile>
 #include <QSqlError>
+#include <QUrl>
 
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,6 +53,7 @@ public:
     QStringList params;
     QString connectionName = NextConnectionName();
     std::unique_ptr<IStatementRunner> runner;
+    std::optional<TIdentidadArchivo> archivo;
     bool added = false;
 
     QString Value(const QString& key) const
@@ -125,6 +130,11 @@ bool TDirectDatabase::Connected() const
     return d_->runner != nullptr;
 }
 
+std::optional<TIdentidadArchivo> TDirectDatabase::ArchivoAbierto() const
+{
+    return Connected() ? d_->archivo : std::nullopt;
+}
+
 namespace {
 
 // A server that accepts the connection and never answers would otherwise hold the run for ever:
@@ -154,6 +164,13 @@ bool RepiteContrasena(const QString& text, const QString& password)
     return false;
 }
 
+std::optional<TIdentidadArchivo> Identidad(const QString& ruta)
+{
+    struct stat st {};
+    if (ruta.isEmpty() || stat(QFile::encodeName(ruta).constData(), &st) != 0) return std::nullopt;
+    return TIdentidadArchivo{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
 void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase& cfg)
 {
     const QString server = cfg.ParamValue(QStringLiteral("SERVER"));
@@ -169,6 +186,14 @@ void Configure(QSqlDatabase& db, const QString& driverId, const TDirectDatabase&
     } else if (id == QLatin1String("ORA")) {
         db.setDatabaseName(database.isEmpty() ? server : database);
         db.setHostName(database.isEmpty() ? QString() : server);
+    } else if (id == QLatin1String("SQLITE") &&
+               cfg.ParamValue(QStringLiteral("OpenMode")).compare(QLatin1String("ReadWrite"),
+                                                                 Qt::CaseInsensitive) == 0) {
+        // SQLite's URI names the mode: "rw" opens the file only where it exists.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QStringLiteral("file:") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(database, "/")) +
+                           QStringLiteral("?mode=rw"));
     } else {
         db.setHostName(server);
         db.setDatabaseName(database);
@@ -204,7 +229,13 @@ void TDirectDatabase::Open()
         QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, d_->connectionName);
         d_->added = true;
         Configure(db, driverId, *this);
-        if (!db.open()) {
+        const QString ruta = qtDriver == QLatin1String("QSQLITE")
+            ? ParamValue(QStringLiteral("DATABASE")) : QString();
+        const std::optional<TIdentidadArchivo> antes = Identidad(ruta);
+        const bool abierta = db.open();
+        const std::optional<TIdentidadArchivo> despues = Identidad(ruta);
+        d_->archivo = !antes || antes == despues ? despues : std::nullopt;   // none before: made now
+        if (!abierta) {
             // Built from parts that never hold the password: the database's name, never a
             // connection string, and the driver's reason unless it repeats the password (libpq's
             // never does). Replacing the password's text instead would show it by its gaps.

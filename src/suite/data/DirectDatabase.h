@@ -1,14 +1,18 @@
 // TDirectDatabase: a direct connection to a database on Qt Sql, set up by key=value parameters
-// (DriverID, SERVER, PORT, DATABASE, USER_NAME, PASSWORD, CONNECT_TIMEOUT, SSLMODE). Driver ids: "SQLite" (QSQLITE), "PG"
-// (QPSQL), "MSSQL" (QODBC, FreeTDS), "ORA" (QOCI where installed). It connects on first use and
-// runs AfterConnect after every successful connection. Statements are prepared once per text and
-// reused; results are always read to their end before the next statement. Date-times are bound
-// and read as wall-clock values ("YYYY-MM-DD HH:MM:SS" text on SQLite and PostgreSQL). Errors are
-// EDatabaseError; messages are built without the password (never a connection string). Each instance owns one uniquely named
-// QSqlDatabase, removed on destruction. PostgreSQL connections give up after CONNECT_TIMEOUT
-// seconds (default 10), use TCP keepalives and libpq's SSLMODE (default prefer). A statement running when Interrupcion is
-// requested ends with EAbort (SQLite's progress handler; a cancel request on PostgreSQL). One
-// thread (Interrupcion::Solicitar may come from any).
+// (DriverID, SERVER, PORT, DATABASE, USER_NAME, PASSWORD, CONNECT_TIMEOUT, SSLMODE; for SQLite
+// also OpenMode: CreateUTF8, the default, or ReadWrite, which opens an existing file only).
+// Driver ids: "SQLite" (QSQLITE), "PG" (QPSQL), "MSSQL" (QODBC, FreeTDS), "ORA" (QOCI where
+// installed). It connects on first use and runs AfterConnect after every successful connection.
+// Statements are prepared once per text and reused; results are always read to their end before
+// the next statement. Date-times are bound and read as wall-clock values ("YYYY-MM-DD HH:MM:SS"
+// text on SQLite and PostgreSQL). Errors are EDatabaseError; messages are built without the
+// password (never a connection string). Each instance owns one uniquely named QSqlDatabase,
+// removed on destruction. PostgreSQL connections give up after CONNECT_TIMEOUT seconds (default
+// 10), use TCP keepalives and libpq's SSLMODE (default prefer). A statement running when
+// Interrupcion is requested ends with EAbort (SQLite's progress handler; a cancel request on
+// PostgreSQL). One thread (Interrupcion::Solicitar may come from any); a SQLite connection's
+// statements touch only its own handle, so it may be handed to another thread between
+// statements, opened and closed on its own.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -22,8 +26,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 inline constexpr int DefaultConnectTimeout = 10;   // seconds
+
+// A file as the system knows it: renaming another file over the name gives another identity.
+struct TIdentidadArchivo {
+    quint64 Dispositivo = 0;
+    quint64 Nodo = 0;
+    bool operator==(const TIdentidadArchivo&) const = default;
+};
 
 class ZSUITE_EXPORT TDirectDatabase : public QObject {
     Q_OBJECT
@@ -81,6 +93,10 @@ public:
 
     // The name of the QSqlDatabase behind this connection (for the transaction helpers).
     QString QtConnectionName() const;
+
+    // SQLite: the file this connection opened, where its name named the same file just before
+    // and just after the open; nothing otherwise (not connected, another driver, no such file).
+    std::optional<TIdentidadArchivo> ArchivoAbierto() const;
 
 private:
     class Impl;

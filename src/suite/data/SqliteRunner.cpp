@@ -4,6 +4,7 @@
 #include "StatementRunner.h"
 #include "WallClock.h"
 #include "platform/Exceptions.h"
+#include "platform/Descriptores.h"
 #include "platform/Paralelo.h"
 
 #include <QHash>
@@ -16,6 +17,9 @@
 #include <mutex>
 
 namespace {
+
+// Fewer free descriptors than a statement with a sorter on helper threads may need at once.
+constexpr long PocosDescriptores = 16;
 
 // SQLite calls this every few hundred virtual-machine steps; a non-zero answer ends the
 // statement with SQLITE_INTERRUPT, so a long sort stops within milliseconds of a Ctrl-C.
@@ -145,7 +149,26 @@ public:
 private:
     [[noreturn]] void Fail() const
     {
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        throw EDatabaseError(Message());
+    }
+
+    // SQLite's text, and what is short where a file could not be opened with few descriptors
+    // left: SQLite's own text does not say, and by now the files of the failed statement are
+    // closed and the system's code is gone (SQLite tries other folders for a temporary file).
+    QString Message() const
+    {
+        QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        const int code = sqlite3_errcode(db_) & 0xff;   // the primary code of an extended one
+        if (code != SQLITE_CANTOPEN && code != SQLITE_IOERR &&
+            !message.startsWith(QLatin1String("unable to open")))   // ATTACH's
+            return message;
+        const std::optional<TDescriptores> d = Descriptores();
+        if (d && d->Libres() < PocosDescriptores)
+            message += QStringLiteral(" (quedan %1 de %2 descriptores de archivo del proceso: "
+                                      "el límite, ulimit -n, es bajo)")
+                           .arg(d->Libres())
+                           .arg(d->Limite);
+        return message;
     }
 
     sqlite3_stmt* Prepared(const QString& sql, const TBindValues& binds)
@@ -243,7 +266,7 @@ private:
 
     void Finish(sqlite3_stmt* stmt, int rc)
     {
-        const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+        const QString message = rc == SQLITE_DONE ? QString() : Message();
         sqlite3_reset(stmt);
         if (rc == SQLITE_INTERRUPT)
             throw EAbort(Interrupcion::SMsgInterrumpida);

@@ -1,17 +1,26 @@
 // Dataset behaviour on real databases: every test runs on SQLite and on PostgreSQL.
 #include "DataTestSupport.h"
 
+#include "platform/Descriptores.h"
 #include "platform/Exceptions.h"
 #include "suite/data/DirectQuery.h"
 #include "suite/data/Interrupcion.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using DataTest::Backend;
 
@@ -273,6 +282,71 @@ TEST(DirectDatabaseSqlite, DateTimesAreStoredAsWallClockText)
     q.SQL().Add(QStringLiteral("SELECT CAST(FEC_PROC AS TEXT) AS T FROM NM_NCMOV"));
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("T"))->AsString(), QStringLiteral("2024-12-31 08:05:09"));
+}
+
+// OpenMode=ReadWrite: an existing file only, never a new empty one; the identity of the file
+// opened tells a file renamed over the name from the one the connection holds.
+TEST(DirectDatabaseSqlite, ReadWriteModeOpensOnlyAnExistingFileAndKnowsWhichFileItOpened)
+{
+    DataTest::TestDatabase db(Backend::SQLite);
+    db.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    const QString ruta = db.ConnectionParams().last().section(QLatin1Char('='), 1);
+    const auto abrir = [](const QString& archivo) {
+        auto c = std::make_unique<TDirectDatabase>();
+        c->SetParams({QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + archivo,
+                      QStringLiteral("OpenMode=ReadWrite")});
+        c->Open();
+        return c;
+    };
+    const QString nueva = db.Folder() + QStringLiteral("/nueva ?#%.sqlite");
+    EXPECT_THROW(abrir(nueva), EDatabaseError);
+    EXPECT_FALSE(QFile::exists(nueva));
+    const auto misma = abrir(ruta);
+    EXPECT_EQ(misma->Query(QStringLiteral("SELECT COUNT(*) FROM T"), TParams()).RowCount(), 1);
+    ASSERT_TRUE(db.Db().ArchivoAbierto());
+    EXPECT_EQ(misma->ArchivoAbierto(), db.Db().ArchivoAbierto());
+    ASSERT_TRUE(QFile::copy(ruta, nueva));
+    EXPECT_NE(abrir(nueva)->ArchivoAbierto(), db.Db().ArchivoAbierto());
+    ASSERT_EQ(std::rename(QFile::encodeName(nueva).constData(), QFile::encodeName(ruta).constData()), 0);
+    EXPECT_NE(abrir(ruta)->ArchivoAbierto(), db.Db().ArchivoAbierto());
+    misma->Close();
+    EXPECT_FALSE(misma->ArchivoAbierto());
+}
+
+// A file SQLite cannot open for want of descriptors is named as such, not only as "unable to
+// open database file".
+TEST(DirectDatabaseSqlite, Regression_FewDescriptorsGaveOnlyUnableToOpenTheDatabaseFile)
+{
+    DataTest::TestDatabase db(Backend::SQLite);
+    db.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    // An error of the same road first: UBSan checks an exception's type once per type with a
+    // pipe, which it could not open below.
+    EXPECT_THROW(db.Exec(QStringLiteral("SELECT * FROM NINGUNA")), EDatabaseError);
+    const std::optional<TDescriptores> d = Descriptores();
+    ASSERT_TRUE(d);
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &original), 0);
+    rlimit limite = original;
+    limite.rlim_cur = rlim_t(d->Abiertos + 4);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limite), 0);
+    std::vector<int> relleno;   // every descriptor left, gaps below the limit included
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) relleno.push_back(fd);
+    // The error is looked at once the descriptors are back, for the same reason.
+    std::exception_ptr error;
+    try {
+        db.Exec(QStringLiteral("ATTACH DATABASE '%1/otra.sqlite' AS OTRA").arg(db.Folder()));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (const int fd : relleno) close(fd);
+    setrlimit(RLIMIT_NOFILE, &original);
+    QString mensaje;
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const EDatabaseError& e) {
+        mensaje = e.Message();
+    }
+    EXPECT_TRUE(mensaje.contains(QLatin1String("descriptores de archivo"))) << mensaje.toStdString();
 }
 
 TEST(DirectDatabaseErrors, UnknownDriverIdIsAClearError)

@@ -1,0 +1,425 @@
+#include "ConsultaPostgres.h"
+
+#include "ConsultaPartida.h"
+
+#include "platform/ErrorCapturado.h"
+#include "platform/Exceptions.h"
+#include "platform/Paralelo.h"
+#include "suite/data/DirectDatabase.h"
+#include "suite/data/Interrupcion.h"
+#include "suite/data/SqlText.h"
+#include "suite/data/WallClock.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+
+namespace ConsultaPostgres {
+
+namespace {
+
+// The type identifiers of the server's catalogue that Qt's driver reads other than as text.
+enum : Oid {
+    BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26,
+    Float4Oid = 700, Float8Oid = 701, BpcharOid = 1042, DateOid = 1082, TimeOid = 1083,
+    TimestampOid = 1114, TimestampTzOid = 1184, TimeTzOid = 1266, NumericOid = 1700,
+};
+constexpr int CabeceraVarlena = 4;   // what a type modifier counts besides the length
+
+// Raised inside the road: a value it does not read as Qt's driver would; the query runs again
+// on the usual road.
+struct TOtroCamino {};
+
+// A column as Qt's driver describes it (its type and length rules), nothing where the driver
+// would read it in a way the decoder does not follow.
+std::optional<TColumnInfo> Columna(const PGresult* r, int c)
+{
+    const Oid tipo = PQftype(r, c);
+    int largo = PQfsize(r, c);
+    const int modificador = PQfmod(r, c);
+    TFieldType t = ftString;
+    switch (tipo) {
+    case Int2Oid: case Int4Oid: case OidOid: t = ftInteger; break;
+    case Int8Oid: t = ftLargeint; break;
+    case Float4Oid: case Float8Oid: case NumericOid: t = ftFloat; break;
+    case TimestampOid: t = ftDateTime; break;
+    case BpcharOid: t = ftFixedChar; break;
+    case BoolOid: case ByteaOid: case DateOid: case TimeOid: case TimestampTzOid: case TimeTzOid:
+        return std::nullopt;
+    default: break;
+    }
+    if (tipo == NumericOid) {
+        if (modificador != -1) largo = modificador >> 16;
+    } else if (tipo != TimestampOid && largo == -1 && modificador >= CabeceraVarlena) {
+        largo = modificador - CabeceraVarlena;
+    }
+    return TColumnInfo{QString::fromUtf8(PQfname(r, c)), t, std::max(0, largo)};
+}
+
+struct TResultado {
+    PGresult* r;
+    explicit TResultado(PGresult* resultado) : r(resultado) {}
+    ~TResultado() { PQclear(r); }
+    TResultado(const TResultado&) = delete;
+    TResultado& operator=(const TResultado&) = delete;
+};
+
+// Waits for the server, up to 50 ms at a time; a stop sends the cancel request once, and the
+// server then ends the statement with an error.
+class TEspera {
+public:
+    explicit TEspera(PGconn* c) : c_(c) {}
+    ~TEspera()
+    {
+        if (cancel_) PQfreeCancel(cancel_);
+    }
+
+    void Esperar()
+    {
+        if (Interrupcion::Solicitada() && !cancelado_) {
+            cancelado_ = true;
+            cancel_ = PQgetCancel(c_);
+            char error[256];
+            if (cancel_) PQcancel(cancel_, error, int(sizeof error));
+        }
+        pollfd p{PQsocket(c_), POLLIN, 0};
+        (void)poll(&p, 1, 50);
+        if (!PQconsumeInput(c_)) Fallar(PQerrorMessage(c_));
+    }
+
+    [[noreturn]] void Fallar(const char* mensaje) const
+    {
+        if (cancelado_ || Interrupcion::Solicitada()) throw EAbort(Interrupcion::SMsgInterrumpida);
+        throw EDatabaseError(QString::fromUtf8(mensaje).trimmed());
+    }
+
+private:
+    PGconn* c_;
+    PGcancel* cancel_ = nullptr;
+    bool cancelado_ = false;
+};
+
+// The text with its parameters written in: COPY takes none. Only dates and whole numbers, each
+// in a form the server reads back exactly; nothing for any other value.
+std::optional<QString> ConValores(const QString& sql, const TParams& params)
+{
+    QStringList orden;
+    const QString posicional = SqlText::ToPositional(sql, orden);
+    QString texto;
+    qsizetype desde = 0;
+    for (const QString& nombre : orden) {
+        const qsizetype marca = posicional.indexOf(QLatin1Char('?'), desde);
+        const TParam* p = params.FindParam(nombre);
+        if (marca < 0 || !p || p->IsNull()) return std::nullopt;
+        texto += QStringView(posicional).mid(desde, marca - desde);
+        switch (StorageKindOf(p->DataType())) {
+        case TStorageKind::DateTime:
+            texto += QLatin1Char('\'') + WallClock::Format(p->AsDateTime()) + QLatin1Char('\'');
+            break;
+        case TStorageKind::Integer: texto += QString::number(p->Value().toInt64()); break;
+        default: return std::nullopt;
+        }
+        desde = marca + 1;
+    }
+    return texto + posicional.mid(desde);
+}
+
+// One value of a row in COPY's text form, its escapes undone into `buffer`.
+QByteArrayView SinEscapes(QByteArrayView campo, QByteArray& buffer)
+{
+    if (!campo.contains('\\')) return campo;
+    buffer.clear();
+    for (qsizetype i = 0; i < campo.size(); ++i) {
+        char ch = campo[i];
+        if (ch == '\\' && i + 1 < campo.size()) {
+            switch (campo[++i]) {
+            case 'b': ch = '\b'; break;
+            case 'f': ch = '\f'; break;
+            case 'n': ch = '\n'; break;
+            case 'r': ch = '\r'; break;
+            case 't': ch = '\t'; break;
+            case 'v': ch = '\v'; break;
+            default: ch = campo[i];   // the server escapes only the above and the backslash
+            }
+        }
+        buffer.append(ch);
+    }
+    return buffer;
+}
+
+// The whole value as a number (correctly rounded, as the driver's conversion is).
+template <typename T>
+T Numero(QByteArrayView v)
+{
+    T n{};
+    const auto [fin, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (error != std::errc() || fin != v.data() + v.size()) throw TOtroCamino();
+    return n;
+}
+
+void Agregar(TRecordSet& rs, int c, QByteArrayView v)
+{
+    switch (StorageKindOf(rs.Column(c).DataType)) {
+    case TStorageKind::Integer: rs.AppendInteger(c, Numero<int64_t>(v)); break;
+    case TStorageKind::Float: rs.AppendFloat(c, Numero<double>(v)); break;
+    case TStorageKind::DateTime: {
+        // "YYYY-MM-DD HH:MM:SS[.fff]" as the wall clock reads it; more than milliseconds, a
+        // date before Christ or "infinity" are the driver's to read.
+        char16_t texto[32];
+        const qsizetype punto = v.indexOf('.');
+        if (v.size() > qsizetype(std::size(texto)) || (punto >= 0 && v.size() - punto > 4))
+            throw TOtroCamino();
+        for (qsizetype i = 0; i < v.size(); ++i) texto[i] = char16_t(uchar(v[i]));
+        TDateTime t = 0;
+        if (!WallClock::Parse(QStringView(texto, v.size()), t)) throw TOtroCamino();
+        rs.AppendFloat(c, t);
+        break;
+    }
+    default: rs.AppendUtf8(c, v.data(), int(v.size()));
+    }
+}
+
+// One row of COPY's text form: the values separated by tabs, "\N" for Null.
+void Fila(TRecordSet& rs, QByteArrayView linea, QByteArray& buffer)
+{
+    if (linea.endsWith('\n')) linea.chop(1);
+    int c = 0;
+    qsizetype desde = 0;
+    for (;;) {
+        qsizetype hasta = linea.indexOf('\t', desde);
+        if (hasta < 0) hasta = linea.size();
+        if (c >= rs.ColumnCount()) throw TOtroCamino();
+        const QByteArrayView campo = linea.sliced(desde, hasta - desde);
+        if (campo == QByteArrayView("\\N"))
+            rs.AppendNull(c);
+        else
+            Agregar(rs, c, SinEscapes(campo, buffer));
+        ++c;
+        if (hasta == linea.size()) break;
+        desde = hasta + 1;
+    }
+    if (c != rs.ColumnCount()) throw TOtroCamino();
+    rs.EndRow();
+}
+
+// Decodes the rows in blocks on worker threads, each block into a record set of its own, while
+// the caller's thread receives the next ones; the blocks are read back in order, in place. A few
+// blocks at most wait, so memory holds the result and not also its text.
+class TDecodificador {
+public:
+    TDecodificador(const TRecordSet& columnas, int hilos) : columnas_(columnas)
+    {
+        for (int h = 0; h < hilos; ++h) hilos_.emplace_back([this] { Trabajar(); });
+    }
+    ~TDecodificador() { Parar(); }
+
+    void Agregar(const char* linea, int n)
+    {
+        actual_.Datos.append(linea, n);
+        actual_.Fines.push_back(int(actual_.Datos.size()));
+        if (actual_.Fines.size() >= FilasPorBloque) Entregar();
+    }
+
+    // The rows in order; TOtroCamino or the first error of a block raised.
+    TRecordSet Resultado()
+    {
+        if (!actual_.Fines.empty()) Entregar();
+        Parar();
+        if (otroCamino_) throw TOtroCamino();
+        for (const TErrorCapturado& e : errores_) e.Relanzar();
+        if (hechos_.empty()) return columnas_;
+        if (hechos_.size() == 1) return std::move(hechos_.front());
+        std::vector<TRecordSet> bloques(std::make_move_iterator(hechos_.begin()),
+                                        std::make_move_iterator(hechos_.end()));
+        std::vector<TRecordSet::TRowOf> filas;
+        for (size_t b = 0; b < bloques.size(); ++b)
+            for (int f = 0; f < bloques[b].RowCount(); ++f) filas.push_back({int(b), f});
+        return TRecordSet::Merged(std::move(bloques), std::move(filas));
+    }
+
+private:
+    static constexpr size_t FilasPorBloque = 8192;
+    struct TBloque {
+        QByteArray Datos;
+        std::vector<int> Fines;
+        TRecordSet* Destino = nullptr;
+        TErrorCapturado* Error = nullptr;
+    };
+
+    void Entregar()
+    {
+        std::unique_lock lock(mutex_);
+        libre_.wait(lock, [&] { return cola_.size() < 2 * hilos_.size(); });
+        actual_.Destino = &hechos_.emplace_back(columnas_);
+        actual_.Error = &errores_.emplace_back();
+        cola_.push_back(std::move(actual_));
+        actual_ = {};
+        hay_.notify_one();
+    }
+
+    void Trabajar()
+    {
+        for (;;) {
+            TBloque bloque;
+            {
+                std::unique_lock lock(mutex_);
+                hay_.wait(lock, [&] { return fin_ || !cola_.empty(); });
+                if (cola_.empty()) return;
+                bloque = std::move(cola_.front());
+                cola_.pop_front();
+                libre_.notify_one();
+            }
+            if (otroCamino_) continue;
+            try {
+                QByteArray buffer;
+                int desde = 0;
+                for (const int hasta : bloque.Fines) {
+                    Fila(*bloque.Destino, QByteArrayView(bloque.Datos).sliced(desde, hasta - desde),
+                         buffer);
+                    desde = hasta;
+                }
+            } catch (const TOtroCamino&) {
+                otroCamino_ = true;
+            } catch (...) {
+                bloque.Error->Capturar();
+            }
+        }
+    }
+
+    void Parar()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            fin_ = true;
+        }
+        hay_.notify_all();
+        hilos_.clear();   // joins
+    }
+
+    const TRecordSet columnas_;
+    TBloque actual_;
+    std::deque<TRecordSet> hechos_;        // one per block, in order; never moved while decoded
+    std::deque<TErrorCapturado> errores_;
+    std::deque<TBloque> cola_;
+    std::atomic<bool> otroCamino_ = false;
+    std::mutex mutex_;
+    std::condition_variable hay_, libre_;
+    bool fin_ = false;
+    std::vector<std::jthread> hilos_;
+};
+
+// Every result of the statement read, the first error raised.
+void Terminar(PGconn* c, TEspera& espera)
+{
+    QByteArray error;
+    for (;;) {
+        while (PQisBusy(c)) espera.Esperar();
+        PGresult* r = PQgetResult(c);
+        if (!r) break;
+        const TResultado guarda(r);
+        const ExecStatusType estado = PQresultStatus(r);
+        if (error.isEmpty() && estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK &&
+            estado != PGRES_COPY_OUT)
+            error = PQresultErrorMessage(r);
+    }
+    if (!error.isEmpty()) espera.Fallar(error.constData());
+}
+
+TRecordSet Copiar(PGconn* c, const QString& texto)
+{
+    TEspera espera(c);
+    // The columns as the driver would describe them, from the statement prepared unnamed (the
+    // driver names its own).
+    const QByteArray consulta = texto.toUtf8();
+    if (!PQsendPrepare(c, "", consulta.constData(), 0, nullptr)) espera.Fallar(PQerrorMessage(c));
+    Terminar(c, espera);
+    if (!PQsendDescribePrepared(c, "")) espera.Fallar(PQerrorMessage(c));
+    while (PQisBusy(c)) espera.Esperar();
+    TRecordSet rs;
+    {
+        const TResultado descripcion(PQgetResult(c));
+        if (PQresultStatus(descripcion.r) != PGRES_COMMAND_OK) {
+            const QByteArray error = PQresultErrorMessage(descripcion.r);
+            Terminar(c, espera);
+            espera.Fallar(error.constData());
+        }
+        for (int col = 0; col < PQnfields(descripcion.r); ++col) {
+            const std::optional<TColumnInfo> info = Columna(descripcion.r, col);
+            if (!info) {
+                Terminar(c, espera);
+                throw TOtroCamino();
+            }
+            rs.AddColumn(*info);
+        }
+    }
+    Terminar(c, espera);
+    const QByteArray copia = "COPY (" + consulta + ") TO STDOUT";
+    if (!PQsendQuery(c, copia.constData())) espera.Fallar(PQerrorMessage(c));
+    while (PQisBusy(c)) espera.Esperar();
+    PGresult* inicio = PQgetResult(c);
+    if (PQresultStatus(inicio) != PGRES_COPY_OUT) {
+        const QByteArray error = PQresultErrorMessage(inicio);
+        PQclear(inicio);
+        Terminar(c, espera);
+        espera.Fallar(error.constData());
+    }
+    PQclear(inicio);
+    TDecodificador decodificador(rs, HilosDisponibles(4));
+    for (;;) {
+        char* linea = nullptr;
+        const int n = PQgetCopyData(c, &linea, 1);
+        if (n > 0) {
+            const std::unique_ptr<char, decltype(&PQfreemem)> libre(linea, PQfreemem);
+            decodificador.Agregar(linea, n);
+        } else if (n == 0) {
+            espera.Esperar();
+        } else {
+            break;   // -1: the rows are done; -2: an error, which the result carries
+        }
+    }
+    Terminar(c, espera);
+    return decodificador.Resultado();
+}
+
+}  // namespace
+
+std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, const TParams& params)
+{
+    if (!db.IsDriver(QLatin1String("PG")) || !ConsultaPartida::EsAgrupado(sql, params))
+        return std::nullopt;
+    const std::optional<QString> texto = ConValores(sql, params);
+    if (!texto) return std::nullopt;
+    db.Open();
+    const QVariant handle = QSqlDatabase::database(db.QtConnectionName(), false).driver()->handle();
+    // QPSQL names the handle by libpq's struct, "pg_conn*" (PGconn is its typedef).
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
+                              qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return std::nullopt;
+    PGconn* conexion = *static_cast<PGconn* const*>(handle.constData());
+    if (!conexion || PQstatus(conexion) != CONNECTION_OK) return std::nullopt;
+    // The driver reads its last result to the end but leaves the final one to the next
+    // statement, which discards it, as this does (the runner reads every result to its end).
+    if (PQtransactionStatus(conexion) == PQTRANS_ACTIVE) {
+        while (PGresult* pendiente = PQgetResult(conexion)) PQclear(pendiente);
+        if (PQtransactionStatus(conexion) == PQTRANS_ACTIVE) return std::nullopt;
+    }
+    try {
+        return Copiar(conexion, *texto);
+    } catch (const TOtroCamino&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace ConsultaPostgres

@@ -1,0 +1,29 @@
+// ConsultaPostgres: the interface's grouped movement query on PostgreSQL through libpq on the
+// connection's own PGconn, as COPY (query) TO STDOUT, rather than row by row through Qt's
+// driver: the rows in the order the server sends them, the columns typed as that driver types
+// them (from a description of the query), date-times as the wall-clock values the server
+// writes, texts kept byte for byte. A stop (Interrupcion) sends the server a cancel request and
+// ends with EAbort; a server error is EDatabaseError with the server's text. The connection is
+// used on the caller's thread only; the rows are decoded in blocks on worker threads.
+// Ejecutar returns nothing where this road does not apply (another driver, a text or
+// parameters other than the grouped query's, a value the decoder does not read as the driver
+// would, such as a date-time with more than milliseconds), and the caller runs the query as
+// usual.
+#pragma once
+
+#include "suite/data/Params.h"
+#include "suite/data/RecordSet.h"
+
+#include <QString>
+
+#include <optional>
+
+class TDirectDatabase;
+
+namespace ConsultaPostgres {
+
+// Connects `db` first where it is not.
+std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql,
+                                   const TParams& params);
+
+}  // namespace ConsultaPostgres

@@ -1,0 +1,22 @@
+#include "Descriptores.h"
+
+#include <cerrno>
+
+#include <dirent.h>
+#include <sys/resource.h>
+
+std::optional<TDescriptores> Descriptores()
+{
+    rlimit limite{};
+    if (getrlimit(RLIMIT_NOFILE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    DIR* carpeta = opendir("/proc/self/fd");
+    if (!carpeta && errno == EMFILE)   // not one left to count them with
+        return TDescriptores{long(limite.rlim_cur), long(limite.rlim_cur)};
+    if (!carpeta) return std::nullopt;
+    long abiertos = -1;   // the folder's own
+    while (const dirent* e = readdir(carpeta))
+        if (e->d_name[0] != '.') ++abiertos;
+    closedir(carpeta);
+    return TDescriptores{abiertos, long(limite.rlim_cur)};
+}

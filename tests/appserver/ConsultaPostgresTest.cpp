@@ -1,0 +1,124 @@
+// The grouped query on PostgreSQL as a COPY on the connection's own PGconn, against the same
+// query through Qt's driver: the same columns, values and order, the stop, the server's errors.
+#include "DataTestSupport.h"
+
+#include "appserver/ConsultaPostgres.h"
+#include "platform/Exceptions.h"
+#include "suite/data/DirectDatabase.h"
+#include "suite/data/Interrupcion.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QString TextoAgrupado = QStringLiteral(
+    " SELECT TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1, COD_TREL, FEC_PROC,  COD_CONC, COD_IPRO, "
+    "OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN, SUM (VAL_TRAN) AS VAL_TRAN  FROM NM_NCMOV  "
+    "WHERE (FEC_PROC >= :P_FEC_INIC) AND (FEC_PROC <= :P_FEC_FINA)  AND (COD_EMPR = :P_COD_EMPR) "
+    "GROUP BY TIP_CONT, CCO_RELA, COD_CUEN, SUB_CUE1,  COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, "
+    "OBS_ERVA, NRO_DOCU, COD_CCOS, CAM_RELA, NAT_TRAN ");
+
+TParams Parametros()
+{
+    TParams p;
+    p.CreateParam(ftDateTime, QStringLiteral("P_FEC_INIC")).SetAsDateTime(EncodeDate(2026, 1, 1));
+    p.CreateParam(ftDateTime, QStringLiteral("P_FEC_FINA")).SetAsDateTime(EncodeDate(2026, 12, 31));
+    p.CreateParam(ftInteger, QStringLiteral("P_COD_EMPR")).SetAsInteger(340);
+    return p;
+}
+
+class ConsultaPostgresTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_IF_UNAVAILABLE(DataTest::Backend::PostgreSQL);
+        base = std::make_unique<DataTest::TestDatabase>(DataTest::Backend::PostgreSQL);
+    }
+    void TearDown() override { Interrupcion::Reiniciar(); }
+
+    void Tabla(const QString& deQue)
+    {
+        base->Exec(QStringLiteral(
+            "CREATE TABLE NM_NCMOV (COD_EMPR SMALLINT, TIP_CONT CHAR(1), CCO_RELA VARCHAR(30), "
+            "COD_CUEN VARCHAR(30), SUB_CUE1 VARCHAR(20), VAL_TRAN NUMERIC(18,2), NAT_TRAN CHAR(1), "
+            "COD_TREL VARCHAR(30), FEC_PROC TIMESTAMP, COD_CONC SMALLINT, COD_IPRO SMALLINT, "
+            "OBS_ERVA VARCHAR(250), NRO_DOCU VARCHAR(20), COD_CCOS SMALLINT, CAM_RELA CHAR(20))"));
+        base->Exec(QStringLiteral("INSERT INTO NM_NCMOV ") + deQue);
+    }
+
+    std::unique_ptr<DataTest::TestDatabase> base;
+};
+
+TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
+{
+    // Texts with every character COPY escapes, a text that reads "\N", non-ASCII letters,
+    // Nulls in every kind of column, milliseconds, fractions and whole sums; rows enough for
+    // several blocks of the decoder.
+    Tabla(QStringLiteral(
+        "SELECT 340, t, c, '5105', s, v, n, r, f, k, 2, o, d, 7, 'QUINCENAL' FROM (VALUES "
+        "('N', 'UN\t01', E'a\\\\b', 1.50, 'D', '900', TIMESTAMP '2026-01-15 00:00:00', 1, "
+        "E'l\\u00ednea\\nsegunda', 'D-1'), "
+        "('S', NULL, E'\\\\N', 2.25, 'C', NULL, TIMESTAMP '2026-03-01 10:20:30.250', NULL, NULL, NULL), "
+        "('P', 'ñandú', E'\\r\\f\\b\\v', 3, 'D', '', TIMESTAMP '2026-12-31 00:00:00', 3, '', '12'), "
+        "('P', 'ñandú', E'\\r\\f\\b\\v', 4, 'D', '', TIMESTAMP '2026-12-31 00:00:00', 3, '', '12'), "
+        "('A', 'X', NULL, -7.10, NULL, 'T', TIMESTAMP '2026-06-30 23:59:59.999', 5, 'o', 'D-9')) "
+        "AS x(t, c, s, v, n, r, f, k, o, d) "
+        "UNION ALL SELECT 340, 'N', 'U' || g % 37, '5105', '01', g * 1.01, 'D', 'T' || g % 11, "
+        "TIMESTAMP '2026-01-01' + g * INTERVAL '1 hour', 1, 2, 'obs', 'D-' || g % 5, 7, "
+        "'QUINCENAL' FROM generate_series(1, 20000) g"));
+    const TParams p = Parametros();
+    const TRecordSet driver = base->Db().Query(TextoAgrupado, p);
+    const std::optional<TRecordSet> copia = ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, p);
+    ASSERT_TRUE(copia);
+    ASSERT_EQ(copia->ColumnCount(), driver.ColumnCount());
+    for (int c = 0; c < driver.ColumnCount(); ++c) {
+        EXPECT_EQ(copia->Column(c).Name, driver.Column(c).Name);
+        EXPECT_EQ(copia->Column(c).DataType, driver.Column(c).DataType) << "column " << c;
+        EXPECT_EQ(copia->Column(c).Size, driver.Column(c).Size) << "column " << c;
+    }
+    ASSERT_EQ(copia->RowCount(), driver.RowCount());
+    for (int r = 0; r < driver.RowCount(); ++r)
+        for (int c = 0; c < driver.ColumnCount(); ++c)
+            ASSERT_EQ(copia->AsVariant(r, c), driver.AsVariant(r, c)) << "row " << r << " col " << c;
+    // The connection serves the next statement.
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+}
+
+TEST_F(ConsultaPostgresTest, AStopWhileTheServerGroupsEndsTheStatementAtOnce)
+{
+    // Each movement takes a tenth of a second to read: the rows would come after ten seconds.
+    base->Exec(QStringLiteral(
+        "CREATE VIEW NM_NCMOV AS SELECT 340::smallint AS COD_EMPR, 'N'::char(1) AS TIP_CONT, "
+        "'U' AS CCO_RELA, '5105' AS COD_CUEN, '01' AS SUB_CUE1, g::numeric AS VAL_TRAN, "
+        "'D'::char(1) AS NAT_TRAN, '' AS COD_TREL, TIMESTAMP '2026-01-02' AS FEC_PROC, "
+        "1::smallint AS COD_CONC, 1::smallint AS COD_IPRO, 'o' AS OBS_ERVA, 'D' AS NRO_DOCU, "
+        "7::smallint AS COD_CCOS, '3'::char(20) AS CAM_RELA "
+        "FROM generate_series(1, 100) g WHERE pg_sleep(0.1) IS NOT NULL"));
+    std::thread boton([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Interrupcion::Solicitar();
+    });
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_THROW(ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, Parametros()), EAbort);
+    boton.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(8));
+    Interrupcion::Reiniciar();
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+}
+
+TEST_F(ConsultaPostgresTest, TheServersErrorIsADatabaseErrorAndOtherTextsTakeTheUsualRoad)
+{
+    try {
+        ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, Parametros());
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("nm_ncmov"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+    EXPECT_FALSE(ConsultaPostgres::Ejecutar(base->Db(), QStringLiteral("SELECT 1"), Parametros()));
+}
+
+}  // namespace
