@@ -4,6 +4,7 @@
 # a demo database. Prints the times, their ratio, bytes per row and peak memory.
 # Usage: bench/dataset.sh <build-dir>
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "${1:?usage: dataset.sh <build-dir>}" && pwd)
 BENCH="$BUILD_DIR/bin/dataset_bench"
 DATA="$BUILD_DIR/bench-data"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opens the movement query (QryNmIbrax, with the data module's persistent fields) through the
 // "LOCAL" application server on a demo database and prints, per run, the time to open and fetch
 // all rows, the bytes the rows take, and the process's peak resident memory.

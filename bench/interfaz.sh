@@ -18,6 +18,7 @@
 # BENCH_PEER_RUNS times, default 1) and the medians are compared.
 # Usage: bench/interfaz.sh <build-dir> [sqlite|pg]
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "${1:?usage: interfaz.sh <build-dir> [sqlite|pg]}" && pwd)
 ONLY=${2:-}
 BIN=$BUILD_DIR/bin

@@ -6,6 +6,7 @@
 # row, whose text grows with each.
 # Usage: bench/log.sh <build-dir> [entries] [length] [appends]
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "${1:?usage: log.sh <build-dir>}" && pwd)
 ENTRIES=${2:-10000} LENGTH=${3:-200} APPENDS=${4:-2000}
 BENCH="$BUILD_DIR/bin/log_bench"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The error log's write paths: N GrabarLog entries of a given length, each under its own thread
 // number (so that each inserts a row), written directly and then through the cache, and a run
 // of appends to one row. Prints one line of key=value measurements per backend.

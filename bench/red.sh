@@ -9,6 +9,7 @@
 #       result checked against the LOCAL one, and the server's peak memory.
 # Usage: bench/red.sh <build-dir>
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "${1:?usage: red.sh <build-dir>}" && pwd)
 BIN=$BUILD_DIR/bin
 OUT=$(mktemp -d)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The network road under load: N clients at once (threads, each with its own session), each
 // opening the month's movement query M times and calling "DiviPol" K times through
 // zelmor-appserver. Every result is compared with what "LOCAL" gives for the same request, so a

@@ -2,6 +2,7 @@
 # Runs every benchmark script in this folder (bench/<name>.sh <build-dir>); each measures its
 # baseline in the same run and prints ratios against it.
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$1; shift
 cd "$(dirname "$0")/.."
 # One PostgreSQL server for every script rather than one each.

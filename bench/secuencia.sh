@@ -5,6 +5,7 @@
 # throw-away one started here.
 # Usage: bench/secuencia.sh <build-dir> [draws]
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "${1:?usage: secuencia.sh <build-dir>}" && pwd)
 DRAWS=${2:-2000}
 BENCH="$BUILD_DIR/bin/secuencia_bench"

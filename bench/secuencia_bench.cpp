@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GenerarRMT draws per second on one engine: one session, and eight sessions at once (this
 // program started eight times as children), each against a baseline measured in the same run:
 // the bare counter update (one UPDATE in its own write transaction) at the same concurrency.

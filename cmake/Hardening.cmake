@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Debian's hardening flags (FORTIFY, stack protector, RELRO with BIND_NOW, stack-clash and
 # control-flow protection; PIE is the compiler's default) from dpkg-buildflags, for every target
 # of an ordinary build: the package and the tests run the same code. Not in the sanitizer or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installation and the Debian package. Binaries go to bin/, the suite's shared libraries and the
 # plug-in to lib/<multiarch>/zelmor/ (private: no other program links them, so no ldconfig),
 # data to share/zelmor/, the configuration to /etc/zelmor/ and the monthly run's systemd units

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shared build rules: warnings for our own code, and one GoogleTest binary per target.
 
 function(zelmor_warnings target)

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: Apache-2.0
 -- Zelmor payroll accounting interface and general process library: SQL Server schema
 -- (reference DDL; run with sqlcmd -i schema-mssql.sql on the target database).
 -- Date-times are DATETIME2 without offset; texts are Unicode; RMT_ERRO of GN_DLOGE is an

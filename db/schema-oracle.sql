@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: Apache-2.0
 -- Zelmor payroll accounting interface and general process library: Oracle schema
 -- (reference DDL; run with sqlplus user/password@db @schema-oracle.sql; needs Oracle 12c or
 -- later for identity columns). Date-times are TIMESTAMP; 16-bit codes NUMBER(5).

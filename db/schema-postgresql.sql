@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: Apache-2.0
 -- Zelmor payroll accounting interface and general process library: PostgreSQL schema.
 -- Run with: psql -v ON_ERROR_STOP=1 -d zelmor -f schema-postgresql.sql
 -- Date-times are TIMESTAMP without time zone (wall clock, never shifted); 16-bit codes are

@@ -1,3 +1,4 @@
+-- SPDX-License-Identifier: Apache-2.0
 -- Zelmor payroll accounting interface and general process library: SQLite schema.
 -- Run with: sqlite3 zelmor.sqlite < schema-sqlite.sql
 -- Date-times are TEXT 'YYYY-MM-DD HH:MM:SS' (wall clock, no time zone); 16-bit codes are

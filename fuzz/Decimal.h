@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An oracle for the platform's strict decimal integer, written apart from the code under test:
 // blanks (U+0000..U+0020) around, an optional sign, ASCII digits, a 32-bit value.
 #pragma once

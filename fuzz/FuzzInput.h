@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every fuzz target shares: the input bytes as texts, and checks that stop the run with a
 // message (libFuzzer then saves the input). A check failing is a finding, like a crash.
 #pragma once

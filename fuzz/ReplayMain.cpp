@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Replays inputs through a fuzz target without a fuzzing engine: each argument is a file or a
 // folder (read recursively, hidden files skipped). A failed check aborts, as under the engine;
 // otherwise prints how many inputs ran. The test suite runs it over each target's corpus.

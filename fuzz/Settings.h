@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Regional settings the platform targets parse under: the two fixed sets and an ISO-like one,
 // so that day-month, month-day and year-first orders and three separators are all reached.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Linked into every test binary: before main, the user's data folder is replaced by one in the
 // build tree, so no test (nor a program a test starts, which inherits it) writes into the
 // history or settings of the user who runs the suite. ctest cannot be trusted with it: a list

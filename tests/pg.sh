@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Starts a throw-away PostgreSQL server on a unix socket in a temporary folder for the tests,
 # and stops it again. Sourced by ./run; tests find it through ZELMOR_PG_HOST / ZELMOR_PG_PORT
 # and skip (saying so) where it is not set.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by gui.sh and screenshot.sh: the demo database and a zelmor.ini naming it.
 #   demo_config <build-dir>   prints the path of the configuration file
 demo_config() {

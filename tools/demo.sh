@@ -3,6 +3,7 @@
 # Each path is printed once: by the program that writes the file, or here for the database that
 # is already there.
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$1; shift
 DB=$BUILD_DIR/demo/zelmor-demo.sqlite
 if [ ! -x "$BUILD_DIR/bin/zelmor-demo-db" ]; then

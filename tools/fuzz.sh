@@ -4,6 +4,7 @@
 # each finding is kept under build-fuzz/fuzz/findings/<target>/ with the commands that replay it.
 #   tools/fuzz.sh SECONDS [TARGET...]
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 case "${1:-}" in

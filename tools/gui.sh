@@ -3,6 +3,7 @@
 # The demo database has no password: ZELMOR_PASSWORD is set empty unless it is already set.
 # Against a database with a password, export it, or run bin/zelmor to be asked in a dialog.
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$1; shift
 # shellcheck source=tools/demo-config.sh
 source "$(dirname "$0")/demo-config.sh"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Helpers of the screenshot scripts, sourced inside their X session (xvfb-run): a window
 # manager, windows found by title, keys sent to the active window, whole-screen shots.
 # Expects SHOT_DIR; positions are never used, so the scripts follow the windows wherever the

@@ -8,6 +8,7 @@
 #                                     "Sí" to the end message
 # Usage: tools/screenshot-report.sh <build-dir> [host options]
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "$1" && pwd); shift
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SHOTS=$ROOT/screenshots

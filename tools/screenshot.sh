@@ -14,6 +14,7 @@
 # and then, through tools/screenshot-report.sh, the error report (PDF page and preview window).
 # Usage: tools/screenshot.sh <build-dir> [host options]
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "$1" && pwd); shift
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 SHOTS=$ROOT/screenshots

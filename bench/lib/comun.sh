@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # shellcheck shell=bash
 # Set-up the benchmark scripts share; sourced by them (and by bench/run.sh), never run. Lives
 # below bench/ so that bench/run.sh does not take it for a benchmark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CargarDemoEnAlias: writes a finished demo database (the SQLite file TGeneradorDemo built) into
 // the PostgreSQL database that an alias of zelmor.ini names, in one transaction: the project's
 // schema first when its tables are missing, then every table's rows, the identity counters moved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TAzarDemo: the demo generator's random source. SplitMix64 with our own integer and real
 // mappings, so a seed gives the same rows on every compiler and library (the standard
 // distributions are not specified bit for bit). A value type; not thread-safe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The demo database's reference data: readable Spanish names for concepts, cost centres,
 // payroll types, processes, companies and programs (countries and political divisions in
 // DivipolaDemo.h, included here). Pure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The demo database's countries and political divisions: Colombia's 33 departments (32 and
 // Bogotá, D.C.) with the national statistics office's codes, their capitals and other
 // municipalities, localities of Bogotá and communes of Medellín, and provinces and cantons of

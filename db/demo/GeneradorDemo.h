@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGeneradorDemo: builds the demo SQLite database (schema and realistic rows) from a seed.
 // The same options give the same rows. The database is written to a temporary file beside
 // the target and renamed over it only when complete, so a failure never leaves a half-built

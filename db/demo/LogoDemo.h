@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A company logo for the demo database: an uncompressed 24-bit BMP (the picture format of
 // GN_EMPRE.BMP_REPO) drawn in the company's colour. Pure; the same colour gives the same bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The payroll accounting movements of the demo database (NM_NCMOV): a year of FEC_PROC
 // values over both companies, every movement type and both natures, inserted in date
 // order. With at least 24 rows the first and last day of each month and every type-nature

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Thin owners of a SQLite connection and prepared statement for the demo generator. Every
 // failure throws ESqliteDemo with SQLite's own message; the destructors release the handles
 // and never throw. One thread per connection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The demo database's reference rows: companies, concepts, cost centres, payroll types,
 // processes, countries, political divisions and programs. Runs inside the caller's
 // transaction; failures throw ESqliteDemo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor-demo-db: writes the demo SQLite database, or the same rows into the PostgreSQL
 // database of an alias (--alias). Exit status 0 on success, 1 when the database cannot be
 // written, 2 for wrong options.

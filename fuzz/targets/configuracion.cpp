@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor.ini through the configuration reader, against what TIniFile reads from the same bytes
 // (as they stand, behind a UTF-8 byte-order mark, and as UTF-16 units behind their mark). A file
 // the reader accepts holds no PASSWORD in any section, and every alias header that the ini reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The gate every provider runs a client's text through (TReadOnlyQuery::Gate), on SQLite,
 // against SQLite's own verdict on the same text: what the gate runs is one statement that
 // SQLite holds to read only, and the database is the same afterwards; a refusal is

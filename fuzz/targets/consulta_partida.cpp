@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The interface's grouped query split by processing date (ConsultaPartida) against the single
 // query on random movements: the same rows, in the same order, with the same values. Each input
 // is a few rows; each byte picks a value of a small set for the grouping columns (so that groups

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The twelve exports with outside texts. Without a QApplication a load stores the session and
 // then fails with the platform's exception (no window can be made), which is what lets the
 // session half be fuzzed here: every global holds its argument as given (the W form up to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dates typed by users through StrToDate, under three regional settings: the Try form and the
 // raising form agree, a rejection is EConvertError and nothing else, an accepted text is a whole
 // day within the platform's range, and the short-date text of that day parses to the same day;

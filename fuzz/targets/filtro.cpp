@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Datasets' filter expressions through TFilterExpression: a rejection is EDatabaseError and
 // nothing else; an accepted filter has well-formed conditions, writes back to a text that parses
 // to the same conditions, and matching never raises: a row holding each condition's own literal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor.ini and the texts file through TIniFile and the configuration reader. The bytes are
 // written as a file three ways: as they stand (UTF-8, or Windows-1252 when they do not decode),
 // as UTF-16 units behind a byte-order mark, and as their UTF-8 reading behind a UTF-8 mark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The interface's line from the bytes of a row (TConstructorLinea::LineaAscii) against the line
 // the QString road builds (Linea and the code page's encoder): for row texts that are plain
 // ASCII and names in their NombreEnBytes bytes both give the same bytes in every code page;

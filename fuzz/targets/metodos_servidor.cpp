@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application server's late-bound methods ("EjecutarSQL", "DiviPol") fed arguments of every
 // shape a client can send: any kind of variant, arrays nested or empty, too few or too many
 // elements. Each answers status 0 or 1 and never raises; with 1, args[2] holds the reason.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Numbers typed by users through StrToFloat and StrToInt, under three regional settings: the Try
 // and raising forms agree, a rejection is EConvertError and nothing else; an accepted float is
 // finite, and its general-format text parses to a value whose text is the same (and within 15

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // XML data packets (ReadDataPacket, WriteDataPacket) and the door they come in by,
 // TDtmGnLibre::CopiarErrores. The bytes are read as they stand (the encoding they declare) and
 // as texts (UTF-8 and UTF-16). A rejection is EDatabaseError and nothing else; an accepted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's extra-parameter string through SepararParametros: the split ends, every entry is
 // trimmed, holds no double quote and stands in the input; no "AND" entry stays in the list, and
 // the condition left in the string is one of them (or empty). A list of words and quoted

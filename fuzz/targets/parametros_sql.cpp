@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parameter markers found in command texts: SqlText's scanner and TParams::ParseSQL. Every
 // marker is a name within the text; the positional text has one "?" per marker and no marker
 // left, and it is shorter by the names only; the names are the markers without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Date-time patterns (from the texts file and from callers) through FormatDateTime: the first 8
 // bytes choose a moment within the platform's range, the rest is the pattern, as UTF-8 and as
 // UTF-16. Formatting never raises, and the text stays within a fixed factor of the pattern (the

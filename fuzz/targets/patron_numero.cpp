@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Number patterns through FormatFloat: the first 8 bytes are a double (any: NaN, infinities and
 // subnormals included), the rest is the pattern, as UTF-8 and as UTF-16. Formatting never raises
 // and the text stays within a fixed factor of the pattern. Then the same bytes spell a plain

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SQL text helpers of TDtmGnLibre: SentenciaWhere, VerOrden (its lines form) and
 // SepararPalabras. None raises. The WHERE clause is the text's own piece from the first WHERE
 // (letters a to z without case) to the first ORDER BY, else GROUP BY, else the end; VerOrden's

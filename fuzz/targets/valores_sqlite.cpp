@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Database values into record sets: texts of the input stored in columns of the schema's
 // declared types (SQLite applies each column's affinity and types every value on its own), read
 // back through the direct connection's record set. Every value agrees with what SQLite holds, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The suite's WideString allocator with outside texts: a block holds its 32-bit byte length,
 // the units and a zero; it converts back to the same text (NUL and lone surrogates included);
 // a null units pointer gives zeros; AssignWideString frees what the variable held. Leaks and

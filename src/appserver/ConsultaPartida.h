@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ConsultaPartida: runs the interface's grouped movement query as several pieces by processing
 // date on worker threads and merges them into exactly the rows, in exactly the order, that the
 // single query returns on SQLite. Its GROUP BY sorts by the grouping columns with FEC_PROC the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ConsultaPostgres: the interface's grouped movement query on PostgreSQL through libpq on the
 // connection's own PGconn, as COPY (query) TO STDOUT, rather than row by row through Qt's
 // driver: the rows in the order the server sends them, the columns typed as that driver types

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TLocalAppServer: an application-server object running in the client's process, on its own direct
 // database connection (owned, opened on first use). Every provider runs its text as one read-only
 // query through TReadOnlyQuery::Gate (one SELECT or WITH statement that the engine holds to change

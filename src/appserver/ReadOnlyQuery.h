@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Read-only queries for the application server's providers. Gate is the one check of every
 // text a provider runs for a client: one SELECT or WITH statement (a semicolon is allowed only
 // at its end, the words COMMIT and ROLLBACK nowhere), run as the engine's read-only statement

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The late-bound methods of the server objects. Each takes the server's database and the
 // call's arguments by reference and returns the status the caller tests.
 #pragma once

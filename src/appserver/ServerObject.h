@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TServerObject: one application-server object, known by its program id
 // ("ZNmIbrax.ZNmIbraxDmr"): the names of its providers, which run the client's query text with its
 // parameter values, and its late-bound methods, called by name with arguments by reference.

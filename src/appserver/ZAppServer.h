@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ZAppServer: the application server library's entry points. RegisterLocalProtocol() makes the
 // protocol "LOCAL" known to the suite's protocol registry: a connection with that protocol gets an
 // in-process server object (by its program id) on the database that the session's connection

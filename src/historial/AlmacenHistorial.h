@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stores of the run history. IAlmacenHistorial is what the history needs of one: keep a
 // record, list a company's runs (or all), find the run that wrote a file by its SHA-256.
 // TAlmacenSql keeps them in the table NM_HINTE on a direct connection: the per-user file

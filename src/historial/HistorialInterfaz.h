@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The export history of the accounting interface: which runs wrote which file, and whether the
 // payroll still matches a file. THistorial holds the stores a program uses (the per-user file
 // always, the suite's table when [Zelmor] Historial=base), TCorridaHistorial records one run as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // THuellaGrupos: the fingerprint of the grouped rows a run writes. The generator hands it each
 // written line's row of the grouped query and document code, in the order the file numbers
 // them (cheap: two integers a line); Calcular then digests those rows, reading them from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The manifest: a run's record as JSON beside its file ("<file>.manifiesto"), put in place with
 // the file. Preparar writes it to "<file>.manifiesto.incompleto" (synced) and removes the old
 // manifest before the file is replaced; Colocar renames it over the manifest after. A run

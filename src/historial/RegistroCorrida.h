@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TRegistroCorrida: what one run of the accounting interface leaves behind: its range and
 // settings, what it wrote (lines and totals per document code, rows left out and why), the
 // SHA-256 of the file, the fingerprint of the grouped rows it wrote, who ran it, where, when,

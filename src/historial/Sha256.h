@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TSha256: SHA-256 through the system's crypto library, which uses the processor's SHA
 // instructions where there are some (about ten times Qt's own digest, which a year's file
 // would wait a second for). Not copyable; one thread per object.

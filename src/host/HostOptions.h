@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's command line: the session it hands the module (protocol, connection alias, server,
 // user, company, extra parameters) and how to run (module file, configuration file, initial size,
 // quit timer for scripted runs). The password is never an option: it comes from ZELMOR_PASSWORD

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // THostWindow: the host's frame. It embeds the module's window in its central area and forwards
 // its own resizing to the module (CambiarTamano with the area's width and height), reporting any
 // exception through the event guard. It does not own the module's window: the module's unload

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TModuleHost: one process module loaded the way the suite's host loads it. Open loads the file
 // and resolves the entry points it needs (clear error text when it cannot, also for a file cut
 // shorter than its loadable segments, which would otherwise fault when touched); Load hands it the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor: the suite's host program. Reads the session from the options and the configuration
 // file, the password from ZELMOR_PASSWORD or a dialog, loads the process module, embeds its
 // window and unloads it on exit. Exit codes: 0 done, 2 usage, 3 configuration, 4 no password,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDtmNmIbrax: the data module of the accounting interface. It owns the remote datasets that show
 // the movements of a date range and feed the generator: the movement query, the grouped query
 // and four name lookups, with their command texts, parameters and persistent fields. It holds

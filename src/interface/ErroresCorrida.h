@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The errors of one interface run, kept for the error report: TInfoConErrores passes every
 // progress call on to the receiver it wraps and records each error shown (a row left out for
 // an unknown document type, ...) in the library's in-memory list CdsRptErrores, at most

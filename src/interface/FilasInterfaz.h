@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFilasInterfaz: what one run of the generator does with each grouped row, as the three stages
 // of the line pipeline (TTuberiaLineas): reading and checking a row (any worker thread), its
 // numbering, name lookups, totals and progress (the caller's thread, in order), and building its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFiltroFecha: what the selection form's date edits let in. A typed character passes the form's
 // key filter (EdtFecInicKeyPress) whatever road it takes: a key press, also one that carries
 // several characters ("7a" puts in "7"), and an input method's commit (dead keys, compose).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGeneradorInterfaz: the non-visual core of the accounting interface. It rebuilds and opens the
 // grouped query from the movement query's filter, walks its rows, looks up the four names,
 // numbers the lines per document code and streams the 19-field lines to a text file, reporting

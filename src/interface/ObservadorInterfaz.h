@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IObservadorInterfaz: what the generator tells a watcher of its run (the export history),
 // besides the progress: each written line's grouped row, and the moment the finished file is
 // about to replace the target and has replaced it. Called on the generator's calling thread;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rules of the accounting interface file, free of datasets and windows: the filter taken
 // from the movement query, the grouped command text, the document code of a row, the per-code
 // line numbers and the 19-field line layout. Pure functions and one small value class; used by

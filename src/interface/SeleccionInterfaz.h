@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rules of the selection form that need no window: reading the two date texts with messages
 // that name the field and the expected form, the range a new form starts with, the file name
 // the save dialog suggests, the question asked when the dates changed after the grid's query,

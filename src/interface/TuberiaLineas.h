@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TTuberiaLineas: turns the rows of a result into the lines of a text file on several threads,
 // while everything that depends on the rows' order stays on the caller's thread. The rows go in
 // blocks through three stages:

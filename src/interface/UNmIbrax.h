@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFrmNmIbrax: the interface selection form the plug-in hands to the host. The user types or
 // picks a start and an end processing date, queries the movements through the query-by-example
 // panel, sees them and their count in the grid, and presses accept to write the interface file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TArchivoTexto: a text file of the library's module (the error-log file, the flags file), written
 // line by line with CR LF in Windows-1252 ("?" for what the page lacks). Assign a name, then
 // Rewrite (created anew) or Append (extended, created when missing); WriteLn writes and flushes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small value types of the process library's interface: the rounding direction, the two
 // bounds of a range and the words of a phrase. Plain values, no ownership, safe to copy between threads.
 #pragma once

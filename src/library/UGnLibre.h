@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UGnLibre: TDtmGnLibre, the suite's general process library shared by the process plug-ins.
 // It is a data module: a non-visual container that owns its components (the connection
 // DBGnLibre, the log's direct queries, the log cache, the in-memory error lists, the remote

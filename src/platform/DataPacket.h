@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDataPacket: the XML data packet in which client datasets hand their rows over
 // (<DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname=.../></FIELDS></METADATA>
 // <ROWDATA><ROW NAME="value" .../></ROWDATA></DATAPACKET>). Values travel as attribute text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // FormatDateTime: the platform's date-time pattern language. Elements are read without regard
 // to case; the am/pm markers come out in the case the pattern gives them.
 #include "SysUtils.h"

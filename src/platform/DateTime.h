@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDateTime: days since 30 December 1899 as a double, the time of day as the fraction
 // (day 0 is 1899-12-30 00:00, 1.5 is 1899-12-31 12:00; negative values count back, the
 // fraction still being the time of day). Encoding outside years 1..9999, hours 0-23,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file descriptors of this process against its limit (RLIMIT_NOFILE), for work that opens
 // many files at once and should open fewer, or say so, when they are short. Read from
 // /proc/self/fd; nothing is held.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TErrorCapturado: an error as a value (its kind and message), so that no exception object
 // crosses threads; Relanzar raises the same kind with the same message, or with texts added, on
 // the thread that calls it. Kinds kept: EAbort, EDatabaseError, EConvertError, EInOutError,

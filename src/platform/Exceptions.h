@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's exception hierarchy. Every error the system raises is one of these, carrying a
 // QString message shown to the user as it stands. Exceptions are values: copy them freely; they
 // never cross Qt's event loop (the suite's event guard catches them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // FormatFloat and FloatToStr. Values are converted to decimal digits once (18 significant
 // digits of the extended value, as the platform does) and every rounding works on that digit
 // string, so decimal halves such as 2.125 round as written, away from zero.

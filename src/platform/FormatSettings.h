@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFormatSettings: the regional settings every formatting and parsing function reads.
 // The process set (FormatSettings()) comes from the environment's locale or, when that names
 // none (C or POSIX: cron, systemd), from the suite's own es_CO; a program whose configuration

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TIniFile: read-only access to an ini file as the platform's profile functions give it.
 // The file is read and parsed once, on construction; later changes to it are not seen.
 // Section and key names compare without regard to letter case; blanks around names and values

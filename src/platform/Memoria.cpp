@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Memoria.h"
 
 #include <cstdlib>   // defines __GLIBC__ where it applies

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The process' footprint against the C library's allocator, for programs that build and free
 // results of hundreds of megabytes on several threads. Both do nothing where the C library
 // offers no such control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EnParalelo: runs parte(0) .. parte(partes - 1) at once, part 0 on the caller's thread and each
 // other on a thread of its own, and returns when all have ended. The first error in part order is
 // raised again on the caller's thread with its kind (TErrorCapturado); the other parts still run to

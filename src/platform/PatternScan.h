@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small scanning helpers shared by the date, time and number pattern languages (private to the
 // platform layer). Pure inline functions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TStringList: an ordered list of texts as the platform keeps one. Lookups by value and by
 // name ignore letter case (the platform's default); positions count from 0 and a position
 // outside the list raises EStringListError ("List index out of bounds (%d)"). "name=value"

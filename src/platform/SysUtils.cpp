@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parsing of dates, numbers and integers, and the string helpers. Parsing never depends on the
 // C library's locale: digits are read here and numbers converted with std::from_chars.
 #include "SysUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Formatting and parsing of dates, times and numbers in the platform's pattern languages,
 // and the small string helpers the system takes for granted. Each function takes the regional
 // settings it uses, the process settings by default. Conversions that fail raise EConvertError

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TTextFileWriter: writes a text file line by line in a chosen code page and puts it in place
 // only on Commit(). Lines stream through a 64 KiB buffer (memory does not grow with the number
 // of lines) into an unnamed file in the target's folder; Commit() syncs it, links it at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // InstalarTraduccionesQt: Qt's own texts (dialog buttons, the file dialog, an edit's context
 // menu) in Spanish, as the suite's own texts are: loads Debian's qtbase_es.qm from Qt's
 // translations folder into the application once; later calls do nothing. The host calls it at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Variant: the platform's tagged value (empty, Null, the integer kinds, Single, Double,
 // Currency, Date, Boolean, String, and arrays of variants). A Variant is a plain value: copies are
 // independent, nothing is shared between threads, and every function is reentrant.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported entry points of CNmIbrax.pmdl. Everything else in the module is hidden.
 #include "plugin/CNmIbrax.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The C ABI of CNmIbrax.pmdl: the twelve entry points a host resolves by name, as function
 // pointer types. COM strings (WideString) are blocks of libzsuite's allocator; W texts are
 // zero-terminated UTF-16, null reading as empty. The static texts the W server-identifier

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plug-in's three top objects and how the load entry makes them: the library data module
 // `DtmGnLibre`, the movement data module `DtmNmIbrax` and the selection form `FrmNmIbrax`, each
 // owned by the application object. The settings they need are read first, so that a bad

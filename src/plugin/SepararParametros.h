@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SepararParametros: splits the host's extra-parameter string into entries. Words are separated
 // by spaces, a value in double quotes may hold spaces, and entries keep their order; every entry
 // whose upper-case form begins with "AND" leaves the list and the first of them is left in the

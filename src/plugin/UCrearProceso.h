@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UCrearProceso: what the module's entry points do, in C++ (CNmIbrax.cpp only turns the C ABI
 // into these calls). A load stores the session in the session globals, splits the extra
 // parameters and creates the three top objects, returning the form's window id; an unload

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TColor: the platform's 24-bit colour value, red in bits 0-7, green in 8-15, blue in 16-23.
 // Header-only and pure.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TGauge: a horizontal progress bar with an integer minimum, maximum and progress, a fore colour
 // for the filled part on a white background, and the whole percentage done drawn in the middle.
 // Progress is clamped into minimum..maximum; a maximum below the minimum (or a minimum above the

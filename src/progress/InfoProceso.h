@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IInfoProceso: what a long process reports while it runs, so that the same loop can drive the
 // process information window or a terminal progress bar. Calls come from one thread, in order:
 //   Inicializar(count, true); optionally MensajeDelProceso(heading);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TInfoProcesoPrestado: an IInfoProceso that passes every call on to another one it does not
 // own. A caller that hands a process a receiver to free at the end, but wants the receiver
 // itself to outlive the run (the progress window kept on screen under the end message), hands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TRampaColor: the progress bar's colour ramp, green to yellow over the first half of a run and
 // yellow to red over the second, one component moving per completed item. A pure value type:
 // the window feeds it the gauge's progress and maximum, tests feed it numbers.

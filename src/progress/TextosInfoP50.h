@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts the process information window builds from numbers and times. Pure functions, the
 // same under any regional settings (they are built digit by digit).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFrmInfoP50: the process information window. A long process on the user-interface thread
 // drives it through IInfoProceso; the window shows the current item and its number, a message,
 // the last error and the error count, the item and elapsed times and a bar whose colour runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application server behind TRemoteConnection / TRemoteDataSet through the "LOCAL" protocol,
 // on SQLite and on PostgreSQL.
 #include "DataTestSupport.h"

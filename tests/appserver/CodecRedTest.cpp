@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The values of the network road: variants and record sets come back exactly as they went.
 #include "appserver/red/CodecRed.h"
 #include "platform/Exceptions.h"

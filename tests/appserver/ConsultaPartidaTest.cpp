@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grouped query split by processing date and merged back: the pieces, the merge order, the
 // rows at the pieces' shared bounds, errors and stops of a piece, and the fallback.
 #include "DataTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The grouped query on PostgreSQL as a COPY on the connection's own PGconn, against the same
 // query through Qt's driver: the same columns, values and order, the stop, the server's errors.
 #include "DataTestSupport.h"

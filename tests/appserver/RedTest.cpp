@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application server over the network: a zelmor-appserver service on 127.0.0.1 with TLS,
 // reached through the protocol "TCP", on SQLite and on PostgreSQL. What comes back must be what
 // "LOCAL" gives; logins, sessions, the statements allowed from the network, a stop and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor-appserver and zelmor-interfaz --server run as programs over the demo database: the file
 // written through the network is the LOCAL one byte for byte; a server killed during the run
 // leaves the old file and a Spanish message; SIGTERM stops the server cleanly.

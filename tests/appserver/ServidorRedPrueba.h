@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A zelmor-appserver service for tests, in this process on 127.0.0.1 with TLS: a throw-away
 // certificate made with openssl at first use, a users file holding ana/secreto, the alias
 // ZELMOR_TEST on the test's database and the workstation's zelmor.ini that trusts the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The provider "DtsPTemporal" (any query text of the client: one statement, on a connection that
 // cannot write) and the method "DiviPol", on SQLite and on PostgreSQL.
 #include "DataTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor-demo-db --alias: the demo written into an alias's PostgreSQL database, schema included,
 // gives the rows of the SQLite demo of the same seed, and the main job reads from it the file it
 // writes from the SQLite demo; a database with rows is refused and a failure part-way leaves

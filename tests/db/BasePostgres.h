@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A throw-away PostgreSQL database for the schema tests: created with a unique name on the
 // server that ZELMOR_PG_HOST / ZELMOR_PG_PORT / ZELMOR_PG_USER name, dropped again by the
 // destructor. Disponible() is false (with the reason in Error()) when no server is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The demo database's political division: Colombia's 33 departments with their official codes,
 // every municipality and locality under an existing parent, names that fit nom_mpio, a second
 // country.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The schema files: they load as a database administrator would run them, every statement
 // of the program compiles against them, the keys behave as the log and counters need, and
 // the dialects declare the same tables and columns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The demo-data generator: same seed, same rows; a year of dates with every month's first
 // and last day; every movement type and nature; lookups that resolve; a target that is
 // never overwritten by accident nor left half-written; a command line that behaves.

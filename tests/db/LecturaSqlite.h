@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Read-only access to a SQLite file for the database tests: scalar queries, whole-table
 // reads and a content checksum. Failures are reported as gtest failures through the
 // returned values (an empty optional / empty rows) plus the message in Error().

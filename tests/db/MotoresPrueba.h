@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two databases the schema tests run on, behind one interface: a SQLite database in
 // memory and a throw-away PostgreSQL database, each with its schema file loaded once per
 // test process. MotorConEsquema gives the shared instance; it lives until the process ends.

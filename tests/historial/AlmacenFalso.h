@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A store of the history in memory, for tests: keeps what it is given and fails on request.
 #pragma once
 

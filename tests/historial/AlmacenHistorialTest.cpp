@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The history's stores (the per-user file, the suite's table on the schema of db/, a failing
 // one), the overlap of ranges, the record's JSON form and the configuration keys.
 #include "AlmacenFalso.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor-interfaz and the history, as a user runs it: write January, change the payroll,
 // --verificar, a second export over the same range, --historial; the user's history in a
 // folder of the test's own.

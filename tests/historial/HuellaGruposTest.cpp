@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A run's record, fingerprint and manifest on the interface's fixture database, and the
 // verification of a recorded run against the database as it is now.
 #include "BaseFixture.h"

@@ -8,6 +8,7 @@
 # itself skipped (77).
 #   tests/install/paquete.sh <build-dir>
 set -euo pipefail
+# SPDX-License-Identifier: Apache-2.0
 BUILD_DIR=$(cd "$1" && pwd)
 WORK=$(mktemp -d /tmp/zelmor-paquete.XXXXXX)
 INSTALADO=0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fixture databases for the interface tests: the SQLite schema of db/ plus the movements of
 // fixtures/movimientos-340.sql, in a temporary folder, served by an in-process application
 // server; and the same on the PostgreSQL server of the test run when there is one.

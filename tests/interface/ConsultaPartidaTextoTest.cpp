@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The split of the grouped query recognises the text the interface builds, with the company
 // condition that PrepararQryNmIbrax puts in the movement query.
 #include "appserver/ConsultaPartida.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The errors of an interface run in the error report: the progress receiver that records them,
 // the selection form's end message that offers the report, and zelmor-interfaz --error-report.
 #include "FormaPrueba.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every test of the selection form stands on: a temporary folder with the fixture database
 // behind the session (TSesionPrueba, through `envolver` when given), the message boxes recorded
 // in `mensajes`, the file dialogs answered by `dialogo`, the form's preferences in a file of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A progress receiver for tests: records the calls a process makes and stops the process
 // after a chosen number of completed items.
 #pragma once

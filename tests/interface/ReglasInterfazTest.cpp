@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "interface/ReglasInterfaz.h"
 
 #include "platform/SysUtils.h"

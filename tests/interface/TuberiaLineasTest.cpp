@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The rows through the line pipeline: the file's lines in the rows' order whatever the workers
 // do, a stop or an error at a row keeping exactly the lines before it, and a write failure
 // raised on the caller's thread as the writer's own error.

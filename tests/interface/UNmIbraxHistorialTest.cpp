@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selection form and the export history: a run is recorded, a second run over the same
 // range asks first, and the menu lists the company's runs.
 #include "FormaPrueba.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selection form as a keyboard user meets it, and the progress window's end under the end
 // message: offscreen, on the fixture database.
 #include "FormaPrueba.h"

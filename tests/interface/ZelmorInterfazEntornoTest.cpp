@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // bin/zelmor-interfaz run as cron, ssh or a shared folder run it: the same file whatever the
 // caller's locale, only a configuration file the user may trust, and nothing on standard error
 // that is not the program's own.

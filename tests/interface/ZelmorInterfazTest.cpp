@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // bin/zelmor-interfaz run as a user runs it, over the fixture database corrupted per case: the
 // exit code, the message, what became of the old file at --output, and that no temporary file
 // is left behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flags of a run: InicBanderas's bindings and codes, the flags file, the GN_DLOGF rows and
 // their numbers, and the failures that must draw no number.
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CopiarErrores: an error list handed over as a data packet joins the module's own list; a
 // packet that is refused appends nothing. The writing side reads back unchanged.
 #include "library/UGnLibre.h"

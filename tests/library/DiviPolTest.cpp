@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Political division names against the demo database's real political division, through the
 // application server's provider "DtsPTemporal" and method "DiviPol"; the client's side of
 // "DiviPol" against a scripted server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library data module as a whole: its components at creation, the after-connect statements
 // of DBGnLibre per driver, and the two settings of the texts file.
 #include "library/UGnLibre.h"

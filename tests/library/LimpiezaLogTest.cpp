@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LimpiarLogErrores and LimpiarRegistroProc: the statement requests sent to "EjecutarSQL", and
 // the rows they remove through the application server on SQLite and PostgreSQL.
 #include "ServidorPrueba.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The error log on SQLite and on the test PostgreSQL: log sessions, entries, the in-memory list,
 // the text file, and the write cache.
 #include "LogTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The statements the log gives SQL Server and Oracle, seen through the recording driver: the
 // append and insert texts line by line, the NOCOUNT pair around every write, and RMT_ERRO named
 // and sent as 0 only in the direct insert on "ORA" (the cache never writes it).

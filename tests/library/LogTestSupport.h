@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fixtures of the log's tests: a test database (SQLite file or the run's PostgreSQL) holding
 // GN_PROGR and GN_DLOGE exactly as the project's schema file creates them, a few program codes,
 // and a fixed clock for the library.

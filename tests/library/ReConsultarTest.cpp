@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ReConsultar over both dataset families (the remote dataset on an in-process application
 // server, the direct query), on one SQLite file: when it skips the requery, how it assigns the
 // values by the parameters' declared types, and what it refuses.

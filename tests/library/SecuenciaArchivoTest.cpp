@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sequenced output file names and ArchivoenUso, on real files in a temporary folder; "held
 // open" is a child process with the file open.
 #include "library/UGnLibre.h"

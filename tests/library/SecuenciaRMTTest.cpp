@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GenerarRMT on SQLite and PostgreSQL: the counter rules, the refused requests, the unit of work
 // inside a caller's transaction, and eight real sessions drawing at once.
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A test database reached through the application server's "LOCAL" protocol, with the log
 // tables GN_DLOGE, GN_LOGPR, GN_RGPRO and the company table GN_EMPRE, and a fake server that
 // records every late-bound call and answers with scripted statuses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SQL text and grid helpers: the WHERE clause of a command text, a new ORDER BY for a direct
 // query, the words of a phrase, a dataset found again through its owner, the grid column of a
 // field; and the text helpers fed random texts for a bounded while.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The XML data packet: reading what client datasets hand over, refusing what is not a packet or
 // could make the reader expand entities or read files, and the writer's round trip.
 #include "platform/DataPacket.h"

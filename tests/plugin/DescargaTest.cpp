@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The unload on the module's core, in this process: what it must do before the objects go.
 #include "../suite/ui/QtTestApp.h"
 

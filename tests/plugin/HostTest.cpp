@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host program: its options, and whole runs of bin/zelmor on the offscreen platform.
 #include "../suite/ui/QtTestApp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loads the built CNmIbrax.pmdl as a host does and calls it only through its C entry points.
 #include "../suite/ui/QtTestApp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "progress/TextosInfoP50.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "progress/UINFOP50.h"
 
 #include "platform/Exceptions.h"

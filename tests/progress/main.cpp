@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Window tests need one QApplication for the whole binary (offscreen platform under CTest).
 #include <QApplication>
 

@@ -6,6 +6,7 @@
 # the shell before anything was logged.
 #   tests/run/cron_test.sh README.md packaging/man/zelmor-interfaz.1
 set -u
+# SPDX-License-Identifier: Apache-2.0
 readme=$1
 manual=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }

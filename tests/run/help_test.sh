@@ -3,6 +3,7 @@
 # command prints the same on stderr and exits with 2. Regression: "set -euo pipefail" came out
 # after the usage text.
 set -u
+# SPDX-License-Identifier: Apache-2.0
 run=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

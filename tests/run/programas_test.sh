@@ -4,6 +4,7 @@
 # zelmor was ended by Qt (no display) before it read --help, and the parser's own help line
 # stayed English in zelmor and zelmor-demo-db.
 set -u
+# SPDX-License-Identifier: Apache-2.0
 bin=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 sin_pantalla() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TClienteRed: the client side of the protocol "TCP": an IAppServer whose calls go to a
 // zelmor-appserver over gRPC. The session's server argument is HOST[:PORT] (port 7443 by
 // default); the workstation's zelmor.ini may name, in [ServidorAplicacion], the certificate

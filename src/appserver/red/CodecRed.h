@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CodecRed: the platform's values in the messages of the network road and back: variants,
 // parameter lists and record sets (column-wise chunks of rows). Conversions are exact: a
 // variant comes back of the same kind with the same value, a record set with the same columns,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The statements that "EjecutarSQL" runs when the call comes over the network: the library's
 // own removals (a log session's detail and header, a process record), by their exact text,
 // with the values the client binds. Any other text from another machine is refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TServidorRed: zelmor-appserver's service: the application server objects over gRPC. A login
 // (user and password, over TLS) opens a session; every further call carries its token. Per
 // alias the login is checked as the engine allows: a server engine (PostgreSQL) by opening the

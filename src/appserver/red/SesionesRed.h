@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TSesionesRed: the sessions of the network server. A login gets a token of 256 random bits
 // (libsodium); every call presents it and is refused once the session has been idle longer than
 // the idle limit. Tokens are looked up by a hash of theirs and then compared in constant time,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TTrabajadorRed: one thread that owns one server object on its own database connection (Qt
 // Sql connections keep to the thread that made them) and runs the calls given to it, one at a
 // time. While a call runs, the caller's predicate is asked every 50 ms whether to stop it (the

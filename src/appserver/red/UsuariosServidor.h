@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TUsuariosServidor: the server's own users file, for aliases whose engine has no logins of its
 // own (SQLite). One line per user, "name:hash", the hash made by libsodium's crypto_pwhash_str
 // (Argon2id, salt and cost inside the hash), so the file holds no password. Names are compared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The export history in the plug-in's window: the menu entry that shows a company's last runs
 // (TFrmHistorial, a modal list: end, user, range, lines, outcome, file), the question before a
 // run over a range already exported, and the warnings of a store that could not keep a run.

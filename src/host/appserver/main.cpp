@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor-appserver: serves the application server objects over the network (gRPC, TLS) to the
 // workstations whose sessions name the protocol "TCP". Its settings are the [ServidorAplicacion]
 // section of a zelmor.ini whose aliases it serves. SIGTERM or SIGINT stop it cleanly: no new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The options of zelmor-interfaz, read from its command line. Parsing never exits the process:
 // it returns the options or the usage error to print, so it can be tested on its own. The range
 // is read in a second step (LeerRango), once the configuration has fixed the regional settings

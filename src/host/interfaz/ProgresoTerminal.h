@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TProgresoTerminal: the process information of a long run on a terminal. It draws one
 // progress line on standard error (rows done of total, rate, time left), at most ten times a
 // second, and only when standard error is a terminal and the run is not quiet. Errors reported

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Paths the command compares before it writes: whether two names reach one file (same device
 // and inode after following links, or, for a file not there yet, the same place once the
 // folder's links are resolved), the files a SQLite database consists of, and why a name cannot

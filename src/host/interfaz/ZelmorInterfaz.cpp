@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // zelmor-interfaz: the accounting interface's main job without a screen. It runs the same
 // generator core as the selection form's accept button, reports progress on a terminal, and
 // prints control totals per document code at the end. Every run goes into the export history;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The five process-wide chronometers and the text of an elapsed time.
 #include "library/UGnLibre.h"
 

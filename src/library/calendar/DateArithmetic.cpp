@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Date arithmetic: month overflow and day clamping, adding units to dates and times of day,
 // first and last days, date parts.
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Days of a period, both ends included, in calendar days or in the 360-day commercial calendar.
 #include "library/UGnLibre.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ReConsultar: a parameterised dataset opened again with values by position. The remote
 // dataset and the direct query share one parameter list type, so one routine serves both.
 #include "library/UGnLibre.h"

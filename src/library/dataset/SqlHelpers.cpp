@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers on SQL text and datasets: the WHERE clause of a command text, a new ORDER BY for a
 // direct query, the words of a phrase and a dataset found again through its owner's name.
 #include "library/UGnLibre.h"

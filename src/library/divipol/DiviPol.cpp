@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Political division names: locally from the module's four cached datasets (LocalQuerys), or
 // from the application server's method "DiviPol".
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ArchivoenUso on Linux. There is no exclusive open that fails while another process holds the
 // file; the nearest equivalent is asked in two steps: a write lease (exact, but only for files
 // we own or with CAP_LEASE), else a look at the open descriptors of the processes we can see.

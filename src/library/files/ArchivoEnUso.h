@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two ways ArchivoenUso tells whether another descriptor holds a file open, exposed for the
 // tests. Linux only; both read the system's state at the call, nothing is kept.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sequenced output file names: numbered (_001, _002, ...) or with a random three-digit number.
 #include "library/UGnLibre.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // NumeroColumna: the grid column bound to a field. Kept apart in zlibrary_ui, so that the
 // library itself maps no GUI library (zelmor-interfaz has no screen).
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The flags of a process run: one line of the flags text file and one GN_DLOGF row each,
 // numbered per company by GenerarRMT.
 #include "library/UGnLibre.h"

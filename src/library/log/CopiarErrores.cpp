@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Error lists handed over between processes as XML data packets: CopiarErrores reads one into
 // the module's own list, ErroresComoPaquete writes that list as one.
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Removal of a run's log and process record on the application server ("EjecutarSQL"). The
 // server binds the values to the statement's parameters; nothing is spliced into the text.
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The log's write cache: entries held in QryInsGnDlogeCache and written to GN_DLOGE in batches.
 #include "library/UGnLibre.h"
 

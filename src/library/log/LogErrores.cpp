@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The error log: log sessions in GN_DLOGE, the in-memory error list and the error-log text file.
 #include "library/UGnLibre.h"
 

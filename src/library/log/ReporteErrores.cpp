@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The non-visual part of the error report: the report's variables and the log rows it shows.
 #include "library/UGnLibre.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GenerarRMT: per-company sequence numbers kept in GN_CORMT, safe between sessions.
 #include "library/UGnLibre.h"
 

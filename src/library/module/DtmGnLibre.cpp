@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's data module as a whole: its components, its connection and the two settings it
 // reads from the suite's texts file.
 #include "library/UGnLibre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFrmPreviaRptErrores: the preview window of the error report. It shows the prepared report
 // page by page (each page drawn when shown; nothing can be edited), opens at zoom 1 and offers
 // printing (the default printer, through the print dialog), page set-up, export to PDF, zoom

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GenerarRptError: the error report in its preview window.
 #include "FrmPreviaRptErrores.h"
 

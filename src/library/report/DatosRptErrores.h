@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the error report prints, gathered from the library module and the caller's company
 // dataset: the header values (through RptErroresGetValue and the dataset's NOM_EMPR, NIT_EMPR
 // and BMP_REPO) and the two bands, read in place from CdsRptErrores and QryGnDloge (TXT_ERRO)

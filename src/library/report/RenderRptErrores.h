@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TRenderRptErrores: the error report laid out on Qt's painting classes, without a report
 // engine: Letter paper, 10 mm margins, the page header (logo, company, NIT, title, definition,
 // page, date, time), two data bands of simple-HTML entries (the process's own list, then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The error report written to a PDF file, without a screen.
 #include "DatosRptErrores.h"
 #include "RenderRptErrores.h"

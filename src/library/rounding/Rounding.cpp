@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rounding rules. The precisions are part of the rules: they decide the result at halves.
 #include "library/UGnLibre.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests on variant values, formatting with a fallback and the intersection of two ranges.
 #include "library/UGnLibre.h"
 

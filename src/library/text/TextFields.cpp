@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fixed-width text fields, numbers written digit by digit, dates by pattern, month names.
 #include "library/UGnLibre.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IAppServer: the one interface through which the suite reaches an application server, whatever
 // the transport (in-process now; a network transport can serve the same calls later).
 // GetRecords asks a named provider to run a command text with parameter values and returns all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TCachedQuery: a direct query with cached updates, for writing many rows in batches. While
 // CachedUpdates is on and it has persistent fields, opening it runs no statement: it opens empty
 // with those fields. AppendRecord posts one row (values in field order) as a pending insert held

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TVigilanteCancelacion: lets Interrupcion end a statement that a PostgreSQL server is running.
 // While a statement runs (between Empezar and Terminar) a watcher thread looks at
 // Interrupcion::Solicitada() (with the starting thread's own stop) every 50 ms and, once per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TConfiguration: the suite's configuration file zelmor.ini. It names the connection aliases
 // (one section "[Alias:<name>]" each: DriverID, DATABASE, SERVER, PORT, USER_NAME, PASSWORD_ENV,
 // CONNECT_TIMEOUT in seconds for server drivers, default 10, SSLMODE for PostgreSQL, default

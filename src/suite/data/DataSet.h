@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDataSet: the base of every dataset of the suite (remote datasets, direct queries, in-memory
 // client datasets). Opening fetches ALL rows at once into a compact TRecordSet (the derived class
 // says how, in FetchRecords); the dataset then navigates them, applies its client-side filter and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "suite/data/DataSource.h"
 
 #include "suite/data/DataSet.h"

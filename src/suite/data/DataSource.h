@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDataSource: links data-aware controls to a dataset (`DtsFrm`, `DtsNmIbrax`). It holds a
 // guarded pointer (the dataset may be released first) and tells its controls when the dataset
 // it names changes. Owns nothing. Owned through QObject parenting; one thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDirectDatabase: a direct connection to a database on Qt Sql, set up by key=value parameters
 // (DriverID, SERVER, PORT, DATABASE, USER_NAME, PASSWORD, CONNECT_TIMEOUT, SSLMODE; for SQLite
 // also OpenMode: CreateUTF8, the default, or ReadWrite, which opens an existing file only).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDirectQuery: a dataset on a TDirectDatabase. Its SQL line list may carry the conditional
 // escapes "{IF MSSQL}" ... "{fi}" and "{IF ORA}" ... "{fi}", resolved by the connection's driver
 // id when the statement runs. Parameters are re-created by name when the SQL changes. Open fetches

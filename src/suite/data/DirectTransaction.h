@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDirectTransaction: one unit of work on a TDirectDatabase that holds what it touches until
 // Commit(). Outside any transaction it opens one: SQLite "BEGIN IMMEDIATE" (the write lock is
 // taken before the first read, so two units never read the same value to write it back),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TField: one column of a dataset as the program sees it: field name, component name (the
 // dataset's name followed by the field name, as `QryNmIbraxTIP_CONT`), data type, size,
 // fixed-length flag, required flag and display label. Values are read from the dataset's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dataset layer's field data types and parameter kinds, shared by fields, parameters,
 // record sets and the application server. Plain enumerations; no behaviour.
 #pragma once

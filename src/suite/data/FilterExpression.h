@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFilterExpression: the client-side filter of a dataset: "FIELD op literal" conditions joined
 // by AND (op: = <> < <= > >=; literal: a number, a '...' text with '' for a quote, or NULL with
 // = and <>). A row with a Null value fails every comparison but "= NULL". Parsing errors raise

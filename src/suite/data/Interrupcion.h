@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Interrupcion: a process-wide request to stop the statements that are running now. A signal
 // handler (Ctrl-C) or another thread (a stop button while a worker runs the query) calls
 // Solicitar(); the statement runners poll Solicitada() while the engine works (SQLite's progress

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TMemoryDataSet: an in-memory client dataset whose rows the program adds itself. Its fields are
 // the persistent fields declared before CreateDataSet, which opens it empty; AppendRecord adds and
 // posts one row (values in field order; a text longer than a string field's size is cut to it,

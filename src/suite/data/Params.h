@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TParam / TParams: the parameters of a dataset's command text. A parameter has a name, a
 // declared data type, a kind (input by default) and a Variant value; it "has no value" while the
 // value is Null or Empty. The typed setters set the value and the declared type together, as the

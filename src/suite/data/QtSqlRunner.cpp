@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Statements through Qt Sql (PostgreSQL, SQL Server over ODBC, Oracle, test drivers).
 #include "CancelacionPostgres.h"
 #include "Interrupcion.h"

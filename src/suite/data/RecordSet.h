@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TRecordSet: the rows of one query result, held column-wise and compactly: integers and
 // floating-point values (date-times too, as TDateTime) in plain typed vectors, texts as UTF-8 in
 // one arena per column with offsets, one null bit per value. It is what the application server

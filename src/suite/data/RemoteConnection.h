@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TRemoteConnection: the connection to the application server that remote datasets name as their
 // remote server (the process form's `DCOMCnction`). It resolves its server from the session it is
 // given, through the protocol registry, on Open() or on first use; it owns the server it obtained

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TRemoteDataSet: a dataset fed by the application server. Opening sends the command text and the
 // parameter values to the provider named by ProviderName on the RemoteServer connection, and
 // fetches all the rows. The command text and the SQL line list are one text: setting either sets

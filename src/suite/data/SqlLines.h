@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TSqlLines: the SQL line list of a query (Clear, Add, Strings, Text with a line break after
 // each line, SetText). Every change calls the owner's change handler, so that the query can
 // parse its parameters again. Index errors raise EStringListError. Not thread-safe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scanning of SQL command texts: parameter names (":NAME"), the text rewritten with positional
 // "?" placeholders, the conditional escapes "{IF MSSQL}"/"{IF ORA}" ... "{fi}", and the
 // read-only test of the application server's providers, the one-statement test. String literals

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SQLite statements on the raw handle: rows are copied straight from sqlite3's UTF-8 buffers into
 // the record set, which is what keeps opening a large query close to the sqlite3 shell's speed.
 #include "Interrupcion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Internal to the direct database: runs statements on an open connection. One runner per
 // connection; it keeps its prepared statements per text and reuses them, and reads every result
 // to its end. A text holding a second statement is refused where the engine tells (SQLite).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The wall-clock text form in which date-times are stored and bound: "YYYY-MM-DD HH:MM:SS"
 // (milliseconds appended as ".zzz" only when not zero). No time zone anywhere. Pure functions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TApplication: the application object that host and plug-ins share (one per process, the
 // global `Application` of libzsuite). It owns the plug-ins' top objects and carries the current
 // company code in its tag, which the host sets and the plug-ins only read. Non-visual objects

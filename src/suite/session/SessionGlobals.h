@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The session globals of the host package: the user's session as the plug-in's load entry
 // stores it, read later by the process-form base and the suite's remote components. One copy
 // per process (libzsuite), shared by host and plug-ins. Plain variables, user-interface thread

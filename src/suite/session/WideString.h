@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The COM wide string shared by host and plug-ins: a pointer to the first UTF-16 unit of a block
 // laid out as a 32-bit byte length, the units and a terminating zero. A null pointer is the empty
 // text. Blocks are allocated and freed only here (one allocator for every module of the process);

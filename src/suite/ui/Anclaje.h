@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TAnclaje: the platform's anchors for controls placed at fixed positions in a parent. Each
 // control keeps the distance from the parent's edges that it has in the design (the parent at
 // its design size): anchored left and right it grows with the parent's width, anchored top and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDBGrid: the suite's data grid, a table view over the dataset of its data source. Columns are
 // given by field name with an optional width in description pixels (96 dpi, scaled by the
 // screen's; -1: the grid's default) and an optional display format for numbers (FormatFloat's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TDataSetModel: a table model over any TDataSet for the suite's data grid. Its columns are
 // fields named by the grid's column list (all fields when the list is empty), titled with the
 // fields' display labels. It reads nothing up front: data() reads one value of one row on

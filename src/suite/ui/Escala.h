@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Escala: the suite's form descriptions give their geometry in pixels at 96 pixels per inch for
 // a font whose text height is 14 pixels. These functions scale that geometry by the logical dpi
 // of the screen a widget is on and choose the font that keeps the proportions, so that a layout

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Guard: the one road every event handler of the suite takes. It runs the handler and turns an
 // exception into an error message box over `parent` (MessageBox.h), as the platform does; EAbort
 // ends the handler silently. The handler simply stops where it threw: the guard undoes nothing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Non-visual components of the process-form base that the suite carries for its forms but that
 // have no behaviour in this program: the single-instance guard `TPBJustOne` and the application
 // events hub `TApplicationEvents`. They exist so that forms find them by name. QObject-owned.

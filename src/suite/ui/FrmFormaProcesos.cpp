@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "suite/ui/FrmFormaProcesos.h"
 
 #include "platform/TraduccionesQt.h"

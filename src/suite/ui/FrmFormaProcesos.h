@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TFrmFormaProcesos: the process-form base, the frame of every process window of the suite. It
 // builds the inherited components, each with its object name (panels PnlFrmPrncpal, Panel2,
 // PnlOkCancel, Panel3, PnlStatus, PnlMenu, PnlZelmoR; scroll box ScBFrm whose Cliente() holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What an error message box tells the user: a technical message from the data layer or a
 // server ("ZNmIbrax.ZNmIbraxDmr.DtsPNmIbrax: database is locked", "QPSQL: ...") becomes a plain
 // Spanish sentence that says what happened and what to do, with the original kept as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message boxes of the suite, reached through one replaceable object so that tests answer
 // them without a screen. The default shows modal Qt message boxes. SetMessageBox installs
 // another (null restores the default) and returns the previous one. User-interface thread only;

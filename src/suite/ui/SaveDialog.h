@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TSaveDialog: the save-file dialog component of a form (`Exportar`, `SaveDialog`). Execute asks
 // the user for a file name through the process's file-dialog object, which tests replace to
 // answer without a screen (SetFileDialog; null restores the Qt dialog). The filter is given in the

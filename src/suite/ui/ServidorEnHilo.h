@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TServidorEnHilo: an application server whose every call runs on a worker thread (see
 // EjecutarEnHilo), on a server of its own that the factory makes on that thread and that is
 // released there when the call ends: a database connection belongs to the thread that made it,

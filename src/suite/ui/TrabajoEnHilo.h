@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // EjecutarEnHilo: runs a piece of work on a thread of its own while the calling user-interface
 // thread keeps processing events (repaints, the stop button), and returns when the work has
 // ended. An exception of the work is caught on its thread and raised again on the caller's as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TZNotas: the notes component of a process form. It only carries the form's title and name
 // for the suite's notes; the program's code does not call it. Owned through QObject parenting.
 #pragma once

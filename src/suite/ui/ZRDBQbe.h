@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TZRDBQbe: the query-by-example panel of a process form. Bound to a dataset with SetDataset, its
 // query command raises OnSetupParametros (so the form sets the dataset's parameters) and then
 // (re)opens the dataset; its clear command closes it. A set-up handler that raises stops the

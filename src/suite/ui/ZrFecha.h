@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // TZrFecha: the calendar button. A flat tool button with a calendar picture that, when clicked,
 // pops up a calendar. It holds the picked date as text in the regional short date format
 // (Fecha), "Unknown" until a date is picked. OnMouseDown is raised when a mouse button goes down

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helper: one session that draws numbers with GenerarRMT on its own DtmGnLibre and prints
 // them, one a line, for the concurrency tests (several of these run at once on one database).
 // Usage: sorteo_rmt <count> <start-epoch-ms> ["PRAGMA ..."]... <KEY=value>...   (the

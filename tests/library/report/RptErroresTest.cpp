@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The error report: its variables, the PDF that GenerarRptErrorPdf writes through the
 // application server (read back with pdftotext, pdfinfo and pdftoppm), and the preview window.
 #include "ServidorPrueba.h"

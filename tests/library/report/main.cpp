@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The report's tests need one QApplication for the whole binary (offscreen platform).
 #include <QApplication>
 

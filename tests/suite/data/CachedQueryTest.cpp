@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cached query's batch inside a transaction its caller opened, and that transaction's commit:
 // the caller's work stays the caller's, on both engines.
 #include "DataTestSupport.h"

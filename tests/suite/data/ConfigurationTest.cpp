@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/Exceptions.h"
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"

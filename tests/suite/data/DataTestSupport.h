@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared fixtures of the data layer's tests: a temporary SQLite file or the PostgreSQL server of
 // the test run (ZELMOR_PG_HOST / ZELMOR_PG_PORT / ZELMOR_PG_USER; tests skip when unset), each
 // holding small movement and lookup tables of the tests' own.

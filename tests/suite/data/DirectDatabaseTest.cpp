@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dataset behaviour on real databases: every test runs on SQLite and on PostgreSQL.
 #include "DataTestSupport.h"
 

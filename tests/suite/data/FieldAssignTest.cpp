@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Assigning a field of the current row: the value lands in that row only, converted to the
 // field's type; an empty text clears a field that is not a text; no row, no assignment.
 #include "platform/Exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A Qt Sql driver for tests that keeps every statement it is given (prepare, execute with the
 // bound values, direct execution) instead of talking to a server. Registered as "ZRECORD"; the
 // tests map the driver ids "MSSQL" and "ORA" to it to see the statements those servers would get.

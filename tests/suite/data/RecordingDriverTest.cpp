@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Statement shapes for SQL Server and Oracle, seen through a driver that records what it gets.
 #include "RecordingDriver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One QApplication for a test binary that builds widgets (the shared test main makes none).
 // Include it in every test file that needs one; the environment is registered once.
 #pragma once
