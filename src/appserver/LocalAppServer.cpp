@@ -43,6 +43,12 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
     }
 }
 
+void TLocalAppServer::OlvidarContrasena()
+{
+    database_->SetParamValue(QStringLiteral("PASSWORD"), QString());
+    readOnly_->OlvidarContrasena();
+}
+
 int TLocalAppServer::CallMethod(const QString& methodName, QVector<Variant>& args)
 {
     const TServerMethod* method = object_.FindMethod(methodName);

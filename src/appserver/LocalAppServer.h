@@ -27,6 +27,9 @@ public:
     int CallMethod(const QString& methodName, QVector<Variant>& args) override;
 
     TDirectDatabase& Database() { return *database_; }
+    // Both connections' parameters drop the password once they are open (a server that logged
+    // a user in keeps no password).
+    void OlvidarContrasena();
 
 private:
     TServerObject object_;

@@ -54,6 +54,11 @@ TRecordSet TReadOnlyQuery::Gate(TDirectDatabase& db, const QString& sql, const T
     return db.QueryReadOnly(SingleQuery(sql), params);
 }
 
+void TReadOnlyQuery::OlvidarContrasena()
+{
+    if (database_) database_->SetParamValue(QStringLiteral("PASSWORD"), QString());
+}
+
 TRecordSet TReadOnlyQuery::Query(const QString& sql, const TParams& params)
 {
     return Gate(Database(), sql, params);

@@ -28,6 +28,9 @@ public:
 
     // Gate on the second connection.
     TRecordSet Query(const QString& sql, const TParams& params);
+    // The second connection's parameters drop the password (it stays open; a reconnection
+    // would need a new login).
+    void OlvidarContrasena();
 
     // The text on `db` through the checks above; what a server wrapper calls for a client's
     // text.

@@ -173,7 +173,7 @@ public:
                 // afterwards the connection's parameters no longer hold it.
                 for (const QString& p : objeto.ReadOnlyProviders)
                     srv->GetRecords(p, QStringLiteral("SELECT 1"), {});
-                srv->Database().SetParamValue(QStringLiteral("PASSWORD"), QString());
+                srv->OlvidarContrasena();
             }
             return srv;
         };
