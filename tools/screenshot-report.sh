@@ -19,8 +19,11 @@ INI=$BUILD_DIR/demo/zelmor-report.ini
 printf '[Alias:ZELMOR]\nDriverID=SQLite\nDATABASE=%s\n' "$(basename "$DB")" > "$INI"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-# A Colombian accountant's settings, as in tools/screenshot.sh.
-export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
+# A Colombian accountant's settings, as in tools/screenshot.sh, and a history of each run's own:
+# the user's, or the other resolution's, would hold runs of this range, and the window would
+# ask about them first.
+export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8 \
+  XDG_DATA_HOME=$WORK/datos
 
 # The PDF without a screen; exit status 1 says that rows were left out.
 "$BUILD_DIR/bin/zelmor-interfaz" --database "$DB" --from 2026-01-01 --to 2026-01-31 \
@@ -31,7 +34,8 @@ pdftoppm -r 110 -f 1 -l 1 -singlefile -png "$SHOTS/report.pdf" "$SHOTS/report-pa
 # 1366x768 and at 144 dpi on 1366x768 (its largest: the screen's available area).
 export ZELMOR_HOST="$BUILD_DIR/bin/zelmor" ZELMOR_INI="$INI" SHOTS ROOT OUT_FILE="$WORK/enero-gui.txt"
 for DPI in 96 144; do
-  export DPI SHOT_DIR="$SHOTS/$DPI" QT_FONT_DPI=$DPI ZELMOR_PREFERENCIAS="$WORK/preferencias-$DPI.ini"
+  export DPI SHOT_DIR="$SHOTS/$DPI" QT_FONT_DPI=$DPI ZELMOR_PREFERENCIAS="$WORK/preferencias-$DPI.ini" \
+    XDG_DATA_HOME="$WORK/datos-$DPI"
   mkdir -p "$SHOT_DIR"
   xvfb-run -a -s "-screen 0 1366x768x24 -dpi $DPI" bash -c '
     set -euo pipefail

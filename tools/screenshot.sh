@@ -11,6 +11,7 @@
 #   07-fin                 the end message
 #   08-detenido            the stop message (Esc in the progress window, then "Sí")
 #   09-base-ocupada        Consultar while another process holds the database locked
+#   11-ya-exportado        the question before exporting a range already exported
 # and then, through tools/screenshot-report.sh, the error report (PDF page and preview window).
 # Usage: tools/screenshot.sh <build-dir> [host options]
 set -euo pipefail
@@ -46,7 +47,8 @@ for PANTALLA in "96 1366x768" "144 1920x1080"; do
   read -r DPI SCREEN <<<"$PANTALLA"
   mkdir -p "$SHOTS/$DPI"
   # A new user: no remembered range, size or folder.
-  export DPI SHOT_DIR="$SHOTS/$DPI" QT_FONT_DPI=$DPI ZELMOR_PREFERENCIAS="$PREFS/$DPI.ini"
+  export DPI SHOT_DIR="$SHOTS/$DPI" QT_FONT_DPI=$DPI ZELMOR_PREFERENCIAS="$PREFS/$DPI.ini" \
+    XDG_DATA_HOME="$PREFS/datos-$DPI"
   echo "Screenshots at $DPI dpi ($SCREEN):" >&2
   xvfb-run -a -s "-screen 0 ${SCREEN}x24 -dpi $DPI" bash -c '
     set -euo pipefail
@@ -62,9 +64,16 @@ for PANTALLA in "96 1366x768" "144 1920x1080"; do
     activate "$form"
     sleep 1
     # Aceptar: the save dialog, the file name typed over the suggested one.
+    # With "repetida", the range was exported before: the question that says so comes first.
     aceptar() {
       activate "$form"
       keys alt+a
+      if [ "${2:-}" = repetida ]; then
+        pregunta=$(wait_window "$MSG" 30)
+        sleep 0.5
+        shot 11-ya-exportado
+        activate "$pregunta"; keys Return       # Sí: export again
+      fi
       dialog=$(wait_window "Guardar|Save" 60)
       activate "$dialog"
       sleep 0.3
@@ -113,7 +122,7 @@ for PANTALLA in "96 1366x768" "144 1920x1080"; do
     activate "$fin"; keys Escape
     wait_gone "$MSG" 10
 
-    aceptar "$OUT_DIR/interfaz-2026-$DPI.txt"
+    aceptar "$OUT_DIR/interfaz-2026-$DPI.txt" repetida
     resumen=$(wait_window "$MSG" 120)
     activate "$resumen"; keys Return
     progreso=$(wait_window "del Proceso" 60)

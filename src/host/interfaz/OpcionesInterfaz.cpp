@@ -46,7 +46,8 @@ struct TDefiniciones {
                                     "El mes entero en lugar de --from y --to: AAAA-MM, o "
                                     "«anterior» para el mes anterior al de hoy.", "mes");
     QCommandLineOption salida = Opcion({QStringLiteral("o"), QStringLiteral("output")},
-                                       "El archivo de interfaz que se escribe.", "archivo");
+                                       "El archivo de interfaz que se escribe («-»: la "
+                                       "salida estándar).", "archivo");
     QCommandLineOption empresa = Opcion({QStringLiteral("c"), QStringLiteral("company")},
                                         "Código de la empresa (-32768 a 32767).", "código");
     QCommandLineOption alias = Opcion({QStringLiteral("a"), QStringLiteral("alias")},
