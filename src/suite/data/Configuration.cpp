@@ -26,8 +26,10 @@ namespace {
 
 const QString AliasPrefix = QStringLiteral("Alias:");
 const QString MainSection = QStringLiteral("Zelmor");
+// Historial and Manifiesto are the export history's (historial/), read where it is set up.
 const QStringList MainKeys = {QStringLiteral("TextsFile"), QStringLiteral("CodePage"),
-                              QStringLiteral("LibraryAlias"), QStringLiteral("Regional")};
+                              QStringLiteral("LibraryAlias"), QStringLiteral("Regional"),
+                              QStringLiteral("Historial"), QStringLiteral("Manifiesto")};
 const QStringList AliasKeys = {QStringLiteral("DriverID"), QStringLiteral("DATABASE"),
                                QStringLiteral("SERVER"), QStringLiteral("PORT"),
                                QStringLiteral("USER_NAME"), QStringLiteral("PASSWORD_ENV"),

@@ -262,11 +262,13 @@ TEST_F(ConfigurationTest, RegionalAndSslModeAreRead)
 
 TEST_F(ConfigurationTest, UnknownKeyIsAWarningWithItsLine)
 {
-    Write(path, "[Zelmor]\nCodPage=UTF-8\n[Alias:X]\nDriverID=PG\nSERVIDOR=db1\n[Otra]\nLoQueSea=1\n");
+    // Historial and Manifiesto are the export history's keys: known, though read elsewhere.
+    Write(path, "[Zelmor]\nCodPage=UTF-8\nHistorial=base\nManifiesto=si\n[Alias:X]\nDriverID=PG\n"
+                "SERVIDOR=db1\n[Otra]\nLoQueSea=1\n");
     const TConfiguration cfg = TConfiguration::Load(path);
     EXPECT_EQ(cfg.Avisos(),
               (QStringList{path + QStringLiteral(", línea 2: clave desconocida CodPage en [Zelmor]; no se usa"),
-                           path + QStringLiteral(", línea 5: clave desconocida SERVIDOR en [Alias:X]; no se usa")}));
+                           path + QStringLiteral(", línea 7: clave desconocida SERVIDOR en [Alias:X]; no se usa")}));
 }
 
 // Whoever may write the file chooses the server the password is sent to.
