@@ -19,6 +19,9 @@
 # Usage: bench/interfaz.sh <build-dir> [sqlite|pg]
 set -euo pipefail
 # SPDX-License-Identifier: Apache-2.0
+# The job's amounts take the suite's own regional settings (es_CO: a decimal comma) when the
+# environment names none, as under cron; the peer writes the same.
+unset LANG LC_ALL LC_NUMERIC
 BUILD_DIR=$(cd "${1:?usage: interfaz.sh <build-dir> [sqlite|pg]}" && pwd)
 ONLY=${2:-}
 BIN=$BUILD_DIR/bin
@@ -58,7 +61,7 @@ SELECT DOC || '%'
  || substr(coalesce(SUB_CUE1, '') || $(pad 8), 1, 8) || '%'
  || substr($(pad 29) || coalesce(CCO_RELA, '') || '.' || coalesce(COD_CUEN, '') || '.'
            || coalesce(SUB_CUE1, ''), -29) || '%'
- || substr('000000000000000' || printf('%.15g', VAL_TRAN)
+ || substr('000000000000000' || replace(printf('%.15g', VAL_TRAN), '.', ',')
            || CASE WHEN NAT_TRAN = 'D' THEN '' ELSE '-' END, -15) || '%'
  || CASE WHEN coalesce(COD_TREL, '') <> '' THEN 'A' ELSE ' ' END || '%'
  || substr('00000000' || coalesce(COD_TREL, ''), -8) || '%'
