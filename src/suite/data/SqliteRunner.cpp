@@ -29,6 +29,17 @@ int AlProgresar(void*)
     return Interrupcion::Solicitada() ? 1 : 0;
 }
 
+// A lock another process holds is waited for as long as Qt's own timeout (5 s), in short naps
+// that look at the stop between them: a stop then ends the wait, not only the statement after.
+int AlEsperarBloqueo(void*, int intentos)
+{
+    constexpr int PasoMs = 10;
+    constexpr int EsperaMs = 5000;
+    if (Interrupcion::Solicitada() || intentos * PasoMs >= EsperaMs) return 0;
+    sqlite3_sleep(PasoMs);
+    return 1;
+}
+
 void ChrFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -99,6 +110,7 @@ public:
         // run small at no measurable cost (the system's file cache serves the pages).
         sqlite3_exec(db_, "PRAGMA cache_size = -1000", nullptr, nullptr, nullptr);
         sqlite3_progress_handler(db_, 1000, AlProgresar, nullptr);
+        sqlite3_busy_handler(db_, AlEsperarBloqueo, nullptr);
     }
     ~SqliteRunner() override { Reset(); }
 
@@ -269,7 +281,7 @@ private:
     {
         const QString message = rc == SQLITE_DONE ? QString() : Message();
         sqlite3_reset(stmt);
-        if (rc == SQLITE_INTERRUPT)
+        if (rc == SQLITE_INTERRUPT || ((rc & 0xff) == SQLITE_BUSY && Interrupcion::Solicitada()))
             throw EAbort(Interrupcion::SMsgInterrumpida);
         if (rc != SQLITE_DONE)
             throw EDatabaseError(message);

@@ -461,6 +461,27 @@ TEST_P(InterrupcionTest, Regression_RunningStatementCouldNotBeStopped)
     EXPECT_EQ(db.Db().Query(QStringLiteral("SELECT COUNT(*) FROM T"), TParams()).RowCount(), 1);
 }
 
+// Consultar on a database another process keeps locked: the stop ended only SQLite's busy wait
+// of five seconds, and then as "database is locked" rather than as the stop it was.
+TEST(InterrupcionSqlite, Regression_StopDuringALockWaitWasALockError)
+{
+    DataTest::TestDatabase db(Backend::SQLite);
+    db.Exec(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+    TDirectDatabase otro;
+    otro.SetParams(db.ConnectionParams());
+    otro.ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+    Interrupcion::Reiniciar();
+    std::thread boton([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Interrupcion::Solicitar();
+    });
+    EXPECT_THROW(db.Db().Query(QStringLiteral("SELECT COUNT(*) FROM T"), TParams()), EAbort);
+    boton.join();
+    Interrupcion::Reiniciar();
+    otro.ExecSQL(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(db.Db().Query(QStringLiteral("SELECT COUNT(*) FROM T"), TParams()).RowCount(), 1);
+}
+
 // Two pieces of work in one process (two calls of a network server): the stop of one ends its
 // statement and leaves the other's running until its own stop.
 TEST_P(InterrupcionTest, AThreadsOwnStopEndsOnlyItsStatement)
