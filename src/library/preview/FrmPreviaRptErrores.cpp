@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "FrmPreviaRptErrores.h"
 
+#include "DlgHojaRptErrores.h"
+
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/SaveDialog.h"
 
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
@@ -92,13 +95,19 @@ void TFrmPreviaRptErrores::CrearControles()
     const auto guardado = [this](auto f) {
         return [this, f] { Guard(this, [&] { (this->*f)(); }); };
     };
-    connect(Boton(barra, "BtnImprimir", QStringLiteral("Imprimir"),
-                  QStringLiteral("Imprimir en la impresora predeterminada"), "document-print"),
-            &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Imprimir));
-    connect(Boton(barra, "BtnConfigurar", QStringLiteral("Configurar página"),
-                  QStringLiteral("Papel, orientación y márgenes de la impresión"),
-                  "document-page-setup"),
-            &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::ConfigurarPagina));
+    // The toolbar's buttons take no focus: their keys reach them from the keyboard.
+    QToolButton* imprimir = Boton(barra, "BtnImprimir", QStringLiteral("Imprimir"),
+                                  QStringLiteral("Imprimir en la impresora predeterminada (Ctrl+P)"),
+                                  "document-print");
+    imprimir->setShortcut(QKeySequence::Print);
+    connect(imprimir, &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Imprimir));
+    QToolButton* configurar =
+        Boton(barra, "BtnConfigurar", QStringLiteral("Configurar página"),
+              QStringLiteral("Papel, orientación y márgenes de la impresión (Ctrl+Mayús+P)"),
+              "document-page-setup");
+    configurar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(configurar, &QToolButton::clicked, this,
+            guardado(&TFrmPreviaRptErrores::ConfigurarPagina));
     connect(Boton(barra, "BtnExportarPdf", QStringLiteral("Exportar PDF"),
                   QStringLiteral("Exportar a PDF"), "document-save-as"),
             &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Exportar));
@@ -349,9 +358,17 @@ void TFrmPreviaRptErrores::Imprimir()
 void TFrmPreviaRptErrores::ConfigurarPagina()
 {
     if (!impresora_) impresora_ = NuevaImpresora();
-    QPageSetupDialog dialogo(impresora_.get(), this);
-    if (dialogo.exec() == QDialog::Accepted)
-        AsignarPagina(impresora_->pageLayout());
+    // Without a printer installed the system's page set-up refuses to open: the report's own
+    // asks for the paper and the orientation, and the printer (a PDF file) takes them.
+    if (impresora_->outputFormat() != QPrinter::NativeFormat) {
+        TDlgHojaRptErrores dialogo(impresora_->pageLayout(), this);
+        if (dialogo.exec() != QDialog::Accepted) return;
+        impresora_->setPageLayout(dialogo.Pagina());
+    } else {
+        QPageSetupDialog dialogo(impresora_.get(), this);
+        if (dialogo.exec() != QDialog::Accepted) return;
+    }
+    AsignarPagina(impresora_->pageLayout());
 }
 
 void TFrmPreviaRptErrores::AsignarPagina(const QPageLayout& pPagina)

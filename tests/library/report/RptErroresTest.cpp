@@ -24,6 +24,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -488,6 +490,32 @@ TEST(FrmPreviaRptErrores, RegressionLandscapeSetUpCutTheFooterOff)
     // Legal chosen in the print dialog: laid out again for it, on screen as well.
     EXPECT_EQ(RevisarHojas(imprimir(QPageSize::Legal), {1008, 612}), previa.Paginas());
     EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(1344, 816));
+}
+
+// Regression: on a machine without a printer the system's page set-up refused to open (its printer
+// is a PDF file), so the button did nothing; the report's own set-up serves there.
+TEST(FrmPreviaRptErrores, RegressionPageSetUpDidNothingWithoutAPrinter)
+{
+    if (QPrinter().outputFormat() == QPrinter::NativeFormat)
+        GTEST_SKIP() << "a printer is installed: the system's page set-up opens";
+    TFrmPreviaRptErrores previa(Datos(3));
+    previa.show();
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = previa.findChild<QDialog*>("DlgHojaRptErrores");
+        if (!dialogo) return;
+        visto = true;
+        auto* papel = dialogo->findChild<QComboBox*>("CmbPapel");
+        EXPECT_EQ(papel->currentData().toInt(), int(QPageSize::Letter)) << "starts on Letter";
+        papel->setCurrentIndex(papel->findData(int(QPageSize::Legal)));
+        dialogo->findChild<QRadioButton*>("RbtHorizontal")->click();
+        dialogo->accept();
+    });
+    previa.findChild<QToolButton*>("BtnConfigurar")->click();
+    ASSERT_TRUE(visto) << "no page set-up opened";
+    EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(1344, 816));  // Legal across, 96 dpi
+    const QLabel* hoja = previa.findChild<QLabel*>("LblHoja");
+    EXPECT_GT(hoja->width(), hoja->height());
 }
 
 TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
