@@ -6,6 +6,8 @@
 #   screenshots/<dpi>/10-reporte-previa.png  the preview window, reached as a user does: the
 #                                     host under Xvfb and openbox, a month queried and accepted,
 #                                     "Sí" to the end message
+#   screenshots/<dpi>/11-reporte-previa-horizontal.png  the same preview after its page set-up
+#                                     (Ctrl+Shift+P) is turned to landscape
 # Usage: tools/screenshot-report.sh <build-dir> [host options]
 set -euo pipefail
 # SPDX-License-Identifier: Apache-2.0
@@ -19,11 +21,11 @@ INI=$BUILD_DIR/demo/zelmor-report.ini
 printf '[Alias:ZELMOR]\nDriverID=SQLite\nDATABASE=%s\n' "$(basename "$DB")" > "$INI"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-# A Colombian accountant's settings, as in tools/screenshot.sh, and a history of each run's own:
-# the user's, or the other resolution's, would hold runs of this range, and the window would
-# ask about them first.
-export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8 \
-  XDG_DATA_HOME=$WORK/datos
+# A Colombian accountant's settings, as in tools/screenshot.sh.
+export ZELMOR_PASSWORD=${ZELMOR_PASSWORD-} LC_ALL=es_CO.UTF-8 LANG=es_CO.UTF-8
+# An export history of its own for each run below: the user's, or the run before, would add the
+# question about a range already exported and change the windows.
+export XDG_DATA_HOME=$WORK/datos-pdf
 
 # The PDF without a screen; exit status 1 says that rows were left out.
 "$BUILD_DIR/bin/zelmor-interfaz" --database "$DB" --from 2026-01-01 --to 2026-01-31 \
@@ -60,6 +62,16 @@ for DPI in 96 144; do
     wait_window "Vista previa" 30 >/dev/null
     sleep 1.5
     shot 10-reporte-previa
+    # The page set-up: the report ones where no printer is installed, else the system ones.
+    keys ctrl+shift+p
+    hoja=$(wait_window "Configurar página|Page Setup" 30)
+    activate "$hoja"
+    if [ -n "$(windows "Configurar página")" ]; then keys alt+h; else keys alt+l; fi
+    sleep 0.3; keys Return                 # landscape, accepted
+    wait_gone "Configurar página|Page Setup" 10
+    sleep 1.5
+    shot 11-reporte-previa-horizontal
   ' bash "$@"
 done
-echo "Report: $SHOTS/report.pdf $SHOTS/report-page1.png $SHOTS/{96,144}/10-reporte-previa.png"
+echo "Report: $SHOTS/report.pdf $SHOTS/report-page1.png" \
+  "$SHOTS/{96,144}/{10-reporte-previa,11-reporte-previa-horizontal}.png"

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "FrmPreviaRptErrores.h"
 
+#include "DlgHojaRptErrores.h"
+
 #include "suite/ui/EventGuard.h"
 #include "suite/ui/SaveDialog.h"
 
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -51,10 +55,6 @@ QToolButton* Boton(QToolBar* barra, const char* nombre, const QString& texto, co
 
 }  // namespace
 
-const QString SMsgSoloVertical = QStringLiteral(
-    "El reporte se imprime en hoja vertical: se dejó la orientación vertical para que el pie de "
-    "página no quede fuera del papel.");
-
 TFrmPreviaRptErrores::TFrmPreviaRptErrores(TDatosRptErrores pDatos, QWidget* pOwner)
     : QDialog(pOwner), reporte_(std::make_unique<TRenderRptErrores>(std::move(pDatos)))
 {
@@ -95,13 +95,19 @@ void TFrmPreviaRptErrores::CrearControles()
     const auto guardado = [this](auto f) {
         return [this, f] { Guard(this, [&] { (this->*f)(); }); };
     };
-    connect(Boton(barra, "BtnImprimir", QStringLiteral("Imprimir"),
-                  QStringLiteral("Imprimir en la impresora predeterminada"), "document-print"),
-            &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Imprimir));
-    connect(Boton(barra, "BtnConfigurar", QStringLiteral("Configurar página"),
-                  QStringLiteral("Papel, orientación y márgenes de la impresión"),
-                  "document-page-setup"),
-            &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::ConfigurarPagina));
+    // The toolbar's buttons take no focus: their keys reach them from the keyboard.
+    QToolButton* imprimir = Boton(barra, "BtnImprimir", QStringLiteral("Imprimir"),
+                                  QStringLiteral("Imprimir en la impresora predeterminada (Ctrl+P)"),
+                                  "document-print");
+    imprimir->setShortcut(QKeySequence::Print);
+    connect(imprimir, &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Imprimir));
+    QToolButton* configurar =
+        Boton(barra, "BtnConfigurar", QStringLiteral("Configurar página"),
+              QStringLiteral("Papel, orientación y márgenes de la impresión (Ctrl+Mayús+P)"),
+              "document-page-setup");
+    configurar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(configurar, &QToolButton::clicked, this,
+            guardado(&TFrmPreviaRptErrores::ConfigurarPagina));
     connect(Boton(barra, "BtnExportarPdf", QStringLiteral("Exportar PDF"),
                   QStringLiteral("Exportar a PDF"), "document-save-as"),
             &QToolButton::clicked, this, guardado(&TFrmPreviaRptErrores::Exportar));
@@ -182,8 +188,9 @@ QImage TFrmPreviaRptErrores::ImagenPagina(int pPagina, double pZoom) const
 {
     const double escala = pZoom * 96 / R::UnidadesPorPulgada;
     const qreal ratio = devicePixelRatioF();
-    QImage imagen(QSize(qRound(R::Mm(R::AnchoPaginaMm) * escala * ratio),
-                        qRound(R::Mm(R::AltoPaginaMm) * escala * ratio)),
+    const QSizeF hoja = reporte_->TamanoMm();
+    QImage imagen(QSize(qRound(R::Mm(hoja.width()) * escala * ratio),
+                        qRound(R::Mm(hoja.height()) * escala * ratio)),
                   QImage::Format_RGB32);
     imagen.setDevicePixelRatio(ratio);
     imagen.fill(Qt::white);
@@ -230,8 +237,8 @@ void TFrmPreviaRptErrores::Ajustar(TAjuste pAjuste)
 double TFrmPreviaRptErrores::ZoomDeAjuste() const
 {
     // The page at zoom 1 is the paper's size at 96 dpi; the scroll bar may take its width.
-    const double ancho = R::AnchoPaginaMm / 25.4 * 96;
-    const double alto = R::AltoPaginaMm / 25.4 * 96;
+    const double ancho = reporte_->TamanoMm().width() / 25.4 * 96;
+    const double alto = reporte_->TamanoMm().height() / 25.4 * 96;
     const QSize vista = area_->viewport()->size();
     const int barra = area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const double porAncho = (vista.width() - barra - 8) / ancho;
@@ -321,7 +328,14 @@ void TFrmPreviaRptErrores::Exportar()
     estado_->setText(QStringLiteral("Exportado a %1").arg(pdf));
 }
 
-void TFrmPreviaRptErrores::ImprimirEn(QPrinter& pImpresora) { reporte_->Imprimir(pImpresora); }
+void TFrmPreviaRptErrores::ImprimirEn(QPrinter& pImpresora)
+{
+    const QPageLayout hoja = pImpresora.pageLayout();
+    if (!hoja.pageSize().isEquivalentTo(reporte_->Pagina().pageSize()) ||
+        hoja.orientation() != reporte_->Pagina().orientation())
+        AsignarPagina(hoja);
+    reporte_->Imprimir(pImpresora);
+}
 
 // The printer starts as the system's default printer, on Letter paper.
 static std::unique_ptr<QPrinter> NuevaImpresora()
@@ -344,17 +358,31 @@ void TFrmPreviaRptErrores::Imprimir()
 void TFrmPreviaRptErrores::ConfigurarPagina()
 {
     if (!impresora_) impresora_ = NuevaImpresora();
-    QPageSetupDialog dialogo(impresora_.get(), this);
-    if (dialogo.exec() == QDialog::Accepted)
-        AjustarImpresora(*impresora_);
+    // Without a printer installed the system's page set-up refuses to open: the report's own
+    // asks for the paper and the orientation, and the printer (a PDF file) takes them.
+    if (impresora_->outputFormat() != QPrinter::NativeFormat) {
+        TDlgHojaRptErrores dialogo(impresora_->pageLayout(), this);
+        if (dialogo.exec() != QDialog::Accepted) return;
+        impresora_->setPageLayout(dialogo.Pagina());
+    } else {
+        QPageSetupDialog dialogo(impresora_.get(), this);
+        if (dialogo.exec() != QDialog::Accepted) return;
+    }
+    AsignarPagina(impresora_->pageLayout());
 }
 
-// The report is laid out on a portrait sheet; printed across a landscape one its footer and last
-// lines fell off the paper. The printer keeps the user's paper and margins, upright.
-void TFrmPreviaRptErrores::AjustarImpresora(QPrinter& pImpresora)
+void TFrmPreviaRptErrores::AsignarPagina(const QPageLayout& pPagina)
 {
-    if (pImpresora.pageLayout().orientation() != QPageLayout::Landscape)
-        return;
-    pImpresora.setPageOrientation(QPageLayout::Portrait);
-    estado_->setText(SMsgSoloVertical);
+    // Where the current page stands in the report, kept across the new page breaks.
+    const double avance = Paginas() > 1 ? double(pagina_) / (Paginas() - 1) : 0;
+    reporte_->AsignarPagina(pPagina);
+    reporte_->Paginar();
+    pagina_ = qRound(avance * (Paginas() - 1));
+    {
+        const QSignalBlocker bloqueo(numero_);
+        numero_->setRange(1, Paginas());
+    }
+    total_->setText(QStringLiteral(" de %1 ").arg(Paginas()));
+    if (ajuste_ != TAjuste::Ninguno) zoom_ = ZoomDeAjuste();
+    Mostrar();
 }

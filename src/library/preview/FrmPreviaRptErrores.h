@@ -2,9 +2,11 @@
 // TFrmPreviaRptErrores: the preview window of the error report. It shows the prepared report
 // page by page (each page drawn when shown; nothing can be edited), opens at zoom 1 and offers
 // printing (the default printer, through the print dialog), page set-up, export to PDF, zoom
-// (steps, page width, whole page), page navigation and a search for a text. It opens within
-// the screen's available area, whatever the screen and its dpi. Owns its renderer; the datasets the renderer reads
-// must stay open while the window lives. Its buttons run through the suite's event guard, so a
+// (steps, page width, whole page), page navigation and a search for a text. The sheet chosen in
+// the page set-up (or the print dialog) lays the report out again: the pages shown, printed and
+// exported are the same, on that paper and in that orientation. It opens within
+// the screen's available area, whatever the screen and its dpi. Owns its renderer; the datasets
+// the renderer reads must stay open while the window lives. Its buttons run through the suite's event guard, so a
 // failure shows as a message box. Named widgets let tests drive it. UI thread only.
 #pragma once
 
@@ -20,8 +22,7 @@ class QPrinter;
 class QScrollArea;
 class QSpinBox;
 class QComboBox;
-
-extern const QString SMsgSoloVertical;   // the page set-up's landscape was not taken
+class QPageLayout;
 
 class TFrmPreviaRptErrores : public QDialog {
     Q_OBJECT
@@ -45,10 +46,11 @@ public:
     // it.
     bool Buscar(const QString& pStTexto);
     void ExportarPdf(const QString& pStArchivo);
+    // Prints on the printer's sheet, laying the report out for it first when it changed.
     void ImprimirEn(QPrinter& pImpresora);
-    // After the page set-up: a landscape sheet is turned upright (the layout is portrait), and
-    // the status line says so.
-    void AjustarImpresora(QPrinter& pImpresora);
+    // Lays the report out on the sheet (paper and orientation) and shows it, on the page that
+    // as far into the report as the page shown before.
+    void AsignarPagina(const QPageLayout& pPagina);
 
     // The page as it is on screen, for tests and screenshots.
     QImage ImagenPagina(int pPagina, double pZoom) const;

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
@@ -25,7 +26,9 @@ using R = TRenderRptErrores;
 constexpr double UnidadesPorPixel = R::UnidadesPorPulgada / 96;
 
 const double MargenMm = 10;
-const double AnchoUtilMm = R::AnchoPaginaMm - 2 * MargenMm;  // 195.9
+const double AnchoUtilCartaMm = R::AnchoPaginaMm - 2 * MargenMm;  // 195.9
+// A4's: the narrowest width the header and the footer fit in side by side.
+const double AnchoUtilMinimoMm = 190;
 const double AltoCabeceraMm = 25;
 const double AltoBandaMm = 6;
 const double TextoArribaMm = 1;
@@ -80,8 +83,37 @@ TRenderRptErrores::TRenderRptErrores(TDatosRptErrores datos)
 {
     doc_->setDocumentMargin(0);
     doc_->setDefaultFont(Arial(PixelesDatos));
-    doc_->setTextWidth(Mm(AnchoUtilMm) - 2 * HolguraX);
     doc_->setUndoRedoEnabled(false);
+    AsignarPagina(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+void TRenderRptErrores::AsignarPagina(const QPageLayout& pagina)
+{
+    pagina_ = QPageLayout(pagina.pageSize(), pagina.orientation(), QMarginsF(0, 0, 0, 0));
+    tamanoMm_ = pagina_.fullRect(QPageLayout::Millimeter).size();
+    // Letter's own figures, so that its pages come out exactly as they always did.
+    if (pagina_.pageSize().id() == QPageSize::Letter)
+        tamanoMm_ = pagina_.orientation() == QPageLayout::Portrait
+                        ? QSizeF(AnchoPaginaMm, AltoPaginaMm)
+                        : QSizeF(AltoPaginaMm, AnchoPaginaMm);
+    const double util = tamanoMm_.width() - 2 * MargenMm;
+    reduccion_ = util < AnchoUtilMinimoMm && util > 0 ? util / AnchoUtilMinimoMm : 1;
+    doc_->setTextWidth(Mm(AnchoUtilMm()) - 2 * HolguraX);
+    docDe_ = {-1, -1, 0};  // the entry laid out last was for the old width
+    inicios_.clear();
+}
+
+double TRenderRptErrores::AnchoUtilMm() const
+{
+    return tamanoMm_.width() / reduccion_ - 2 * MargenMm;
+}
+
+double TRenderRptErrores::CorrimientoMm() const { return AnchoUtilMm() - AnchoUtilCartaMm; }
+
+void TRenderRptErrores::ReducirPintor(QPainter& painter) const
+{
+    if (reduccion_ != 1) painter.scale(reduccion_, reduccion_);
 }
 
 TRenderRptErrores::~TRenderRptErrores() = default;
@@ -141,42 +173,46 @@ double TRenderRptErrores::DibujarCabecera(QPainter* p, int pagina)
     }
     const QFont f13 = Arial(13, true);
     const QFont f11 = Arial(11, true);
-    const QRectF empresa = Marco(40, 3, 120, 5, y0);
+    // What sits on the right keeps to the right margin; the texts between grow with the sheet.
+    const double c = CorrimientoMm();
+    const QRectF empresa = Marco(40, 3, 120 + c, 5, y0);
     const double alto = AltoQueCrece(datos_.Empresa, f13, empresa);
     Texto(p, QRectF(empresa.topLeft(), QSizeF(empresa.width(), alto)), f13, datos_.Empresa);
     // What lies below the company name moves down as far as the name grew.
     const double crece = alto - empresa.height();
-    Texto(p, Marco(110, 8, 50, 4, y0 + crece), f11, QStringLiteral("NIT: ") + datos_.Nit);
-    Texto(p, Marco(40, 12, 120, 4, y0 + crece), f11, datos_.Titulo);
-    Texto(p, Marco(40, 16, 120, 4, y0 + crece), f11, datos_.Definicion);
+    Texto(p, Marco(110 + c, 8, 50, 4, y0 + crece), f11, QStringLiteral("NIT: ") + datos_.Nit);
+    Texto(p, Marco(40, 12, 120 + c, 4, y0 + crece), f11, datos_.Titulo);
+    Texto(p, Marco(40, 16, 120 + c, 4, y0 + crece), f11, datos_.Definicion);
     const QFont f8 = Arial(8, true);
     const int centro = Qt::AlignLeft | Qt::AlignVCenter;
-    Texto(p, Marco(170, 8, 26, 4, y0), f8, QStringLiteral("Página: %1").arg(pagina + 1), centro);
-    Texto(p, Marco(170, 12, 26, 4, y0), f8, QStringLiteral("Fecha: ") + datos_.Fecha, centro);
-    Texto(p, Marco(170, 16, 26, 4, y0), f8, QStringLiteral("Hora: ") + datos_.Hora, centro);
+    Texto(p, Marco(170 + c, 8, 26, 4, y0), f8, QStringLiteral("Página: %1").arg(pagina + 1),
+          centro);
+    Texto(p, Marco(170 + c, 12, 26, 4, y0), f8, QStringLiteral("Fecha: ") + datos_.Fecha, centro);
+    Texto(p, Marco(170 + c, 16, 26, 4, y0), f8, QStringLiteral("Hora: ") + datos_.Hora, centro);
     return y0 + std::max(Mm(AltoCabeceraMm), Mm(20) + crece);
 }
 
 void TRenderRptErrores::DibujarPie(QPainter& p)
 {
-    const double y = Mm(AltoPaginaMm - MargenMm - AltoPieMm);
+    const double y = Mm(AltoHojaMm() - MargenMm - AltoPieMm);
+    const double c = CorrimientoMm();
     const QFont f = Arial(11);
     const int centro = Qt::AlignVCenter;
     Texto(&p, Marco(0, 0, 40, AltoPieMm, y), f, QStringLiteral("ZelmoR: ") + datos_.Programa,
           Qt::AlignRight | centro);
     Texto(&p, Marco(60, 0, 50, AltoPieMm, y), f, QStringLiteral("Usuario: ") + datos_.Usuario,
           Qt::AlignLeft | centro);
-    Texto(&p, Marco(110, 0, 50, AltoPieMm, y), f, QStringLiteral("Zelmor by Quenta"),
+    Texto(&p, Marco(110 + c, 0, 50, AltoPieMm, y), f, QStringLiteral("Zelmor by Quenta"),
           Qt::AlignLeft | centro);
-    Texto(&p, Marco(160, 0, 36, AltoPieMm, y), Arial(11, false, true), QStringLiteral("Norvanta"),
-          Qt::AlignLeft | centro);
+    Texto(&p, Marco(160 + c, 0, 36, AltoPieMm, y), Arial(11, false, true),
+          QStringLiteral("Norvanta"), Qt::AlignLeft | centro);
 }
 
 TRenderRptErrores::TPosicion TRenderRptErrores::LlenarPagina(TPosicion desde, int pagina,
                                                              QPainter* p)
 {
     double y = DibujarCabecera(p, pagina);
-    const double limite = Mm(AltoPaginaMm - MargenMm - AltoPieMm);
+    const double limite = Mm(AltoHojaMm() - MargenMm - AltoPieMm);
     if (p) DibujarPie(*p);
     TPosicion pos = Normalizar(desde);
     bool algoEnPagina = false;
@@ -201,7 +237,7 @@ TRenderRptErrores::TPosicion TRenderRptErrores::LlenarPagina(TPosicion desde, in
             if (y + alto > limite && algoEnPagina) break;
         }
         if (p) {
-            const QRectF banda(Mm(MargenMm), y, Mm(AnchoUtilMm), alto);
+            const QRectF banda(Mm(MargenMm), y, Mm(AnchoUtilMm()), alto);
             // Line numbers of a band count from 1: odd lines are the first, third, ...
             if (pos.Fila % 2 == 0) p->fillRect(banda, Relleno);
             p->save();
@@ -254,7 +290,10 @@ int TRenderRptErrores::Paginar()
 void TRenderRptErrores::DibujarPagina(QPainter& painter, int pagina)
 {
     if (pagina < 0 || pagina >= inicios_.size()) return;
+    painter.save();
+    ReducirPintor(painter);
     LlenarPagina(inicios_[pagina], pagina, &painter);
+    painter.restore();
 }
 
 void TRenderRptErrores::Imprimir(QPagedPaintDevice& dispositivo)
@@ -273,6 +312,7 @@ void TRenderRptErrores::Imprimir(QPagedPaintDevice& dispositivo)
         painter.save();
         painter.translate(-util.left(), -util.top());
         painter.scale(escala, escala);
+        ReducirPintor(painter);
         pos = LlenarPagina(pos, n, &painter);
         painter.restore();
         if (pos == Fin()) break;

@@ -7,8 +7,6 @@
 #include "platform/Exceptions.h"
 #include "suite/data/RemoteDataSet.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -23,8 +21,7 @@ void EscribirPdfRptErrores(TRenderRptErrores& pReporte, const QString& pStArchiv
         pdf.setCreator(QStringLiteral("Zelmor"));
         pdf.setTitle(pReporte.Titulo());
         pdf.setResolution(static_cast<int>(TRenderRptErrores::UnidadesPorPulgada));
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0)));
+        pdf.setPageLayout(pReporte.Pagina());
         pReporte.Imprimir(pdf);
     }
     if (!archivo.commit())

@@ -19,9 +19,13 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -245,6 +249,120 @@ TEST_P(RptErroresPdf, UnwritableFileRaisesAndKeepsTheOldOne)
                  EInOutError);
 }
 
+// Entries from a plain list, no database.
+TDatosRptErrores Datos(int entradas)
+{
+    TDatosRptErrores d;
+    d.Empresa = QStringLiteral("Empresa de Prueba");
+    d.Nit = QStringLiteral("1");
+    d.Titulo = QStringLiteral("Reporte Errores");
+    d.Fecha = QStringLiteral("31/01/2026");
+    d.Hora = QStringLiteral("10:00:00");
+    d.Bandas[0] = {[entradas] { return entradas; },
+                   [](int i) { return QStringLiteral("<b>%1</b>  Entrada número %1").arg(i + 1); }};
+    d.Bandas[1] = {[] { return 1; }, [](int) { return QStringLiteral("Fila del log"); }};
+    return d;
+}
+
+// Where the words of each page of a PDF lie, in points from the sheet's top left.
+struct TPalabra {
+    QString Texto;
+    QRectF Caja;
+};
+struct THojaPdf {
+    QSizeF Tamano;
+    QVector<TPalabra> Palabras;
+};
+QVector<THojaPdf> PalabrasPdf(const QString& pdf)
+{
+    const QString html = QString::fromUtf8(Herramienta("pdftotext", {"-bbox", pdf, "-"}));
+    static const QRegularExpression marca(QStringLiteral(
+        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" )re"
+        R"re(xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QVector<THojaPdf> hojas;
+    for (const QRegularExpressionMatch& m : marca.globalMatch(html)) {
+        if (!m.captured(1).isEmpty()) {
+            hojas.push_back({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
+        } else if (!hojas.isEmpty()) {
+            hojas.back().Palabras.push_back(
+                {m.captured(7), QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                                       QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()))});
+        }
+    }
+    return hojas;
+}
+
+// Every page: the sheet's size, the footer at its foot and against its right margin, and no
+// entry below the footer's top. Returns the number of pages.
+int RevisarHojas(const QString& pdf, QSizeF tamanoPt, double reduccion = 1)
+{
+    const double mm = 72 / 25.4;
+    const QVector<THojaPdf> hojas = PalabrasPdf(pdf);
+    for (int n = 0; n < hojas.size(); ++n) {
+        const THojaPdf& h = hojas[n];
+        SCOPED_TRACE(testing::Message() << "page " << n + 1);
+        EXPECT_NEAR(h.Tamano.width(), tamanoPt.width(), 1);
+        EXPECT_NEAR(h.Tamano.height(), tamanoPt.height(), 1);
+        const auto palabra = [&](const QString& t) {
+            for (const TPalabra& p : h.Palabras)
+                if (p.Texto == t) return p.Caja;
+            ADD_FAILURE() << t.toStdString() << " missing";
+            return QRectF();
+        };
+        const QRectF pie = palabra(QStringLiteral("Norvanta"));
+        // The footer's 4 mm band ends at the bottom margin of 10 mm (reduced with the report).
+        EXPECT_LE(pie.bottom(), h.Tamano.height() - 10 * reduccion * mm);
+        EXPECT_GE(pie.top(), h.Tamano.height() - 14 * reduccion * mm - 1);
+        // Its last frame starts 46 mm left of the sheet's right edge.
+        EXPECT_NEAR(pie.left(), h.Tamano.width() - 46 * reduccion * mm, 2);
+        EXPECT_NEAR(palabra(QStringLiteral("Página:")).left(),
+                    h.Tamano.width() - 36 * reduccion * mm, 2);
+        for (const TPalabra& p : h.Palabras)
+            if (p.Texto == QLatin1String("Entrada")) {
+                EXPECT_LE(p.Caja.bottom(), pie.top()) << "an entry over the footer";
+            }
+    }
+    return static_cast<int>(hojas.size());
+}
+
+// The sheet sets the widths, where the footer lies and how many lines a page holds; the screen,
+// the PDF and the count of pages agree.
+TEST(RptErroresHoja, PagesAndFooterFollowTheSheet)
+{
+    if (SinPoppler()) GTEST_SKIP() << "poppler-utils missing";
+    const struct {
+        const char* Nombre;
+        QPageSize::PageSizeId Papel;
+        QPageLayout::Orientation Orientacion;
+        QSizeF Puntos;
+        double Reduccion;
+    } casos[] = {
+        {"CartaVertical", QPageSize::Letter, QPageLayout::Portrait, {612, 792}, 1},
+        {"CartaHorizontal", QPageSize::Letter, QPageLayout::Landscape, {792, 612}, 1},
+        {"OficioHorizontal", QPageSize::Legal, QPageLayout::Landscape, {1008, 612}, 1},
+        {"A4Vertical", QPageSize::A4, QPageLayout::Portrait, {595.3, 841.9}, 1},
+        // Narrower than A4: the report is reduced to fit rather than overlaid.
+        {"A5Vertical", QPageSize::A5, QPageLayout::Portrait, {419.5, 595.3}, (148 - 20) / 190.0},
+    };
+    QTemporaryDir carpeta;
+    int paginasCartaVertical = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.Nombre);
+        TRenderRptErrores reporte(Datos(150));
+        reporte.AsignarPagina(QPageLayout(QPageSize(c.Papel), c.Orientacion, QMarginsF()));
+        const int paginas = reporte.Paginar();
+        const QString pdf = carpeta.filePath(QString::fromLatin1(c.Nombre) + ".pdf");
+        EscribirPdfRptErrores(reporte, pdf);
+        EXPECT_EQ(RevisarHojas(pdf, c.Puntos, c.Reduccion), paginas);
+        EXPECT_EQ(Texto(pdf).count(QStringLiteral("Entrada número")), 150) << "no entry lost";
+        if (c.Papel == QPageSize::Letter && c.Orientacion == QPageLayout::Portrait) {
+            paginasCartaVertical = paginas;
+        } else if (c.Papel == QPageSize::Letter) {
+            EXPECT_GT(paginas, paginasCartaVertical) << "a landscape page holds fewer lines";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RptErroresPdf,
                          testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) {
@@ -282,21 +400,6 @@ TEST(RptErroresHtml, SimpleTagsActEverythingElseShowsAsWritten)
 {
     EXPECT_EQ(TRenderRptErrores::HtmlDeEntrada("<b>12</b>  a < b & <script>\r\nx"),
               "<p style=\"white-space: pre-wrap\"><b>12</b>  a &lt; b &amp; &lt;script&gt;\nx</p>");
-}
-
-// Preview tests: entries from a plain list, no database.
-TDatosRptErrores Datos(int entradas)
-{
-    TDatosRptErrores d;
-    d.Empresa = QStringLiteral("Empresa de Prueba");
-    d.Nit = QStringLiteral("1");
-    d.Titulo = QStringLiteral("Reporte Errores");
-    d.Fecha = QStringLiteral("31/01/2026");
-    d.Hora = QStringLiteral("10:00:00");
-    d.Bandas[0] = {[entradas] { return entradas; },
-                   [](int i) { return QStringLiteral("<b>%1</b>  Entrada número %1").arg(i + 1); }};
-    d.Bandas[1] = {[] { return 1; }, [](int) { return QStringLiteral("Fila del log"); }};
-    return d;
 }
 
 TEST(FrmPreviaRptErrores, Regression_ZoomButtonsLeftTheZoomListBlank)
@@ -349,17 +452,70 @@ TEST(FrmPreviaRptErrores, PageWidthAndWholePageZoomsFollowTheWindow)
 }
 
 // Regression: a landscape page set-up printed the portrait layout across the sheet and its
-// footer fell off the paper.
+// footer fell off the paper. The preview now lays the report out on the landscape sheet, shows
+// it so, and prints it with its footer on every page; a sheet changed at printing time too.
 TEST(FrmPreviaRptErrores, RegressionLandscapeSetUpCutTheFooterOff)
 {
+    TFrmPreviaRptErrores previa(Datos(150));
+    previa.show();
+    const int vertical = previa.Paginas();
+    previa.IrAPagina(vertical - 1);
+    previa.AsignarPagina(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5)));
+    EXPECT_GT(previa.Paginas(), vertical);
+    EXPECT_EQ(previa.PaginaActual(), previa.Paginas() - 1) << "still at the report's end";
+    EXPECT_EQ(previa.findChild<QLabel*>("LblPaginas")->text().trimmed(),
+              QStringLiteral("de %1").arg(previa.Paginas()));
+    EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(1056, 816));  // Letter across, 96 dpi
+    const QLabel* hoja = previa.findChild<QLabel*>("LblHoja");
+    EXPECT_GT(hoja->width(), hoja->height()) << "shown as landscape";
+    previa.Ajustar(TFrmPreviaRptErrores::TAjuste::Pagina);
+    EXPECT_LE(hoja->width(), previa.findChild<QScrollArea*>("ScrPagina")->viewport()->width());
+
+    if (SinPoppler()) GTEST_SKIP() << "poppler-utils missing";
+    QTemporaryDir carpeta;
+    const auto imprimir = [&](QPageSize::PageSizeId papel) {
+        QPrinter impresora(QPrinter::HighResolution);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(carpeta.filePath("impresora.pdf"));
+        impresora.setFullPage(true);
+        impresora.setPageSize(QPageSize(papel));
+        impresora.setPageOrientation(QPageLayout::Landscape);
+        previa.ImprimirEn(impresora);
+        return carpeta.filePath("impresora.pdf");
+    };
+    const int carta = previa.Paginas();
+    EXPECT_EQ(RevisarHojas(imprimir(QPageSize::Letter), {792, 612}), carta);
+    EXPECT_EQ(previa.Paginas(), carta);
+    // Legal chosen in the print dialog: laid out again for it, on screen as well.
+    EXPECT_EQ(RevisarHojas(imprimir(QPageSize::Legal), {1008, 612}), previa.Paginas());
+    EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(1344, 816));
+}
+
+// Regression: on a machine without a printer the system's page set-up refused to open (its printer
+// is a PDF file), so the button did nothing; the report's own set-up serves there.
+TEST(FrmPreviaRptErrores, RegressionPageSetUpDidNothingWithoutAPrinter)
+{
+    if (QPrinter().outputFormat() == QPrinter::NativeFormat)
+        GTEST_SKIP() << "a printer is installed: the system's page set-up opens";
     TFrmPreviaRptErrores previa(Datos(3));
-    QPrinter impresora(QPrinter::HighResolution);
-    impresora.setPageSize(QPageSize(QPageSize::Legal));
-    impresora.setPageOrientation(QPageLayout::Landscape);
-    previa.AjustarImpresora(impresora);
-    EXPECT_EQ(impresora.pageLayout().orientation(), QPageLayout::Portrait);
-    EXPECT_EQ(impresora.pageLayout().pageSize().id(), QPageSize::Legal) << "the paper stays";
-    EXPECT_EQ(previa.findChild<QLabel*>("LblEstado")->text(), SMsgSoloVertical);
+    previa.show();
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialogo = previa.findChild<QDialog*>("DlgHojaRptErrores");
+        if (!dialogo) return;
+        visto = true;
+        auto* papel = dialogo->findChild<QComboBox*>("CmbPapel");
+        EXPECT_EQ(papel->currentData().toInt(), int(QPageSize::Letter)) << "starts on Letter";
+        papel->setCurrentIndex(papel->findData(int(QPageSize::Legal)));
+        dialogo->findChild<QRadioButton*>("RbtHorizontal")->click();
+        dialogo->accept();
+    });
+    previa.findChild<QToolButton*>("BtnConfigurar")->click();
+    ASSERT_TRUE(visto) << "no page set-up opened";
+    EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(1344, 816));  // Legal across, 96 dpi
+    const QLabel* hoja = previa.findChild<QLabel*>("LblHoja");
+    EXPECT_GT(hoja->width(), hoja->height());
 }
 
 TEST(FrmPreviaRptErrores, OpensAtZoomOneNavigatesSearchesAndExports)
