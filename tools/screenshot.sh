@@ -11,7 +11,7 @@
 #   07-fin                 the end message
 #   08-detenido            the stop message (Esc in the progress window, then "Sí")
 #   09-base-ocupada        Consultar while another process holds the database locked
-#   11-ya-exportado        the question before exporting a range already exported
+#   12-ya-exportado        the question before exporting a range already exported
 # and then, through tools/screenshot-report.sh, the error report (PDF page and preview window).
 # Usage: tools/screenshot.sh <build-dir> [host options]
 set -euo pipefail
@@ -71,7 +71,7 @@ for PANTALLA in "96 1366x768" "144 1920x1080"; do
       if [ "${2:-}" = repetida ]; then
         pregunta=$(wait_window "$MSG" 30)
         sleep 0.5
-        shot 11-ya-exportado
+        shot 12-ya-exportado
         activate "$pregunta"; keys Return       # Sí: export again
       fi
       dialog=$(wait_window "Guardar|Save" 60)
