@@ -47,7 +47,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -582,10 +581,6 @@ void TFrmNmIbrax::GenerarInterfaz()
     MostrarFin(r, filas, libre);
 }
 
-// The file's summary before it exists: the run made once into a throwaway copy (in a hidden
-// folder beside the target, removed at once), then shown
-// with "Generar" and "Cancelar". A failure of that pass is left to the real run, which meets
-// it with the real file's names; a stop there ends the whole run with nothing written.
 // A run's progress window, kept by the caller past the run; a million short items refresh it
 // every 40 ms.
 TFrmInfoP50& TFrmNmIbrax::NuevaVentana(std::unique_ptr<TFrmInfoP50>& ventana)
@@ -596,27 +591,23 @@ TFrmInfoP50& TFrmNmIbrax::NuevaVentana(std::unique_ptr<TFrmInfoP50>& ventana)
     return *ventana;
 }
 
+// The file's summary before it exists: the run made once with its lines streamed into
+// /dev/null (a device is written as a stream: no copy on disk, nothing to sync), then shown
+// with "Generar" and "Cancelar". A failure of that pass is left to the real run, which meets
+// it with the real file's names; a stop there ends the whole run with nothing written.
 bool TFrmNmIbrax::ResumenAceptado(TGeneradorInterfaz& generador, std::unique_ptr<TFrmInfoP50>& ventana)
 {
     TResultadoInterfaz previo;
     QStringList razones;
-    {
-        // Beside the target, where the file's room is needed anyway (a year is some hundred MB).
-        const QTemporaryDir borrador(QFileInfo(SaveDialog->FileName).absolutePath()
-                                     + QStringLiteral("/.interfaz-resumen-XXXXXX"));
-        if (!borrador.isValid())
-            return true;   // the real run meets what kept it from being made
-        MostrarEstado(SMsgPreparandoResumen);
-        try {
-            previo = generador.Generar(
-                borrador.filePath(QStringLiteral("resumen.txt")), CodePage, [this, &ventana, &razones] {
-                    return std::make_unique<TInfoResumen>(NuevaVentana(ventana), razones);
-                });
-        } catch (const EAbort&) {
-            throw;
-        } catch (...) {
-            return true;
-        }
+    MostrarEstado(SMsgPreparandoResumen);
+    try {
+        previo = generador.Generar(QStringLiteral("/dev/null"), CodePage, [this, &ventana, &razones] {
+            return std::make_unique<TInfoResumen>(NuevaVentana(ventana), razones);
+        });
+    } catch (const EAbort&) {
+        throw;
+    } catch (...) {
+        return true;
     }
     if (ventana)
         ventana->hide();
