@@ -542,13 +542,20 @@ TEST_F(ComandoInterfazSalidas, Regression_ReadOnlyFileOfAnotherUserWasReplaced)
                                                QFileDevice::ReadOther));
     ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
     ::chmod(QFile::encodeName(db).constData(), 0644);
+    const QStringList comoNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                 QStringLiteral("--clear-groups"), Comando()};
+    if (geteuid() == 0) {
+        // The build may sit in a folder only root can enter (a private temporary folder).
+        QProcess prueba;
+        prueba.start(QStringLiteral("setpriv"), comoNobody + QStringList{QStringLiteral("--version")});
+        if (!Termino(prueba, 30000) || prueba.exitStatus() != QProcess::NormalExit
+            || prueba.exitCode() != 0)
+            GTEST_SKIP() << "nobody cannot run the program from this build folder";
+    }
     QProcess p;
     p.setWorkingDirectory(dir.path());
     if (geteuid() == 0)
-        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"),
-                                                       QStringLiteral("--regid=65534"),
-                                                       QStringLiteral("--clear-groups"), Comando()}
-                                               + args);
+        p.start(QStringLiteral("setpriv"), comoNobody + args);
     else
         p.start(Comando(), args);
     ASSERT_TRUE(Termino(p, 30000));
