@@ -7,9 +7,12 @@
 #include "platform/Memoria.h"
 #include "platform/Paralelo.h"
 #include "suite/data/DirectDatabase.h"
+#include "suite/data/DepositoBloques.h"
 #include "suite/data/Interrupcion.h"
 
-#include <QHash>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include <algorithm>
 #include <atomic>
@@ -42,149 +45,6 @@ const QString ParamHasta = QStringLiteral("P_FEC_FINA");
 bool MismoInstante(TDateTime a, TDateTime b)
 {
     return std::llround((a - b) * MilisegundosPorDia) == 0;
-}
-
-// The pieces' own rows (filas[p]: rows of piece p) in merge order, given how two own rows
-// compare: comparar(p, i, q, j) orders row filas[p][i] against filas[q][j] as CompareRows does.
-// The merge runs in key ranges, one per thread, cut at rows of the largest piece: every row that
-// ties with a cut row on the key falls in the range that cut opens, so the ranges merged one
-// after another are the whole merge. Each range is a k-way merge on a heap of the pieces' next
-// rows; equal rows go to the earlier piece.
-template <typename Comparar>
-std::vector<TRecordSet::TRowOf> Orden(const std::vector<std::vector<int>>& filas,
-                                      const Comparar& comparar)
-{
-    const int n = static_cast<int>(filas.size());
-    size_t total = 0, mayor = 0;
-    for (size_t p = 0; p < filas.size(); ++p) {
-        total += filas[p].size();
-        if (filas[p].size() > filas[mayor].size()) mayor = p;
-    }
-    const int rangos = total < 16384 ? 1 : HilosDisponibles(8);
-    // cortes[r][p]: the first own row of piece p in range r.
-    std::vector<std::vector<size_t>> cortes(static_cast<size_t>(rangos) + 1,
-                                            std::vector<size_t>(static_cast<size_t>(n), 0));
-    for (int p = 0; p < n; ++p) cortes[size_t(rangos)][size_t(p)] = filas[size_t(p)].size();
-    for (int r = 1; r < rangos; ++r) {
-        const size_t corte = filas[mayor].size() * size_t(r) / size_t(rangos);
-        for (int p = 0; p < n; ++p) {
-            size_t desde = 0, hasta = filas[size_t(p)].size();
-            while (desde < hasta) {   // the first own row not below the cut row
-                const size_t medio = desde + (hasta - desde) / 2;
-                if (comparar(p, medio, int(mayor), corte) < 0)
-                    desde = medio + 1;
-                else
-                    hasta = medio;
-            }
-            cortes[size_t(r)][size_t(p)] = desde;
-        }
-    }
-    std::vector<TRecordSet::TRowOf> orden(total);
-    EnParalelo(rangos, [&](int r) {
-        std::vector<size_t> siguiente = cortes[size_t(r)];
-        const std::vector<size_t>& fin = cortes[size_t(r) + 1];
-        size_t salida = 0;
-        for (int p = 0; p < n; ++p) salida += siguiente[size_t(p)];
-        const auto despues = [&](int p, int q) {  // the heap's order: true when p comes after q
-            const int cmp = comparar(p, siguiente[size_t(p)], q, siguiente[size_t(q)]);
-            return cmp != 0 ? cmp > 0 : p > q;
-        };
-        std::vector<int> monton;
-        for (int p = 0; p < n; ++p)
-            if (siguiente[size_t(p)] < fin[size_t(p)]) monton.push_back(p);
-        std::make_heap(monton.begin(), monton.end(), despues);
-        while (!monton.empty()) {
-            std::pop_heap(monton.begin(), monton.end(), despues);
-            const int p = monton.back();
-            orden[salida++] = {p, filas[size_t(p)][siguiente[size_t(p)]]};
-            if (++siguiente[size_t(p)] < fin[size_t(p)])
-                std::push_heap(monton.begin(), monton.end(), despues);
-            else
-                monton.pop_back();
-        }
-    });
-    return orden;
-}
-
-// The merge key of every own row packed into one integer, where it fits: each key column's
-// texts replaced by their rank among that column's distinct texts in all pieces (by bytes, a
-// Null below them all), the ranks side by side in 64 bits, the first column highest. The
-// integers then order the rows as CompareRows on those columns does, for a fraction of its
-// cost. Nothing when a key column is not text in every piece or the ranks need more bits.
-std::optional<std::vector<std::vector<uint64_t>>> ClavesEmpaquetadas(
-    const std::vector<TRecordSet>& pieces, const std::vector<std::vector<int>>& filas,
-    int columnas)
-{
-    for (const TRecordSet& pieza : pieces) {
-        if (pieza.ColumnCount() < columnas) return std::nullopt;
-        for (int c = 0; c < columnas; ++c)
-            if (StorageKindOf(pieza.Column(c).DataType) != TStorageKind::Text) return std::nullopt;
-    }
-    const int n = static_cast<int>(pieces.size());
-    // distintos[p][c]: the distinct texts of column c in piece p, a piece per thread; then
-    // rangos[c]: each distinct text of column c in any piece and its rank, from 1, a column per
-    // thread.
-    using TTextos = QHash<QByteArrayView, uint64_t>;
-    std::vector<std::vector<TTextos>> distintos(static_cast<size_t>(n));
-    EnParalelo(n, [&](int p) {
-        const TRecordSet& pieza = pieces[size_t(p)];
-        distintos[size_t(p)].resize(static_cast<size_t>(columnas));
-        for (int c = 0; c < columnas; ++c) {
-            TTextos& textos = distintos[size_t(p)][size_t(c)];
-            QByteArrayView anterior;   // the rows are sorted: a text mostly repeats the last one
-            for (const int f : filas[size_t(p)]) {
-                QByteArrayView texto;
-                if (pieza.IsNull(f, c) || !pieza.Utf8View(f, c, texto) ||
-                    (!textos.isEmpty() && texto == anterior))
-                    continue;
-                textos.insert(texto, 0);
-                anterior = texto;
-            }
-        }
-    });
-    std::vector<TTextos> rangos(static_cast<size_t>(columnas));
-    EnParalelo(columnas, [&](int c) {
-        TTextos& rango = rangos[size_t(c)];
-        for (const std::vector<TTextos>& pieza : distintos)
-            for (auto t = pieza[size_t(c)].keyBegin(); t != pieza[size_t(c)].keyEnd(); ++t)
-                rango.insert(*t, 0);
-        std::vector<QByteArrayView> textos(rango.keyBegin(), rango.keyEnd());
-        std::sort(textos.begin(), textos.end(), [](QByteArrayView a, QByteArrayView b) {
-            const int cmp = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size())));
-            return cmp != 0 ? cmp < 0 : a.size() < b.size();
-        });
-        for (size_t i = 0; i < textos.size(); ++i) rango[textos[i]] = i + 1;
-    });
-    distintos.clear();
-    std::vector<int> desplazamiento(static_cast<size_t>(columnas));
-    int bits = 0;
-    for (int c = columnas - 1; c >= 0; --c) {
-        desplazamiento[size_t(c)] = bits;
-        bits += std::bit_width(static_cast<uint64_t>(rangos[size_t(c)].size()));
-    }
-    if (bits > 64) return std::nullopt;
-    std::vector<std::vector<uint64_t>> claves(static_cast<size_t>(n));
-    EnParalelo(n, [&](int p) {
-        const TRecordSet& pieza = pieces[size_t(p)];
-        std::vector<uint64_t>& propias = claves[size_t(p)];
-        propias.reserve(filas[size_t(p)].size());
-        std::vector<QByteArrayView> anterior(static_cast<size_t>(columnas));
-        std::vector<uint64_t> rangoAnterior(static_cast<size_t>(columnas), 0);
-        for (const int f : filas[size_t(p)]) {
-            uint64_t clave = 0;
-            for (int c = 0; c < columnas; ++c) {
-                QByteArrayView texto;
-                if (pieza.IsNull(f, c) || !pieza.Utf8View(f, c, texto)) continue;
-                if (rangoAnterior[size_t(c)] == 0 || texto != anterior[size_t(c)]) {
-                    rangoAnterior[size_t(c)] = rangos[size_t(c)].value(texto);
-                    anterior[size_t(c)] = texto;
-                }
-                clave |= rangoAnterior[size_t(c)] << desplazamiento[size_t(c)];
-            }
-            propias.push_back(clave);
-        }
-    });
-    return claves;
 }
 
 QString Normalizado(const QString& sql)
@@ -243,54 +103,215 @@ bool EsAgrupado(const QString& sql, const TParams& params)
     return true;
 }
 
+void QuitarFilasDelLimite(TRecordSet& pieza, const TTramo& tramo, int colFecha)
+{
+    const auto delLimite = [&](int f) {
+        return !pieza.IsNull(f, colFecha) && MismoInstante(pieza.AsDateTime(f, colFecha), tramo.Hasta);
+    };
+    int f = 0;
+    while (f < pieza.RowCount() && !delLimite(f)) ++f;
+    if (f == pieza.RowCount()) return;   // nearly always: nothing is stamped at the bound
+    TRecordSet propias = Modelo(pieza);
+    for (f = 0; f < pieza.RowCount(); ++f)
+        if (!delLimite(f)) propias.AppendRow(pieza, f);
+    pieza = std::move(propias);
+}
+
+TRecordSet Modelo(const TRecordSet& filas)
+{
+    TRecordSet modelo;
+    for (int c = 0; c < filas.ColumnCount(); ++c) modelo.AddColumn(filas.Column(c));
+    return modelo;
+}
+
+TClaves::TClaves(int columnas) : columnas_(columnas), rangos_(size_t(columnas)) {}
+
+void TClaves::Anotar(const TRecordSet& bloque)
+{
+    if (bloque.ColumnCount() < columnas_) textos_ = false;
+    for (int c = 0; textos_ && c < columnas_; ++c) {
+        if (StorageKindOf(bloque.Column(c).DataType) != TStorageKind::Text) {
+            textos_ = false;
+            break;
+        }
+        QHash<QByteArray, uint64_t>& textos = rangos_[size_t(c)];
+        QByteArrayView anterior;   // the rows are sorted: a text mostly repeats the last one
+        bool hay = false;
+        for (int f = 0; f < bloque.RowCount(); ++f) {
+            QByteArrayView texto;
+            if (bloque.IsNull(f, c) || !bloque.Utf8View(f, c, texto) || (hay && texto == anterior))
+                continue;
+            textos.insert(texto.toByteArray(), 0);
+            anterior = texto;
+            hay = true;
+        }
+    }
+}
+
+void TClaves::Unir(const TClaves& otra)
+{
+    textos_ = textos_ && otra.textos_;
+    for (int c = 0; textos_ && c < columnas_; ++c)
+        for (auto t = otra.rangos_[size_t(c)].keyBegin(); t != otra.rangos_[size_t(c)].keyEnd(); ++t)
+            rangos_[size_t(c)].insert(*t, 0);
+}
+
+bool TClaves::Cerrar()
+{
+    if (!textos_) return false;
+    desplazamiento_.assign(size_t(columnas_), 0);
+    int bits = 0;
+    for (int c = columnas_ - 1; c >= 0; --c) {
+        QHash<QByteArray, uint64_t>& rango = rangos_[size_t(c)];
+        std::vector<QByteArray> textos(rango.keyBegin(), rango.keyEnd());
+        std::sort(textos.begin(), textos.end(), [](const QByteArray& a, const QByteArray& b) {
+            const int cmp = std::memcmp(a.constData(), b.constData(),
+                                        size_t(std::min(a.size(), b.size())));
+            return cmp != 0 ? cmp < 0 : a.size() < b.size();
+        });
+        for (size_t i = 0; i < textos.size(); ++i) rango[textos[i]] = i + 1;
+        desplazamiento_[size_t(c)] = bits;
+        bits += std::bit_width(static_cast<uint64_t>(textos.size()));
+    }
+    return bits <= 64;
+}
+
+void TClaves::Calcular(const TRecordSet& bloque, std::vector<uint64_t>& claves) const
+{
+    claves.assign(size_t(bloque.RowCount()), 0);
+    for (int c = 0; c < columnas_; ++c) {
+        const QHash<QByteArray, uint64_t>& rango = rangos_[size_t(c)];
+        QByteArrayView anterior;
+        uint64_t rangoAnterior = 0;
+        for (int f = 0; f < bloque.RowCount(); ++f) {
+            QByteArrayView texto;
+            if (bloque.IsNull(f, c) || !bloque.Utf8View(f, c, texto)) continue;
+            if (rangoAnterior == 0 || texto != anterior) {
+                rangoAnterior = rango.value(QByteArray::fromRawData(texto.data(), texto.size()));
+                anterior = texto;
+            }
+            claves[size_t(f)] |= rangoAnterior << desplazamiento_[size_t(c)];
+        }
+    }
+}
+
+TMezcla::TMezcla(std::vector<TFuente> fuentes, int columnas)
+    : fuentes_(std::move(fuentes)), bloques_(fuentes_.size()), filas_(fuentes_.size(), 0),
+      columnas_(columnas)
+{
+}
+
+bool TMezcla::Cargar(int p)
+{
+    TBloque& bloque = bloques_[size_t(p)];
+    do
+        bloque = fuentes_[size_t(p)]();
+    while (bloque.Filas && bloque.Filas->RowCount() == 0);
+    filas_[size_t(p)] = 0;
+    return bloque.Filas != nullptr;
+}
+
+bool TMezcla::Despues(int p, int q) const
+{
+    const TBloque& a = bloques_[size_t(p)];
+    const TBloque& b = bloques_[size_t(q)];
+    const int fa = filas_[size_t(p)], fb = filas_[size_t(q)];
+    int cmp;
+    if (a.Claves && b.Claves) {
+        const uint64_t ka = (*a.Claves)[size_t(fa)], kb = (*b.Claves)[size_t(fb)];
+        cmp = ka < kb ? -1 : ka > kb ? 1 : 0;
+    } else {
+        cmp = TRecordSet::CompareRows(*a.Filas, fa, *b.Filas, fb, columnas_);
+    }
+    return cmp != 0 ? cmp > 0 : p > q;
+}
+
+int TMezcla::Tomar(int maximo, const TTomar& tomar)
+{
+    const auto despues = [this](int p, int q) { return Despues(p, q); };
+    if (!iniciado_) {
+        iniciado_ = true;
+        for (int p = 0; p < int(fuentes_.size()); ++p)
+            if (Cargar(p)) monton_.push_back(p);
+        std::make_heap(monton_.begin(), monton_.end(), despues);
+    }
+    int tomadas = 0;
+    while (tomadas < maximo) {
+        if (actual_ < 0) {
+            if (monton_.empty()) break;
+            std::pop_heap(monton_.begin(), monton_.end(), despues);
+            actual_ = monton_.back();
+            monton_.pop_back();
+        }
+        const int p = actual_;
+        tomar(p, *bloques_[size_t(p)].Filas, filas_[size_t(p)]);
+        ++tomadas;
+        if (++filas_[size_t(p)] == bloques_[size_t(p)].Filas->RowCount() && !Cargar(p)) {
+            actual_ = -1;
+        } else if (!monton_.empty() && despues(p, monton_.front())) {
+            monton_.push_back(p);
+            std::push_heap(monton_.begin(), monton_.end(), despues);
+            actual_ = -1;
+        }
+    }
+    return tomadas;
+}
+
 TRecordSet Mezclar(std::vector<TRecordSet>& pieces, const QVector<TTramo>& tramos, int colFecha,
                    int columnasOrden)
 {
     const int n = static_cast<int>(pieces.size());
-    // The rows each piece gives: not those at the bound it shares with the next piece, which
-    // are that one's. Each piece is looked at on a thread of its own.
-    std::vector<std::vector<int>> filas(static_cast<size_t>(n));
+    // The rows at the bound a piece shares with the next are that one's.
     EnParalelo(n, [&](int p) {
-        const TRecordSet& pieza = pieces[static_cast<size_t>(p)];
-        std::vector<int>& propias = filas[static_cast<size_t>(p)];
-        propias.reserve(static_cast<size_t>(pieza.RowCount()));
-        for (int f = 0; f < pieza.RowCount(); ++f)
-            if (p + 1 == n || pieza.IsNull(f, colFecha) ||
-                !MismoInstante(pieza.AsDateTime(f, colFecha), tramos[p].Hasta))
-                propias.push_back(f);
+        if (p + 1 < n) QuitarFilasDelLimite(pieces[size_t(p)], tramos[p], colFecha);
     });
-    std::vector<TRecordSet::TRowOf> orden;
-    if (const auto claves = ClavesEmpaquetadas(pieces, filas, columnasOrden)) {
-        orden = Orden(filas, [&](int p, size_t i, int q, size_t j) {
-            const uint64_t a = (*claves)[size_t(p)][i], b = (*claves)[size_t(q)][j];
-            return a < b ? -1 : a > b ? 1 : 0;
-        });
-    } else {
-        orden = Orden(filas, [&](int p, size_t i, int q, size_t j) {
-            return TRecordSet::CompareRows(pieces[size_t(p)], filas[size_t(p)][i],
-                                           pieces[size_t(q)], filas[size_t(q)][j], columnasOrden);
+    // The keys packed where they fit (each piece's texts noted on a thread of its own).
+    std::vector<TClaves> porPieza(static_cast<size_t>(n), TClaves(columnasOrden));
+    EnParalelo(n, [&](int p) { porPieza[size_t(p)].Anotar(pieces[size_t(p)]); });
+    TClaves claves(columnasOrden);
+    for (const TClaves& c : porPieza) claves.Unir(c);
+    porPieza.clear();
+    const bool empaquetadas = claves.Cerrar();
+    std::vector<std::vector<uint64_t>> clavesPieza(static_cast<size_t>(n));
+    if (empaquetadas)
+        EnParalelo(n, [&](int p) { claves.Calcular(pieces[size_t(p)], clavesPieza[size_t(p)]); });
+    std::vector<TMezcla::TFuente> fuentes;
+    size_t total = 0;
+    for (int p = 0; p < n; ++p) {
+        total += size_t(pieces[size_t(p)].RowCount());
+        fuentes.push_back([bloque = TMezcla::TBloque{&pieces[size_t(p)],
+                                                     empaquetadas ? &clavesPieza[size_t(p)] : nullptr},
+                           dado = false]() mutable {
+            return std::exchange(dado, true) ? TMezcla::TBloque{} : bloque;
         });
     }
-    filas.clear();
+    std::vector<TRecordSet::TRowOf> orden;
+    orden.reserve(total);
+    TMezcla(std::move(fuentes), columnasOrden)
+        .Tomar(std::numeric_limits<int>::max(), [&](int p, const TRecordSet&, int fila) {
+            orden.push_back({p, fila});
+        });
     return TRecordSet::Merged(std::move(pieces), std::move(orden));
 }
 
-TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
-                          int columnasOrden, int hilos, const std::function<void()>& antesDeMezclar)
+namespace {
+
+// Runs pieza(i, hilo) for every piece on `hilos` threads (0: one per piece; fewer where the
+// system refuses threads) and raises a piece's error again on this thread: a stop first, then
+// the first in piece order. After an error no piece not yet started is started.
+void EjecutarPiezas(int n, int hilos, const std::function<void(int pieza, int hilo)>& pieza)
 {
-    std::vector<TRecordSet> pieces(tramos.size());
-    std::vector<TErrorCapturado> fallos(tramos.size());
+    std::vector<TErrorCapturado> fallos(static_cast<size_t>(n));
     // Each thread takes the next piece not yet taken, so a piece with more rows than the
     // others does not leave processors idle.
     std::atomic<int> siguiente{0};
-    const int n = static_cast<int>(tramos.size());
     // The caller's own stop (a network call's) reaches the pieces too.
     const std::atomic<bool>* bandera = Interrupcion::BanderaHilo();
     const auto trabajar = [&](int hilo) {
         const Interrupcion::TAmbito ambito(bandera);
         for (int i = siguiente++; i < n; i = siguiente++) {
             try {
-                pieces[size_t(i)] = pieza(tramos[i], hilo);
+                pieza(i, hilo);
             } catch (...) {
                 fallos[size_t(i)].Capturar();
                 siguiente = n;  // the run has failed: no piece is taken after this one
@@ -316,11 +337,212 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
     for (const TErrorCapturado& f : fallos)
         if (f.Tipo() == TErrorCapturado::TTipo::Abort) f.Relanzar();
     for (const TErrorCapturado& f : fallos) f.Relanzar();
+}
+
+// The merged rows of pieces kept in a deposit, a block at a time. The merge runs ahead on a
+// thread of its own (at most `Adelante` blocks), so the reader's work on one block and the
+// merge of the next overlap; where no thread can be had it runs on the reader's.
+class TCursorMezcla final : public ICursorFilas {
+public:
+    TCursorMezcla(std::shared_ptr<const TDepositoBloques> deposito,
+                  std::vector<std::vector<int>> bloques, TRecordSet modelo, int filas,
+                  int columnas, std::optional<TClaves> claves, int filasPorBloque)
+        : deposito_(std::move(deposito)), bloques_(std::move(bloques)), modelo_(std::move(modelo)),
+          filas_(filas), columnas_(columnas), claves_(std::move(claves)),
+          filasPorBloque_(filasPorBloque)
+    {
+        Arrancar();
+    }
+    ~TCursorMezcla() override { Parar(); }
+
+    int Filas() const override { return filas_; }
+
+    bool Siguiente(TRecordSet& bloque) override
+    {
+        if (!hilo_.joinable()) return !fin_ && Producir(bloque);
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return !listos_.empty() || fin_; });
+        if (listos_.empty()) {
+            if (error_) std::rethrow_exception(error_);
+            return false;
+        }
+        bloque = std::move(listos_.front());
+        listos_.pop_front();
+        cv_.notify_all();
+        return true;
+    }
+
+    void Reiniciar() override
+    {
+        Parar();
+        Arrancar();
+    }
+
+private:
+    static constexpr size_t Adelante = 1;
+
+    void Arrancar()
+    {
+        actuales_.assign(bloques_.size(), nullptr);
+        clavesActuales_.assign(bloques_.size(), {});
+        std::vector<TMezcla::TFuente> fuentes;
+        for (size_t p = 0; p < bloques_.size(); ++p)
+            fuentes.push_back([this, p, siguiente = size_t(0)]() mutable -> TMezcla::TBloque {
+                if (siguiente == bloques_[p].size()) return {};
+                // A new object each time: the block being gathered may still hold the last.
+                actuales_[p] = std::make_shared<const TRecordSet>(
+                    deposito_->Leer(bloques_[p][siguiente++]));
+                if (!claves_) return {actuales_[p].get(), nullptr};
+                claves_->Calcular(*actuales_[p], clavesActuales_[p]);
+                return {actuales_[p].get(), &clavesActuales_[p]};
+            });
+        mezcla_.emplace(std::move(fuentes), columnas_);
+        dados_ = 0;
+        fin_ = parar_ = false;
+        error_ = nullptr;
+        try {
+            hilo_ = std::thread([this] { Adelantar(); });
+        } catch (const std::system_error&) {
+            // No thread: Siguiente merges each block itself.
+        }
+    }
+
+    void Parar()
+    {
+        if (!hilo_.joinable()) return;
+        {
+            const std::lock_guard lock(m_);
+            parar_ = true;
+        }
+        cv_.notify_all();
+        hilo_.join();
+        listos_.clear();
+    }
+
+    // The next merged block; false once the rows are exhausted (the first block is always
+    // given, with the columns).
+    bool Producir(TRecordSet& bloque)
+    {
+        // The block's rows as (piece block, row), the piece blocks they come from held until
+        // the rows are gathered column by column.
+        std::vector<std::shared_ptr<const TRecordSet>> retenidos;
+        std::vector<const TRecordSet*> fuentes;
+        std::vector<TRecordSet::TRowOf> orden;
+        orden.reserve(size_t(std::min(filasPorBloque_, filas_)));
+        std::vector<int> indice(bloques_.size(), -1);
+        const int n = mezcla_->Tomar(filasPorBloque_, [&](int p, const TRecordSet& pieza, int fila) {
+            int& i = indice[size_t(p)];
+            if (i < 0 || fuentes[size_t(i)] != &pieza) {
+                retenidos.push_back(actuales_[size_t(p)]);
+                fuentes.push_back(&pieza);
+                i = int(fuentes.size() - 1);
+            }
+            orden.push_back({i, fila});
+        });
+        if (n == 0 && dados_ > 0) {
+            fin_ = true;
+            return false;
+        }
+        ++dados_;
+        bloque = n == 0 ? modelo_ : TRecordSet::Gather(fuentes, orden);
+        return true;
+    }
+
+    void Adelantar()
+    {
+        try {
+            for (;;) {
+                {
+                    std::unique_lock lock(m_);
+                    cv_.wait(lock, [&] { return listos_.size() < Adelante || parar_; });
+                    if (parar_) return;
+                }
+                TRecordSet bloque;
+                const bool hay = Producir(bloque);
+                const std::lock_guard lock(m_);
+                if (hay) listos_.push_back(std::move(bloque));
+                if (!hay) break;
+                cv_.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard lock(m_);
+            error_ = std::current_exception();
+        }
+        const std::lock_guard lock(m_);
+        fin_ = true;
+        cv_.notify_all();
+    }
+
+    std::shared_ptr<const TDepositoBloques> deposito_;
+    std::vector<std::vector<int>> bloques_;   // each piece's blocks in the deposit, in order
+    TRecordSet modelo_;                       // the columns
+    int filas_, columnas_;
+    std::optional<TClaves> claves_;           // where the keys fit in 64 bits
+    int filasPorBloque_;
+    std::vector<std::shared_ptr<const TRecordSet>> actuales_;   // the block the merge reads now
+    std::vector<std::vector<uint64_t>> clavesActuales_;
+    std::optional<TMezcla> mezcla_;
+    int dados_ = 0;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<TRecordSet> listos_;
+    bool fin_ = false, parar_ = false;
+    std::exception_ptr error_;
+    std::thread hilo_;
+};
+
+}  // namespace
+
+TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, int colFecha,
+                          int columnasOrden, int hilos, const std::function<void()>& antesDeMezclar)
+{
+    std::vector<TRecordSet> pieces(tramos.size());
+    EjecutarPiezas(int(tramos.size()), hilos,
+                   [&](int i, int hilo) { pieces[size_t(i)] = pieza(tramos[i], hilo); });
     if (antesDeMezclar) antesDeMezclar();
     // The pieces' statements are done: what they held goes back to the system now, before the
     // lines add theirs, rather than staying in the process's footprint.
     DevolverMemoriaLibre();
     return Mezclar(pieces, tramos, colFecha, columnasOrden);
+}
+
+std::unique_ptr<ICursorFilas> EjecutarTramosEnBloques(const QVector<TTramo>& tramos,
+                                                      const TPiezaEnBloques& pieza, int colFecha,
+                                                      int columnasOrden, int hilos,
+                                                      const std::function<void()>& antesDeMezclar,
+                                                      int filasPorBloque)
+{
+    const int n = int(tramos.size());
+    auto deposito = std::make_shared<TDepositoBloques>();
+    std::vector<std::vector<int>> bloques(static_cast<size_t>(n));
+    std::vector<TRecordSet> modelos(static_cast<size_t>(n));
+    std::vector<TClaves> claves(static_cast<size_t>(n), TClaves(columnasOrden));
+    std::atomic<int> filas{0};
+    EjecutarPiezas(n, hilos, [&](int i, int hilo) {
+        pieza(tramos[i], hilo, [&, i](TRecordSet&& bloque) {
+            if (bloque.ColumnCount() > colFecha &&
+                StorageKindOf(bloque.Column(colFecha).DataType) != TStorageKind::DateTime)
+                bloque.ConvertColumn(colFecha, ftDateTime);
+            if (i + 1 < n) QuitarFilasDelLimite(bloque, tramos[i], colFecha);
+            if (modelos[size_t(i)].ColumnCount() == 0) modelos[size_t(i)] = Modelo(bloque);
+            if (bloque.RowCount() == 0) return;
+            claves[size_t(i)].Anotar(bloque);
+            filas += bloque.RowCount();
+            bloque.Squeeze();
+            bloques[size_t(i)].push_back(deposito->Agregar(std::move(bloque)));
+        });
+    });
+    if (antesDeMezclar) antesDeMezclar();
+    std::optional<TClaves> todas(std::in_place, columnasOrden);
+    for (const TClaves& c : claves) todas->Unir(c);
+    claves.clear();
+    if (!todas->Cerrar()) todas.reset();
+    DevolverMemoriaLibre();
+    return std::make_unique<TCursorMezcla>(std::move(deposito), std::move(bloques),
+                                           std::move(*std::find_if(modelos.begin(), modelos.end() - 1,
+                                               [](const TRecordSet& m) { return m.ColumnCount() > 0; })),
+                                           filas.load(), columnasOrden, std::move(todas),
+                                           filasPorBloque);
 }
 
 namespace {
@@ -394,7 +616,17 @@ std::vector<std::unique_ptr<TDirectDatabase>> Lectores(TDirectDatabase& db, int 
 
 }  // namespace
 
-std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, const TParams& params)
+namespace {
+
+// What the split needs, made ready: the pieces and a reader connection for each thread, each
+// with its sorter's helper threads.
+struct TPreparacion {
+    QVector<TTramo> Tramos;
+    std::vector<std::unique_ptr<TDirectDatabase>> Lectores;
+};
+
+std::optional<TPreparacion> Preparar(TDirectDatabase& db, const QString& sql,
+                                     const TParams& params)
 {
     if (qEnvironmentVariable("ZELMOR_AGRUPADO_UNICO") == QLatin1String("1") ||
         !db.IsDriver(QLatin1String("SQLite")) ||
@@ -404,20 +636,35 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, cons
     // pieces short enough for those that run long to even out.
     const int procesadores = HilosDisponibles(MaxTramos);
     const int maxTramos = procesadores < 2 ? 1 : std::min(3 * procesadores, MaxTramos);
-    const QVector<TTramo> tramos = Tramos(params.ParamByName(ParamDesde).AsDateTime(),
-                                          params.ParamByName(ParamHasta).AsDateTime(), maxTramos);
-    if (tramos.size() < 2) return std::nullopt;
-    const TReparto reparto = Repartir(procesadores, int(tramos.size()));
+    TPreparacion p;
+    p.Tramos = Tramos(params.ParamByName(ParamDesde).AsDateTime(),
+                      params.ParamByName(ParamHasta).AsDateTime(), maxTramos);
+    if (p.Tramos.size() < 2) return std::nullopt;
+    const TReparto reparto = Repartir(procesadores, int(p.Tramos.size()));
     if (reparto.Conexiones < 2) return std::nullopt;
-    std::vector<std::unique_ptr<TDirectDatabase>> lectores = Lectores(db, reparto.Conexiones);
-    if (lectores.empty()) return std::nullopt;
-    for (const auto& lector : lectores)
+    p.Lectores = Lectores(db, reparto.Conexiones);
+    if (p.Lectores.empty()) return std::nullopt;
+    for (const auto& lector : p.Lectores)
         lector->ExecSQL(QStringLiteral("PRAGMA threads = %1").arg(reparto.HilosOrden));
+    return p;
+}
+
+TParams DelTramo(const TParams& params, const TTramo& t)
+{
+    TParams p = params;
+    p.ParamByName(ParamDesde).SetAsDateTime(t.Desde);
+    p.ParamByName(ParamHasta).SetAsDateTime(t.Hasta);
+    return p;
+}
+
+}  // namespace
+
+std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, const TParams& params)
+{
+    std::optional<TPreparacion> p = Preparar(db, sql, params);
+    if (!p) return std::nullopt;
     const auto pieza = [&](const TTramo& t, int hilo) {
-        TParams p = params;
-        p.ParamByName(ParamDesde).SetAsDateTime(t.Desde);
-        p.ParamByName(ParamHasta).SetAsDateTime(t.Hasta);
-        TRecordSet filas = lectores[size_t(hilo)]->QueryReadOnly(sql, p);
+        TRecordSet filas = p->Lectores[size_t(hilo)]->QueryReadOnly(sql, DelTramo(params, t));
         // FEC_PROC as the date-time the dataset's field reads (stored text is parsed here, on
         // the piece's thread, rather than for every row on the caller's); it also holds less.
         if (filas.ColumnCount() > ColumnaFecha &&
@@ -428,8 +675,22 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, cons
     };
     // The connections close before the merge: their read transactions end, and a writer that
     // waits for them (rollback journal) waits for the pieces only.
-    return EjecutarTramos(tramos, pieza, ColumnaFecha, ColumnasOrden, reparto.Conexiones,
-                          [&] { lectores.clear(); });
+    return EjecutarTramos(p->Tramos, pieza, ColumnaFecha, ColumnasOrden, int(p->Lectores.size()),
+                          [&] { p->Lectores.clear(); });
+}
+
+std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sql,
+                                          const TParams& params, int filasPorBloque)
+{
+    std::optional<TPreparacion> p = Preparar(db, sql, params);
+    if (!p) return nullptr;
+    const auto pieza = [&](const TTramo& t, int hilo, const TSumideroBloques& sumidero) {
+        p->Lectores[size_t(hilo)]->QueryReadOnly(sql, DelTramo(params, t), FilasPorBloqueGuardado,
+                                                 sumidero);
+    };
+    return EjecutarTramosEnBloques(p->Tramos, pieza, ColumnaFecha, ColumnasOrden,
+                                   int(p->Lectores.size()), [&] { p->Lectores.clear(); },
+                                   filasPorBloque);
 }
 
 }  // namespace ConsultaPartida

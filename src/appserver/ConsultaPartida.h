@@ -22,13 +22,18 @@
 #pragma once
 
 #include "platform/DateTime.h"
+#include "suite/data/CursorFilas.h"
 #include "suite/data/Params.h"
 #include "suite/data/RecordSet.h"
+#include "suite/data/StatementRunner.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,6 +58,70 @@ QVector<TTramo> Tramos(TDateTime desde, TDateTime hasta, int maxTramos);
 // without the company condition, and the parameters carry its two dates.
 bool EsAgrupado(const QString& sql, const TParams& params);
 
+// Rows a piece keeps in the deposit at a time, and rows of each block a cursor hands out: some
+// hundred kilobytes and a few megabytes.
+inline constexpr int FilasPorBloqueGuardado = 1024;
+inline constexpr int FilasPorBloque = 16384;
+
+// The columns of `filas`, without rows.
+TRecordSet Modelo(const TRecordSet& filas);
+
+// Leaves out the rows of a piece at the bound it shares with the next (column colFecha).
+void QuitarFilasDelLimite(TRecordSet& pieza, const TTramo& tramo, int colFecha);
+
+// The merge key of a row packed into one integer, where it fits: each key column's texts
+// replaced by their rank among that column's distinct texts in all pieces (by bytes, a Null
+// below them all), the ranks side by side in 64 bits, the first column highest. The integers
+// order the rows as CompareRows on those columns does, for a fraction of its cost. Anotar takes
+// the texts of every piece's blocks (an object per piece, joined with Unir); Cerrar then ranks
+// them, false where a key column was not text in some block or the ranks need more bits.
+class TClaves {
+public:
+    explicit TClaves(int columnas);
+    void Anotar(const TRecordSet& bloque);
+    void Unir(const TClaves& otra);
+    bool Cerrar();
+    // The key of every row of a block whose texts were noted.
+    void Calcular(const TRecordSet& bloque, std::vector<uint64_t>& claves) const;
+
+private:
+    int columnas_;
+    bool textos_ = true;
+    std::vector<QHash<QByteArray, uint64_t>> rangos_;   // per column: text -> rank
+    std::vector<int> desplazamiento_;
+};
+
+// The k-way merge of sorted pieces, a row at a time: each piece gives its own rows in blocks,
+// and the merge hands them out in the single query's order, by the first `columnas` columns,
+// ties to the earlier piece. The piece whose row came last stays out of the heap while its next
+// row still comes first (a piece's rows often come in runs of neighbouring keys). A block a
+// source gives must stay valid until it gives the next; with its packed keys (TClaves) the
+// merge compares those.
+class TMezcla {
+public:
+    struct TBloque {
+        const TRecordSet* Filas = nullptr;        // null at the piece's end
+        const std::vector<uint64_t>* Claves = nullptr;
+    };
+    using TFuente = std::function<TBloque()>;
+    using TTomar = std::function<void(int pieza, const TRecordSet& bloque, int fila)>;
+    TMezcla(std::vector<TFuente> fuentes, int columnas);
+    // Hands up to `maximo` rows to `tomar`; returns how many (0: the merge is done).
+    int Tomar(int maximo, const TTomar& tomar);
+
+private:
+    bool Cargar(int p);
+    bool Despues(int p, int q) const;
+
+    std::vector<TFuente> fuentes_;
+    std::vector<TBloque> bloques_;
+    std::vector<int> filas_;
+    std::vector<int> monton_;
+    int actual_ = -1;
+    bool iniciado_ = false;
+    int columnas_;
+};
+
 // Merges the pieces' rows (pieces[i] from tramos[i]) in the single query's order: by the first
 // `columnasOrden` columns, ties to the earlier piece; rows of a piece at its shared upper bound
 // (column colFecha) are left to the next piece. Empties the pieces.
@@ -68,9 +137,25 @@ TRecordSet EjecutarTramos(const QVector<TTramo>& tramos, const TPieza& pieza, in
                           int columnasOrden, int hilos = 0,
                           const std::function<void()>& antesDeMezclar = {});
 
+// EjecutarTramos for results too large to hold: each piece hands its rows in blocks to the
+// sink, which keeps them in a TDepositoBloques (the temporary folder) as they come, and the
+// cursor returned merges them a block of `filasPorBloque` rows at a time.
+using TPiezaEnBloques =
+    std::function<void(const TTramo&, int hilo, const TSumideroBloques& sumidero)>;
+std::unique_ptr<ICursorFilas> EjecutarTramosEnBloques(const QVector<TTramo>& tramos,
+                                                      const TPiezaEnBloques& pieza, int colFecha,
+                                                      int columnasOrden, int hilos,
+                                                      const std::function<void()>& antesDeMezclar,
+                                                      int filasPorBloque = FilasPorBloque);
+
 // The grouped query on `db`'s database split as above; nothing when it is not worth it.
 // Connects `db` first where it is not.
 std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql,
                                    const TParams& params);
+// The same as a cursor whose memory holds blocks, not the result; null where Ejecutar gives
+// nothing.
+std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sql,
+                                          const TParams& params,
+                                          int filasPorBloque = FilasPorBloque);
 
 }  // namespace ConsultaPartida

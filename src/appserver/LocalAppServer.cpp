@@ -17,8 +17,7 @@ TLocalAppServer::TLocalAppServer(TServerObject object, std::unique_ptr<TDirectDa
 
 TLocalAppServer::~TLocalAppServer() = default;
 
-TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QString& commandText,
-                                       const TParams& params)
+QString TLocalAppServer::Texto(const QString& providerName, const QString& commandText) const
 {
     if (!object_.HasProvider(providerName))
         throw EDatabaseError(QStringLiteral("%1: unknown provider '%2'")
@@ -30,7 +29,24 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
         throw EDatabaseError(QStringLiteral("%1: the provider '%2' only runs queries "
                                             "(SELECT or WITH); the command was refused")
                                  .arg(object_.ProgramId, providerName));
+    return sql;
+}
+
+template <typename F>
+auto TLocalAppServer::Nombrando(const QString& providerName, F&& consulta)
+{
     try {
+        return consulta();
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(QStringLiteral("%1.%2: %3").arg(object_.ProgramId, providerName, e.Message()));
+    }
+}
+
+TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QString& commandText,
+                                       const TParams& params)
+{
+    const QString sql = Texto(providerName, commandText);
+    return Nombrando(providerName, [&] {
         if (object_.IsReadOnlyProvider(providerName))
             return readOnly_->Query(sql, params);
         if (std::optional<TRecordSet> rows = ConsultaPartida::Ejecutar(*database_, sql, params))
@@ -38,9 +54,19 @@ TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QStrin
         if (std::optional<TRecordSet> rows = ConsultaPostgres::Ejecutar(*database_, sql, params))
             return std::move(*rows);
         return TReadOnlyQuery::Gate(*database_, sql, params);
-    } catch (const EDatabaseError& e) {
-        throw EDatabaseError(QStringLiteral("%1.%2: %3").arg(object_.ProgramId, providerName, e.Message()));
-    }
+    });
+}
+
+std::unique_ptr<ICursorFilas> TLocalAppServer::AbrirCursor(const QString& providerName,
+                                                           const QString& commandText,
+                                                           const TParams& params)
+{
+    if (object_.IsReadOnlyProvider(providerName))
+        return IAppServer::AbrirCursor(providerName, commandText, params);
+    const QString sql = Texto(providerName, commandText);
+    std::unique_ptr<ICursorFilas> cursor = Nombrando(
+        providerName, [&] { return ConsultaPartida::AbrirCursor(*database_, sql, params); });
+    return cursor ? std::move(cursor) : IAppServer::AbrirCursor(providerName, commandText, params);
 }
 
 void TLocalAppServer::OlvidarContrasena()

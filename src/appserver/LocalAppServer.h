@@ -25,6 +25,10 @@ public:
     TRecordSet GetRecords(const QString& providerName, const QString& commandText,
                           const TParams& params) override;
     int CallMethod(const QString& methodName, QVector<Variant>& args) override;
+    // The split grouped query as a cursor that keeps its rows in the temporary folder.
+    std::unique_ptr<ICursorFilas> AbrirCursor(const QString& providerName,
+                                              const QString& commandText,
+                                              const TParams& params) override;
 
     TDirectDatabase& Database() { return *database_; }
     // Both connections' parameters drop the password once they are open (a server that logged
@@ -32,6 +36,12 @@ public:
     void OlvidarContrasena();
 
 private:
+    // The provider's text as it runs here, after its checks; EDatabaseError when refused.
+    QString Texto(const QString& providerName, const QString& commandText) const;
+    // Runs `consulta`, naming the server object and provider in its database errors.
+    template <typename F>
+    auto Nombrando(const QString& providerName, F&& consulta);
+
     TServerObject object_;
     std::unique_ptr<TDirectDatabase> database_;
     std::unique_ptr<TReadOnlyQuery> readOnly_;

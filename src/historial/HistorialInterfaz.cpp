@@ -214,7 +214,7 @@ QString TextoSolapadas(const std::vector<TRegistroCorrida>& solapadas)
 
 TCorridaHistorial::TCorridaHistorial(TDataSet& agrupado, TRegistroCorrida registro,
                                      bool manifiesto, const TFormatSettings& settings)
-    : agrupado_(agrupado), registro_(std::move(registro)), manifiesto_(manifiesto)
+    : lector_(agrupado), registro_(std::move(registro)), manifiesto_(manifiesto)
 {
     registro_.SeparadorDecimal = QString(settings.DecimalSeparator);
 }
@@ -263,12 +263,17 @@ void TCorridaHistorial::Completar(const TResultadoInterfaz& r, bool fallida)
         return;
     }
     registro_.Resultado = r.Detenido ? TResultadoCorrida::Detenida : TResultadoCorrida::Terminada;
-    huella_.Calcular(agrupado_, registro_);
+    huella_.Calcular(registro_);
 }
 
-void TCorridaHistorial::Linea(int registro, const QString& codigo)
+QByteArray TCorridaHistorial::Digesto(int registro, const QString& codigo) const
 {
-    huella_.Linea(registro, codigo);
+    return lector_.Digesto(registro, codigo);
+}
+
+void TCorridaHistorial::Linea(const QString& codigo, const QByteArray& digesto)
+{
+    huella_.Linea(codigo, digesto);
 }
 
 void TCorridaHistorial::Escrito(const QString& parcial, const QString& destino,
@@ -352,7 +357,7 @@ TVerificacion Verificar(TDtmNmIbrax& dtm, const TRegistroCorrida& registro, cons
         corrida.Generar(generador, registro.CodePage, crearInfo);
         v.Ahora = corrida.Registro();
     } else {
-        THuellaGrupos().Calcular(*dtm.QryNmIbraxAgru, ahora);   // no rows: the empty fingerprint
+        THuellaGrupos().Calcular(ahora);   // no rows: the empty fingerprint
         v.Ahora = ahora;
     }
     v.Diferencias = Diferencias(v.Registro, v.Ahora);

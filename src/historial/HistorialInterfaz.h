@@ -87,14 +87,15 @@ public:
     const TRegistroCorrida& Registro() const { return registro_; }
     QStringList Avisos;   // a manifest that could not be written
 
-    void Linea(int registro, const QString& codigo) override;
+    QByteArray Digesto(int registro, const QString& codigo) const override;
+    void Linea(const QString& codigo, const QByteArray& digesto) override;
     void Escrito(const QString& parcial, const QString& destino, const TResultadoInterfaz& r) override;
     void Reemplazado(const QString& destino) override;
 
 private:
     void Completar(const TResultadoInterfaz& r, bool fallida);
 
-    TDataSet& agrupado_;
+    TLectorGrupos lector_;
     TRegistroCorrida registro_;
     bool manifiesto_;
     bool manifiestoPreparado_ = false;

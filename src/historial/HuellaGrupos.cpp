@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -47,116 +48,122 @@ void Agregar(QByteArray& b, QByteArrayView valor, bool nulo)
     b.append(valor);
 }
 
-class TLector {
-public:
-    explicit TLector(TDataSet& q)
-    {
-        for (size_t i = 0; i < Columnas.size(); ++i)
-            campos_[i] = q.FieldByName(QLatin1String(Columnas[i]));
-    }
+}  // namespace
 
-    QByteArray Digesto(int fila, const QString& codigo) const
-    {
-        QByteArray b;
-        b.reserve(256);
-        Agregar(b, codigo.toUtf8(), false);
-        for (size_t i = 0; i < campos_.size(); ++i) {
-            const TField* f = campos_[i];
-            if (f->IsNullAt(fila)) {
-                Agregar(b, {}, true);
-                continue;
-            }
-            QByteArrayView texto;
-            if (i == ColFecha)
-                Agregar(b, Fecha(f->AsDateTimeAt(fila)), false);
-            else if (i == ColValor)
-                Agregar(b, QByteArray::number(f->AsFloatAt(fila) + 0.0, 'g', 15), false);
-            else if (f->Utf8At(fila, texto))   // a text held as text: its bytes, read in place
-                Agregar(b, texto, false);
-            else
-                Agregar(b, f->AsStringAt(fila).toUtf8(), false);
+TLectorGrupos::TLectorGrupos(TDataSet& q)
+{
+    for (size_t i = 0; i < Columnas.size(); ++i)
+        campos_[i] = q.FieldByName(QLatin1String(Columnas[i]));
+}
+
+QByteArray TLectorGrupos::Digesto(int fila, const QString& codigo) const
+{
+    QByteArray b;
+    b.reserve(256);
+    Agregar(b, codigo.toUtf8(), false);
+    for (size_t i = 0; i < campos_.size(); ++i) {
+        const TField* f = campos_[i];
+        if (f->IsNullAt(fila)) {
+            Agregar(b, {}, true);
+            continue;
         }
-        return TSha256::De(b);
+        QByteArrayView texto;
+        if (i == ColFecha)
+            Agregar(b, Fecha(f->AsDateTimeAt(fila)), false);
+        else if (i == ColValor)
+            Agregar(b, QByteArray::number(f->AsFloatAt(fila) + 0.0, 'g', 15), false);
+        else if (f->Utf8At(fila, texto))   // a text held as text: its bytes, read in place
+            Agregar(b, texto, false);
+        else
+            Agregar(b, f->AsStringAt(fila).toUtf8(), false);
     }
+    return TSha256::De(b);
+}
 
-private:
-    std::array<TField*, Columnas.size()> campos_{};
+QByteArray DigestoGrupo(TDataSet& agrupado, int registro, const QString& codigo)
+{
+    return TLectorGrupos(agrupado).Digesto(registro, codigo);
+}
+
+struct THuellaGrupos::TCodigo {
+    TSha256 Huella;
+    QByteArray Grupos;
 };
+
+namespace {
+
+constexpr int LineasPorTanda = 65536;
 
 }  // namespace
 
-void THuellaGrupos::Linea(int registro, const QString& codigo)
+THuellaGrupos::THuellaGrupos() : total_(std::make_unique<TCodigo>()) {}
+
+THuellaGrupos::~THuellaGrupos()
+{
+    if (plegando_.valid()) plegando_.wait();
+}
+
+void THuellaGrupos::Linea(const QString& codigo, const QByteArray& digesto)
 {
     // Lines of one code come in runs: the code before is nearly always the one.
     if (ultimo_ < 0 || codigos_[ultimo_] != codigo) {
         ultimo_ = int(codigos_.indexOf(codigo));
         if (ultimo_ < 0) {
             codigos_ << codigo;
+            porCodigo_.push_back(std::make_unique<TCodigo>());
             ultimo_ = int(codigos_.size() - 1);
         }
     }
-    filas_.emplace_back(registro, ultimo_);
+    Q_ASSERT(digesto.size() == TamDigesto);
+    tanda_.Digestos.append(digesto);
+    tanda_.Codigos.push_back(ultimo_);
+    if (++lineas_ % LineasPorTanda == 0) Plegar();
 }
 
-void THuellaGrupos::Limpiar()
+// The tanda goes to be folded after the one before it, on another thread: the fingerprints
+// are a chain, but not the lines' business.
+void THuellaGrupos::Plegar()
 {
-    filas_.clear();
-    codigos_.clear();
-    ultimo_ = -1;
-}
-
-QByteArray DigestoGrupo(TDataSet& agrupado, int registro, const QString& codigo)
-{
-    return TLector(agrupado).Digesto(registro, codigo);
-}
-
-void THuellaGrupos::Calcular(TDataSet& agrupado, TRegistroCorrida& r) const
-{
-    const TLector lector(agrupado);
-    const int n = int(filas_.size());
-    QByteArray digestos(qsizetype(n) * TamDigesto, Qt::Uninitialized);
-    const int partes = std::max(1, std::min(HilosDisponibles(16), n / 2048));
-    EnParalelo(partes, [&](int parte) {
-        const int desde = int(qint64(n) * parte / partes);
-        const int hasta = int(qint64(n) * (parte + 1) / partes);
-        for (int i = desde; i < hasta; ++i) {
-            const auto& [fila, codigo] = filas_[size_t(i)];
-            const QByteArray d = lector.Digesto(fila, codigos_[codigo]);
-            std::memcpy(digestos.data() + qsizetype(i) * TamDigesto, d.constData(), TamDigesto);
+    if (plegando_.valid()) plegando_.get();
+    auto tanda = std::make_shared<const TTanda>(std::exchange(tanda_, {}));
+    std::vector<TCodigo*> codigos;
+    for (const auto& c : porCodigo_) codigos.push_back(c.get());
+    const auto plegar = [tanda, codigos = std::move(codigos), total = total_.get()] {
+        for (size_t i = 0; i < tanda->Codigos.size(); ++i) {
+            const QByteArrayView d(tanda->Digestos.constData() + qsizetype(i) * TamDigesto,
+                                   TamDigesto);
+            TCodigo& c = *codigos[size_t(tanda->Codigos[i])];
+            total->Huella.Agregar(d);
+            c.Huella.Agregar(d);
+            c.Grupos.append(d.first(TamGrupo));
         }
-    });
+    };
+    try {
+        plegando_ = std::async(std::launch::async, plegar);
+    } catch (const std::system_error&) {
+        plegar();   // no thread to be had: here
+    }
+}
 
-    // codigos_[i] is r.Codigos[indice[i]]; codes the record lacks are added.
-    std::vector<size_t> indice;
-    for (const QString& codigo : codigos_) {
+void THuellaGrupos::Calcular(TRegistroCorrida& r)
+{
+    Plegar();
+    if (plegando_.valid()) plegando_.get();
+    for (int i = 0; i < codigos_.size(); ++i) {
+        const QString& codigo = codigos_[i];
+        // Codes the record lacks are added.
         auto it = std::find_if(r.Codigos.begin(), r.Codigos.end(),
                                [&](const TCodigoCorrida& c) { return c.Codigo == codigo; });
         if (it == r.Codigos.end()) {
             r.Codigos.push_back(TCodigoCorrida{codigo, 0, 0, 0, {}, {}});
             it = r.Codigos.end() - 1;
         }
-        it->Grupos.clear();
-        it->Grupos.reserve(qsizetype(n) * TamGrupo / qsizetype(codigos_.size()));
-        indice.push_back(size_t(it - r.Codigos.begin()));
+        TCodigo& c = *porCodigo_[size_t(i)];
+        it->Grupos = std::move(c.Grupos);
+        it->Huella = c.Huella.Resultado().toHex();
+        it->Lineas = int(it->Grupos.size() / TamGrupo);
     }
-
-    TSha256 total;
-    std::vector<std::unique_ptr<TSha256>> porCodigo;
-    for (int i = 0; i < codigos_.size(); ++i)
-        porCodigo.push_back(std::make_unique<TSha256>());
-    for (int i = 0; i < n; ++i) {
-        const QByteArrayView d(digestos.constData() + qsizetype(i) * TamDigesto, TamDigesto);
-        const int codigo = filas_[size_t(i)].second;
-        total.Agregar(d);
-        porCodigo[size_t(codigo)]->Agregar(d);
-        r.Codigos[indice[size_t(codigo)]].Grupos.append(d.first(TamGrupo));
-    }
-    r.Huella = total.Resultado().toHex();
-    for (size_t i = 0; i < indice.size(); ++i) {
-        TCodigoCorrida& c = r.Codigos[indice[i]];
-        c.Huella = porCodigo[i]->Resultado().toHex();
-        c.Lineas = int(c.Grupos.size() / TamGrupo);
-    }
+    r.Huella = total_->Huella.Resultado().toHex();
 }
 
 namespace {

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
+// TLectorGrupos: a grouped row's digest with its document code (32 bytes): the SHA-256 of the
+// code and the row's fourteen grouped values (each value with its length, Null apart from empty,
+// the date to the millisecond, the amount to 15 significant digits, so a sum added up in another
+// order is the same amount). Reads the grouped query's fields, found once; safe on several
+// threads while the dataset shows the same rows.
+//
 // THuellaGrupos: the fingerprint of the grouped rows a run writes. The generator hands it each
-// written line's row of the grouped query and document code, in the order the file numbers
-// them (cheap: two integers a line); Calcular then digests those rows, reading them from the
-// grouped query (which must still be open and unchanged), on several threads. A row's digest
-// is the SHA-256 of its document code and its fourteen grouped values (each value with its
-// length, Null apart from empty, the date to the millisecond, the amount to 15 significant
-// digits, so a sum added up in another order is the same amount); the run's fingerprint is the
-// SHA-256 of the rows' digests in file order, and each code's the same over its own rows.
-// Diferencias compares two records of one range code by code. Not thread-safe.
+// written line's digest and document code in the order the file numbers them; the run's
+// fingerprint is the SHA-256 of the rows' digests in file order, and each code's the same over
+// its own rows. The digests are folded on a thread of its own while the lines go on. Calcular
+// gives the fingerprints once (the object is then spent). Diferencias compares two records of
+// one range code by code. One thread.
 #pragma once
 
 #include "RegistroCorrida.h"
@@ -15,24 +18,49 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <future>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class TDataSet;
+class TField;
+
+class TLectorGrupos {
+public:
+    explicit TLectorGrupos(TDataSet& agrupado);
+    QByteArray Digesto(int registro, const QString& codigo) const;
+
+private:
+    std::array<TField*, 14> campos_{};
+};
 
 class THuellaGrupos {
 public:
-    void Linea(int registro, const QString& codigo);
-    void Limpiar();
-    int Cantidad() const { return int(filas_.size()); }
+    THuellaGrupos();
+    ~THuellaGrupos();
+    void Linea(const QString& codigo, const QByteArray& digesto);
+    int Cantidad() const { return lineas_; }
     // The fingerprints and each code's groups into `r`: r.Huella, and Huella and Grupos of the
     // codes in r.Codigos (codes missing there are added with their lines).
-    void Calcular(TDataSet& agrupado, TRegistroCorrida& r) const;
+    void Calcular(TRegistroCorrida& r);
 
 private:
-    std::vector<std::pair<int, int>> filas_;   // row of the grouped query, index into codigos_
+    struct TCodigo;
+    struct TTanda {   // digests not yet folded, and each one's index into codigos_
+        QByteArray Digestos;
+        std::vector<int> Codigos;
+    };
+    void Plegar();
+
     QStringList codigos_;
-    int ultimo_ = -1;                          // the code of the line before
+    std::vector<std::unique_ptr<TCodigo>> porCodigo_;   // as codigos_
+    std::unique_ptr<TCodigo> total_;
+    TTanda tanda_;
+    std::future<void> plegando_;   // the tanda before, folding
+    int ultimo_ = -1;              // the code of the line before
+    int lineas_ = 0;
 };
 
 // The digest of one grouped row with its code (32 bytes).

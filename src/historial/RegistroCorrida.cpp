@@ -183,12 +183,28 @@ std::vector<TCodigoCorrida> CodigosDeJson(const QByteArray& texto)
     return CodigosDeArreglo(Documento(texto).array());
 }
 
-QByteArray GruposComoJson(const std::vector<TCodigoCorrida>& codigos)
+QString GruposComoJson(const std::vector<TCodigoCorrida>& codigos)
 {
-    QJsonObject o;
-    for (const TCodigoCorrida& c : codigos)
-        o.insert(c.Codigo, QString::fromLatin1(c.Grupos.toBase64()));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // Written straight into the text, a stretch of base64 at a time: a year's groups are tens
+    // of megabytes, and a JSON object would hold them twice more.
+    qsizetype largo = 2;
+    for (const TCodigoCorrida& c : codigos) largo += c.Codigo.size() * 6 + 6 + (c.Grupos.size() + 2) / 3 * 4;
+    QString texto;
+    texto.reserve(largo);
+    texto += QLatin1Char('{');
+    constexpr qsizetype Tramo = 3 * 16384;   // whole base64 groups
+    for (const TCodigoCorrida& c : codigos) {
+        if (texto.size() > 1) texto += QLatin1Char(',');
+        // The code's own text as JSON writes it (its quotes and escapes).
+        const QByteArray clave = QJsonDocument(QJsonArray{c.Codigo}).toJson(QJsonDocument::Compact);
+        texto += QString::fromUtf8(clave.mid(1, clave.size() - 2));
+        texto += QLatin1String(":\"");
+        for (qsizetype i = 0; i < c.Grupos.size(); i += Tramo)
+            texto += QLatin1String(c.Grupos.mid(i, Tramo).toBase64());
+        texto += QLatin1Char('"');
+    }
+    texto += QLatin1Char('}');
+    return texto;
 }
 
 void GruposDeJson(const QByteArray& texto, std::vector<TCodigoCorrida>& codigos)

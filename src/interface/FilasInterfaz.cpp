@@ -247,6 +247,8 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
             motivo = QStringLiteral("VAL_TRAN '%1' no es un número").arg(malo->second);
     if (codigo && motivo.isEmpty()) {
         l.Omision.clear();
+        // The watcher's work on the row is done here, beside the others' rows.
+        if (Observador) l.Digesto = Observador->Digesto(fila, l.Codigo);
         return;
     }
     // Such a row would otherwise carry another code's names or a wrong amount. Its message
@@ -280,7 +282,7 @@ TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProces
     ++c.Totales->Lineas;
     (l.Debito ? c.Totales->Debitos : c.Totales->Creditos) += f.VAL_TRAN;
     ++r.Lineas;
-    if (Observador) Observador->Linea(l.Registro, l.Codigo);
+    if (Observador) Observador->Linea(l.Codigo, l.Digesto);
     info.EmpleadoActualTerminado();
     return TTuberiaLineas::TDestino::Linea;
 }

@@ -167,10 +167,11 @@ int TGeneradorInterfaz::AbrirAgrupado(const QString& textoMovimientos, TDateTime
     q.Close();
     q.SetCommandText(interfaz::TextoAgrupado(interfaz::ExtraerFiltro(textoMovimientos)));
     PonerParametros(q, fecInic, fecFina, empresa);
-    q.Open();
+    // A year's rows are never held whole: the lines walk them a block at a time.
+    q.OpenInBlocks();
     importes_ = ImportesNoNumericos(q, interfaz::ExtraerFiltro(textoMovimientos), fecInic, fecFina,
                                     empresa);
-    return q.RecordCount();
+    return q.TotalRecordCount();
 }
 
 void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salida,
@@ -180,8 +181,14 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
     TFilasInterfaz filas(dtm_, codigoEmpresa_, settings_, salida.Page(), tuberia.Trabajadores(),
                          importes_);
     filas.Observador = observador_;
-    const int total = dtm_.QryNmIbraxAgru->RecordCount();
-    r.Detenido = tuberia.Ejecutar(total, filas.Etapas(info, r)) < total;
+    const TTuberiaLineas::TEtapas etapas = filas.Etapas(info, r);
+    TRemoteDataSet& q = *dtm_.QryNmIbraxAgru;
+    q.RewindBlocks();
+    do {
+        const int bloque = q.RecordCount();
+        r.Detenido = tuberia.Ejecutar(bloque, etapas) < bloque;
+        if (r.Detenido) break;
+    } while (q.NextBlock());
     filas.Conteos(r);
 }
 
@@ -226,7 +233,7 @@ TResultadoInterfaz TGeneradorInterfaz::Generar(
     // "<file>.incompleto" beside it.
     const std::unique_ptr<TTextFileWriter> salida = AbrirSalida(archivo, codePage);
     const std::unique_ptr<IInfoProceso> info = crearInfo();
-    info->Inicializar(dtm_.QryNmIbraxAgru->RecordCount(), true);
+    info->Inicializar(dtm_.QryNmIbraxAgru->TotalRecordCount(), true);
     info->MensajeDelProceso(SMsgGenerandoInterfaz);
 
     TResultadoInterfaz r;

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // IObservadorInterfaz: what the generator tells a watcher of its run (the export history),
-// besides the progress: each written line's grouped row, and the moment the finished file is
-// about to replace the target and has replaced it. Called on the generator's calling thread;
-// an observer must not raise (its failures are its own to report), so it cannot change the run.
+// besides the progress: each written line's digest of its grouped row, and the moment the
+// finished file is about to replace the target and has replaced it. Digesto is called on the
+// line pipeline's worker threads, several rows at once, while the row's block of the grouped
+// query is shown; the rest on the generator's calling thread. An observer must not raise (its
+// failures are its own to report), so it cannot change the run.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct TResultadoInterfaz;
@@ -12,9 +15,12 @@ struct TResultadoInterfaz;
 class IObservadorInterfaz {
 public:
     virtual ~IObservadorInterfaz() = default;
-    // A line was numbered: its row of the grouped query (still open) and its document code, in
-    // the order the file holds the lines.
-    virtual void Linea(int registro, const QString& codigo) = 0;
+    // What the watcher keeps of a grouped row (`registro` of the block shown) and its document
+    // code; empty when it keeps nothing.
+    virtual QByteArray Digesto(int registro, const QString& codigo) const = 0;
+    // A line was numbered: its document code and its row's Digesto, in the order the file
+    // holds the lines.
+    virtual void Linea(const QString& codigo, const QByteArray& digesto) = 0;
     // The lines are complete and can be read from `parcial` (empty for a stream, which cannot
     // be read back); the file replaces `destino` next.
     virtual void Escrito(const QString& parcial, const QString& destino,

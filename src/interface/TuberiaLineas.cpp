@@ -36,13 +36,15 @@ struct TBloque {
 class TCorrida {
 public:
     TCorrida(TTextFileWriter& salida, int filas, int trabajadores,
-             const TTuberiaLineas::TEtapas& etapas)
+             const TTuberiaLineas::TEtapas& etapas, std::vector<TSlots>& reserva)
         : salida_(salida), etapas_(etapas), filas_(filas),
           bloques_((filas + TTuberiaLineas::FilasPorBloque - 1) / TTuberiaLineas::FilasPorBloque),
-          anillo_(static_cast<size_t>(std::min(bloques_, trabajadores + 3)))
+          anillo_(static_cast<size_t>(std::min(bloques_, trabajadores + 3))), reserva_(reserva)
     {
-        for (int b = 0; b < static_cast<int>(anillo_.size()); ++b)
+        for (int b = 0; b < static_cast<int>(anillo_.size()); ++b) {
+            if (size_t(b) < reserva_.size()) anillo_[size_t(b)].Slots = std::move(reserva_[size_t(b)]);
             Asignar(anillo_[static_cast<size_t>(b)], b);
+        }
         escritor_ = std::thread([this] { Escribir(); });
         try {
             for (int t = 0; t < trabajadores; ++t)
@@ -56,7 +58,13 @@ public:
         }
     }
 
-    ~TCorrida() { Parar(bloques_ - 1); }
+    ~TCorrida()
+    {
+        Parar(bloques_ - 1);
+        // The slots keep their texts' buffers for the next run of the same pipeline.
+        reserva_.resize(std::max(reserva_.size(), anillo_.size()));
+        for (size_t b = 0; b < anillo_.size(); ++b) reserva_[b] = std::move(anillo_[b].Slots);
+    }
 
     // No worker could start: the writer leaves without a block, so the exception can go on.
     void Abandonar()
@@ -87,6 +95,7 @@ private:
     const int filas_;
     const int bloques_;
     std::vector<TBloque> anillo_;
+    std::vector<TSlots>& reserva_;
     std::mutex mutex_;
     std::condition_variable cambio_;
     int ultimo_ = -1;           // the last block to write, once known; -1 while not
@@ -277,6 +286,6 @@ TTuberiaLineas::TTuberiaLineas(TTextFileWriter& salida, int trabajadores)
 int TTuberiaLineas::Ejecutar(int filas, const TEtapas& etapas)
 {
     if (filas <= 0) return 0;
-    TCorrida corrida(salida_, filas, trabajadores_, etapas);
+    TCorrida corrida(salida_, filas, trabajadores_, etapas, reserva_);
     return corrida.Numerar();
 }

@@ -27,6 +27,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+struct TLineaPendiente;
+using TSlots = std::vector<TLineaPendiente>;
 
 struct TLineaPendiente {
     int Registro = 0;                  // the row of the result
@@ -45,6 +49,7 @@ struct TLineaPendiente {
     QString Valor;
     interfaz::TLimpieza Limpieza;      // what cleaning the row's values found
     std::int16_t CodConc = 0, CodIpro = 0, CodCcos = 0, CodTnom = 0;
+    QByteArray Digesto;                // what the run's watcher keeps of the row
 };
 
 class TTuberiaLineas {
@@ -62,7 +67,8 @@ public:
     int Trabajadores() const { return trabajadores_; }
 
     // Runs rows 0 .. filas-1 through the stages; returns how many rows Numerar handled (fewer
-    // than filas when it stopped the run).
+    // than filas when it stopped the run). A pipeline may run several times (a result's blocks
+    // one after another): its slots are kept from one run to the next.
     int Ejecutar(int filas, const TEtapas& etapas);
 
     static constexpr int FilasPorBloque = 512;
@@ -70,4 +76,5 @@ public:
 private:
     TTextFileWriter& salida_;
     int trabajadores_;
+    std::vector<TSlots> reserva_;
 };

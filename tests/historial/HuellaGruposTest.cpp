@@ -221,7 +221,11 @@ TEST_F(HuellaGruposTest, ManifestNeverBesideAFileItDoesNotDescribe)
         QByteArray viejo;
         explicit TEspia(TCorridaHistorial& c, QString s, QByteArray v)
             : corrida(c), salida(std::move(s)), viejo(std::move(v)) {}
-        void Linea(int registro, const QString& codigo) override { corrida.Linea(registro, codigo); }
+        QByteArray Digesto(int registro, const QString& codigo) const override
+        {
+            return corrida.Digesto(registro, codigo);
+        }
+        void Linea(const QString& codigo, const QByteArray& d) override { corrida.Linea(codigo, d); }
         void Escrito(const QString& parcial, const QString& destino, const TResultadoInterfaz& r) override
         {
             corrida.Escrito(parcial, destino, r);

@@ -3,7 +3,9 @@
 // the transport (in-process now; a network transport can serve the same calls later).
 // GetRecords asks a named provider to run a command text with parameter values and returns all
 // the rows; CallMethod calls a late-bound server method by name with arguments by reference and
-// returns its status. Both raise EDatabaseError on failure (unknown provider or method, a refused
+// returns its status. AbrirCursor is GetRecords for a result read once or a few times in order
+// (the interface's grouped rows): a road that can hands it over a block at a time, never
+// holding it whole; the others give GetRecords' rows as one block. All raise EDatabaseError on failure (unknown provider or method, a refused
 // command, a database error). Implementations are used from one thread at a time.
 //
 // TAppServerProtocols: the registry of transports by protocol name ("LOCAL", ...). The suite only
@@ -13,6 +15,7 @@
 
 #include "suite/session/Export.h"
 
+#include "CursorFilas.h"
 #include "Params.h"
 #include "RecordSet.h"
 #include "platform/Variant.h"
@@ -29,6 +32,12 @@ public:
     virtual TRecordSet GetRecords(const QString& providerName, const QString& commandText,
                                   const TParams& params) = 0;
     virtual int CallMethod(const QString& methodName, QVector<Variant>& args) = 0;
+    virtual std::unique_ptr<ICursorFilas> AbrirCursor(const QString& providerName,
+                                                      const QString& commandText,
+                                                      const TParams& params)
+    {
+        return std::make_unique<TCursorEntero>(GetRecords(providerName, commandText, params));
+    }
 };
 
 // What a transport needs to reach a server: the session's values as the host handed them.

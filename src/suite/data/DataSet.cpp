@@ -32,7 +32,30 @@ void TDataSet::Open()
 {
     if (active_)
         return;
-    records_ = FetchRecords();
+    Activate(FetchRecords());
+}
+
+void TDataSet::OpenInBlocks()
+{
+    if (active_)
+        return;
+    std::unique_ptr<ICursorFilas> cursor = FetchCursor();
+    TRecordSet first;
+    if (!cursor->Siguiente(first))
+        DatabaseError(QStringLiteral("The cursor gave no first block"));
+    Activate(std::move(first));
+    cursor_ = std::move(cursor);
+}
+
+std::unique_ptr<ICursorFilas> TDataSet::FetchCursor()
+{
+    return std::make_unique<TCursorEntero>(FetchRecords());
+}
+
+void TDataSet::Activate(TRecordSet records)
+{
+    records_ = std::move(records);
+    blockStart_ = 0;
     try {
         BindFields();
         active_ = true;
@@ -49,12 +72,55 @@ void TDataSet::Open()
         AfterOpen(this);
 }
 
+bool TDataSet::NextBlock()
+{
+    TRecordSet next;
+    if (!active_ || !cursor_ || !cursor_->Siguiente(next))
+        return false;
+    const int start = blockStart_ + records_.RowCount();
+    ShowBlock(std::move(next));
+    blockStart_ = start;
+    return true;
+}
+
+void TDataSet::RewindBlocks()
+{
+    // The only block, or the first, is still shown.
+    if (!active_ || !cursor_ || blockStart_ == 0)
+        return;
+    cursor_->Reiniciar();
+    TRecordSet first;
+    if (!cursor_->Siguiente(first))
+        DatabaseError(QStringLiteral("The cursor gave no first block"));
+    ShowBlock(std::move(first));
+    blockStart_ = 0;
+}
+
+// A block in place of the one shown: its columns take the persistent fields' kinds, as the
+// first did. A field made from the first block reads another kind as it is (a block's sums may
+// all be whole where the first's were not: converting would cut them).
+void TDataSet::ShowBlock(TRecordSet block)
+{
+    records_ = std::move(block);
+    for (const auto& f : fields_) {
+        if (f->column_ < 0 || f->column_ >= records_.ColumnCount())
+            DatabaseError(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
+        if (f->Persistent() &&
+            StorageKindOf(records_.Column(f->column_).DataType) != StorageKindOf(f->DataType()))
+            records_.ConvertColumn(f->column_, f->DataType());
+    }
+    ApplyFilter();
+    First();
+}
+
 void TDataSet::Close()
 {
     if (!active_)
         return;
     active_ = false;
     records_.Clear();
+    cursor_.reset();
+    blockStart_ = 0;
     visible_.clear();
     useVisible_ = false;
     std::erase_if(fields_, [](const auto& f) { return !f->Persistent(); });

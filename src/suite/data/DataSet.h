@@ -10,6 +10,7 @@
 
 #include "suite/session/Export.h"
 
+#include "CursorFilas.h"
 #include "Field.h"
 #include "Params.h"
 #include "RecordSet.h"
@@ -48,6 +49,18 @@ public:
     int RecordCount() const;
     int RecNo() const { return active_ && !IsEmpty() ? current_ + 1 : 0; }  // 1-based
     void SetRecNo(int recNo);
+
+    // Block mode, for a result too large to hold that is read in order (the interface's grouped
+    // rows): OpenInBlocks opens on the result's first block, and the dataset then shows one
+    // block at a time (RecordCount, navigation and fields are the block's). NextBlock puts the
+    // next in its place, or returns false and keeps the last; RewindBlocks goes back to the
+    // first. TotalRecordCount is the whole result's rows, BlockStart the first row's number in
+    // it. A road that cannot hand blocks gives one block of all the rows.
+    void OpenInBlocks();
+    bool NextBlock();
+    void RewindBlocks();
+    int TotalRecordCount() const { return cursor_ ? cursor_->Filas() : RecordCount(); }
+    int BlockStart() const { return blockStart_; }
 
     // Exact match on the ";"-separated fields; several fields take a Variant array of values.
     // Makes the found row current; false (and no move) when nothing matches.
@@ -89,6 +102,8 @@ signals:
 protected:
     // Runs the command and returns all its rows. Raise EDatabaseError on failure.
     virtual TRecordSet FetchRecords() = 0;
+    // The rows as a cursor for OpenInBlocks; by default FetchRecords' as one block.
+    virtual std::unique_ptr<ICursorFilas> FetchCursor();
     // Raises EDatabaseError with the component name in front.
     [[noreturn]] void DatabaseError(const QString& message) const;
     void CheckInactive(const QString& what) const;
@@ -98,6 +113,8 @@ protected:
     void RecordsAppended();
 
 private:
+    void Activate(TRecordSet records);
+    void ShowBlock(TRecordSet block);
     void BindFields();
     void ApplyFilter();
     void MoveTo(int row);
@@ -107,6 +124,8 @@ private:
     std::vector<std::unique_ptr<TField>> fields_;
     TParams params_;
     TRecordSet records_;
+    std::unique_ptr<ICursorFilas> cursor_;   // open in blocks
+    int blockStart_ = 0;
     std::vector<int> visible_;          // record indices passing the filter
     bool useVisible_ = false;           // false: every record is visible
     QString filter_;

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QUrl>
 
+#include <limits>
 #include <mutex>
 
 #include <sys/stat.h>
@@ -348,6 +349,15 @@ TGuardaLectura GuardaLectura(TDirectDatabase& db)
 
 TRecordSet TDirectDatabase::QueryReadOnly(const QString& sql, const TParams& params)
 {
+    TRecordSet rows;
+    QueryReadOnly(sql, params, std::numeric_limits<int>::max(),
+                  [&](TRecordSet&& bloque) { rows = std::move(bloque); });
+    return rows;
+}
+
+void TDirectDatabase::QueryReadOnly(const QString& sql, const TParams& params, int filasPorBloque,
+                                    const TSumideroBloques& sumidero)
+{
     const QString statement = SqlText::SingleStatement(sql);
     Open();
     const TGuardaLectura guarda = GuardaLectura(*this);
@@ -366,16 +376,17 @@ TRecordSet TDirectDatabase::QueryReadOnly(const QString& sql, const TParams& par
             Close();
         }
     };
-    TRecordSet rows;
     try {
-        rows = d_->runner->QueryReadOnly(positional, binds);
+        if (filasPorBloque == std::numeric_limits<int>::max())
+            sumidero(d_->runner->QueryReadOnly(positional, binds));
+        else
+            d_->runner->QueryReadOnlyEnBloques(positional, binds, filasPorBloque, sumidero);
     } catch (...) {
         cerrarGuarda();
         throw;
     }
     for (const QString& end : guarda.End)
         ExecSQL(end);
-    return rows;
 }
 
 int TDirectDatabase::ExecSQLByPosition(const QString& sql, const TParams& params)

@@ -84,6 +84,10 @@ public:
     // text's end is refused on every engine. The gate of every text an application server runs
     // for a client.
     TRecordSet QueryReadOnly(const QString& sql, const TParams& params);
+    // The same, the rows handed to `sumidero` in blocks of at most `filasPorBloque` where the
+    // engine allows (SQLite), else in one; always at least one block, with the columns.
+    void QueryReadOnly(const QString& sql, const TParams& params, int filasPorBloque,
+                       const std::function<void(TRecordSet&&)>& sumidero);
     // Runs a statement whose placeholders are "?", bound in order to the parameters in list
     // order (names not looked up): for generated statements with hundreds of parameters.
     int ExecSQLByPosition(const QString& sql, const TParams& params);

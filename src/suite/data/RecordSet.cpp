@@ -292,7 +292,7 @@ void TRecordSet::AppendRow(const TRecordSet& other, int row)
     EndRow();
 }
 
-void TRecordSet::AppendColumn(TRecordSet& rs, int c, const std::vector<TRecordSet>& sources,
+void TRecordSet::AppendColumn(TRecordSet& rs, int c, const std::vector<const TRecordSet*>& sources,
                               const std::vector<TRowOf>& rows)
 {
     const auto col = static_cast<size_t>(c);
@@ -305,11 +305,11 @@ void TRecordSet::AppendColumn(TRecordSet& rs, int c, const std::vector<TRecordSe
     case TStorageKind::Text: into.Ends.reserve(rows.size()); break;
     }
     for (const TRowOf& f : rows)
-        rs.AppendFrom(c, sources[static_cast<size_t>(f.Source)].columns_[col], f.Row);
+        rs.AppendFrom(c, sources[static_cast<size_t>(f.Source)]->columns_[col], f.Row);
 }
 
-void TRecordSet::CopyColumn(ColumnData& into, const std::vector<TRecordSet>& sources, size_t col,
-                            const std::vector<TRowOf>& rows)
+void TRecordSet::CopyColumn(ColumnData& into, const std::vector<const TRecordSet*>& sources,
+                            size_t col, const std::vector<TRowOf>& rows)
 {
     // Every source holds the column in `into`'s kind, so values (a Null is a 0 or an empty
     // text) are copied as they are, over ranges of whole null words, one range per thread.
@@ -322,7 +322,7 @@ void TRecordSet::CopyColumn(ColumnData& into, const std::vector<TRecordSet>& sou
                          std::min(n, static_cast<size_t>(p + 1) * wordsPerPart * 64)};
     };
     const auto from = [&](size_t i) -> const ColumnData& {
-        return sources[static_cast<size_t>(rows[i].Source)].columns_[col];
+        return sources[static_cast<size_t>(rows[i].Source)]->columns_[col];
     };
     into.Nulls.assign(words, 0);
     const auto markNull = [&](const ColumnData& c, size_t r, size_t i) {
@@ -383,25 +383,12 @@ void TRecordSet::CopyColumn(ColumnData& into, const std::vector<TRecordSet>& sou
 
 TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vector<TRowOf>& rows)
 {
-    TRecordSet rs;
-    if (sources.empty())
-        return rs;
     for (TRecordSet& source : sources)
         source.Materialize();
-    const TRecordSet& model = rows.empty() ? sources[0] : sources[static_cast<size_t>(rows[0].Source)];
-    for (int c = 0; c < model.ColumnCount(); ++c)
-        rs.AddColumn(model.Column(c));
-    DevolverMemoriaLibre();
-    for (int c = 0; c < rs.ColumnCount(); ++c) {
-        const auto col = static_cast<size_t>(c);
-        ColumnData& into = rs.columns_[col];
-        const bool sameKind = std::all_of(sources.begin(), sources.end(), [&](const TRecordSet& s) {
-            return col >= s.columns_.size() || s.columns_[col].Kind == into.Kind;
-        });
-        if (sameKind)
-            CopyColumn(into, sources, col, rows);
-        else
-            AppendColumn(rs, c, sources, rows);
+    std::vector<const TRecordSet*> fuentes;
+    for (const TRecordSet& source : sources) fuentes.push_back(&source);
+    // Each source column is freed once copied, so the values are held little more than once.
+    TRecordSet rs = GatherColumns(fuentes, rows, [&](size_t col) {
         for (TRecordSet& source : sources)
             if (col < source.columns_.size()) {
                 ColumnData freed;
@@ -409,9 +396,43 @@ TRecordSet TRecordSet::Gather(std::vector<TRecordSet>& sources, const std::vecto
                 std::swap(source.columns_[col], freed);
             }
         DevolverMemoriaLibre();
+    });
+    sources.clear();
+    return rs;
+}
+
+TRecordSet TRecordSet::Gather(const std::vector<const TRecordSet*>& sources,
+                              const std::vector<TRowOf>& rows)
+{
+    for (const TRecordSet* source : sources)
+        if (source->merged_)
+            throw EDatabaseError(QStringLiteral("Cannot gather from a merged record set"));
+    return GatherColumns(sources, rows, [](size_t) {});
+}
+
+TRecordSet TRecordSet::GatherColumns(const std::vector<const TRecordSet*>& sources,
+                                     const std::vector<TRowOf>& rows,
+                                     const std::function<void(size_t col)>& copied)
+{
+    TRecordSet rs;
+    if (sources.empty())
+        return rs;
+    const TRecordSet& model = *sources[rows.empty() ? 0 : static_cast<size_t>(rows[0].Source)];
+    for (int c = 0; c < model.ColumnCount(); ++c)
+        rs.AddColumn(model.Column(c));
+    for (int c = 0; c < rs.ColumnCount(); ++c) {
+        const auto col = static_cast<size_t>(c);
+        ColumnData& into = rs.columns_[col];
+        const bool sameKind = std::all_of(sources.begin(), sources.end(), [&](const TRecordSet* s) {
+            return col >= s->columns_.size() || s->columns_[col].Kind == into.Kind;
+        });
+        if (sameKind)
+            CopyColumn(into, sources, col, rows);
+        else
+            AppendColumn(rs, c, sources, rows);
+        copied(col);
     }
     rs.rowCount_ = static_cast<int>(rows.size());
-    sources.clear();
     return rs;
 }
 
@@ -745,4 +766,139 @@ size_t TRecordSet::MemoryUsage() const
                  + static_cast<size_t>(c.Arena.capacity()) + c.Ends.capacity() * sizeof(uint32_t)
                  + c.Nulls.capacity() * sizeof(uint64_t);
     return bytes;
+}
+
+namespace {
+
+constexpr uint32_t MarcaBloque = 0x5A52'5331;   // "ZRS1"
+
+template <typename T>
+void Poner(QByteArray& b, const T& v)
+{
+    b.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <typename T>
+void PonerVector(QByteArray& b, const std::vector<T>& v)
+{
+    Poner(b, uint64_t(v.size()));
+    b.append(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(T)));
+}
+
+void PonerBytes(QByteArray& b, QByteArrayView v)
+{
+    Poner(b, uint64_t(v.size()));
+    b.append(v);
+}
+
+// Reads what Serializar wrote, every length checked against what is left.
+class TLectorBloque {
+public:
+    explicit TLectorBloque(QByteArrayView b) : b_(b) {}
+
+    template <typename T>
+    T Tomar()
+    {
+        T v;
+        std::memcpy(&v, Avanzar(sizeof v), sizeof v);
+        return v;
+    }
+    template <typename T>
+    void TomarVector(std::vector<T>& v)
+    {
+        const uint64_t n = Tomar<uint64_t>();
+        if (n > uint64_t(b_.size()) / sizeof(T)) Danado();
+        v.resize(size_t(n));
+        std::memcpy(v.data(), Avanzar(size_t(n) * sizeof(T)), size_t(n) * sizeof(T));
+    }
+    QByteArray TomarBytes()
+    {
+        const uint64_t n = Tomar<uint64_t>();
+        if (n > uint64_t(b_.size())) Danado();
+        return QByteArray(Avanzar(size_t(n)), qsizetype(n));
+    }
+    bool Fin() const { return pos_ == size_t(b_.size()); }
+    [[noreturn]] static void Danado()
+    {
+        throw EInOutError(QStringLiteral("Un bloque de filas guardado en el archivo temporal está "
+                                         "dañado"));
+    }
+
+private:
+    const char* Avanzar(size_t n)
+    {
+        if (n > size_t(b_.size()) - pos_) Danado();
+        const char* p = b_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+    QByteArrayView b_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+void TRecordSet::Serializar(QByteArray& bytes) const
+{
+    if (merged_) {
+        TRecordSet plano = *this;
+        plano.Materialize();
+        plano.Serializar(bytes);
+        return;
+    }
+    bytes.clear();
+    Poner(bytes, MarcaBloque);
+    Poner(bytes, uint32_t(columns_.size()));
+    Poner(bytes, int32_t(rowCount_));
+    for (const ColumnData& c : columns_) {
+        PonerBytes(bytes, c.Info.Name.toUtf8());
+        Poner(bytes, int32_t(c.Info.DataType));
+        Poner(bytes, int32_t(c.Info.Size));
+        Poner(bytes, int32_t(c.Kind));
+        Poner(bytes, int32_t(c.Count));
+        PonerVector(bytes, c.Ints);
+        PonerVector(bytes, c.Floats);
+        PonerBytes(bytes, c.Arena);
+        PonerVector(bytes, c.Ends);
+        PonerVector(bytes, c.Nulls);
+    }
+}
+
+TRecordSet TRecordSet::Deserializar(QByteArrayView bytes)
+{
+    TLectorBloque l(bytes);
+    if (l.Tomar<uint32_t>() != MarcaBloque) TLectorBloque::Danado();
+    const uint32_t columnas = l.Tomar<uint32_t>();
+    TRecordSet rs;
+    rs.rowCount_ = l.Tomar<int32_t>();
+    if (rs.rowCount_ < 0 || columnas > uint32_t(bytes.size())) TLectorBloque::Danado();
+    rs.columns_.resize(columnas);
+    for (ColumnData& c : rs.columns_) {
+        c.Info.Name = QString::fromUtf8(l.TomarBytes());
+        c.Info.DataType = static_cast<TFieldType>(l.Tomar<int32_t>());
+        c.Info.Size = l.Tomar<int32_t>();
+        const int32_t kind = l.Tomar<int32_t>();
+        if (kind < int32_t(TStorageKind::Integer) || kind > int32_t(TStorageKind::Boolean))
+            TLectorBloque::Danado();
+        c.Kind = static_cast<TStorageKind>(kind);
+        c.Count = l.Tomar<int32_t>();
+        l.TomarVector(c.Ints);
+        l.TomarVector(c.Floats);
+        c.Arena = l.TomarBytes();
+        l.TomarVector(c.Ends);
+        l.TomarVector(c.Nulls);
+        // Every reader indexes these by row: a block whose sizes do not agree is refused here.
+        const auto filas = size_t(rs.rowCount_);
+        const bool entero = c.Kind == TStorageKind::Integer || c.Kind == TStorageKind::Boolean;
+        const bool flotante = c.Kind == TStorageKind::Float || c.Kind == TStorageKind::DateTime;
+        const bool texto = c.Kind == TStorageKind::Text;
+        if (size_t(c.Count) != filas || c.Nulls.size() < (filas + 63) / 64 ||
+            c.Ints.size() != (entero ? filas : 0) || c.Floats.size() != (flotante ? filas : 0) ||
+            c.Ends.size() != (texto ? filas : 0) ||
+            (texto && filas > 0 && c.Ends.back() != uint32_t(c.Arena.size())) ||
+            !std::is_sorted(c.Ends.begin(), c.Ends.end()))
+            TLectorBloque::Danado();
+    }
+    if (!l.Fin()) TLectorBloque::Danado();
+    return rs;
 }

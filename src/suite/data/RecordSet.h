@@ -23,6 +23,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,10 +101,19 @@ public:
         int Row;
     };
     static TRecordSet Gather(std::vector<TRecordSet>& sources, const std::vector<TRowOf>& rows);
+    // The same from plain record sets that stay as they are.
+    static TRecordSet Gather(const std::vector<const TRecordSet*>& sources,
+                             const std::vector<TRowOf>& rows);
     // The same rows read where they are, without copying a value, when every source holds each
     // column in the same type; otherwise Gather's copy. The merge of a split query reads its
     // pieces this way, so its rows are not copied once more before the lines read them.
     static TRecordSet Merged(std::vector<TRecordSet> sources, std::vector<TRowOf> rows);
+
+    // The record set as bytes and back, for a block kept outside memory by this process
+    // (TDepositoBloques): the columns as held, so reading it back costs no conversion. Bytes
+    // that are no such record set raise EInOutError.
+    void Serializar(QByteArray& bytes) const;
+    static TRecordSet Deserializar(QByteArrayView bytes);
 
     // Bytes held by the values (without the column descriptions), for measurements.
     size_t MemoryUsage() const;
@@ -152,9 +162,12 @@ private:
     static int Compare(const ColumnData& a, int rowA, const ColumnData& b, int rowB);
     // Gather's two ways of filling one column: value by value as appending takes them (sources
     // of mixed kinds), or copied as stored, on several threads.
-    static void AppendColumn(TRecordSet& rs, int col, const std::vector<TRecordSet>& sources,
+    static TRecordSet GatherColumns(const std::vector<const TRecordSet*>& sources,
+                                    const std::vector<TRowOf>& rows,
+                                    const std::function<void(size_t col)>& copied);
+    static void AppendColumn(TRecordSet& rs, int col, const std::vector<const TRecordSet*>& sources,
                              const std::vector<TRowOf>& rows);
-    static void CopyColumn(ColumnData& into, const std::vector<TRecordSet>& sources, size_t col,
+    static void CopyColumn(ColumnData& into, const std::vector<const TRecordSet*>& sources, size_t col,
                            const std::vector<TRowOf>& rows);
 
     std::vector<ColumnData> columns_;   // a merged record set: the descriptions only

@@ -25,11 +25,21 @@ void TRemoteDataSet::SqlChanged()
     Params().ParseSQL(commandText_);
 }
 
-TRecordSet TRemoteDataSet::FetchRecords()
+IAppServer& TRemoteDataSet::Server() const
 {
     if (!remoteServer_)
         DatabaseError(QStringLiteral("Missing RemoteServer"));
     if (providerName_.isEmpty())
         DatabaseError(QStringLiteral("Missing ProviderName"));
-    return remoteServer_->AppServer().GetRecords(providerName_, commandText_, Params());
+    return remoteServer_->AppServer();
+}
+
+TRecordSet TRemoteDataSet::FetchRecords()
+{
+    return Server().GetRecords(providerName_, commandText_, Params());
+}
+
+std::unique_ptr<ICursorFilas> TRemoteDataSet::FetchCursor()
+{
+    return Server().AbrirCursor(providerName_, commandText_, Params());
 }

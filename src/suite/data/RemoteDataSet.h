@@ -36,9 +36,11 @@ public:
 
 protected:
     TRecordSet FetchRecords() override;
+    std::unique_ptr<ICursorFilas> FetchCursor() override;
 
 private:
     void SqlChanged();
+    IAppServer& Server() const;   // raises without a remote server or provider
 
     QString commandText_;
     TSqlLines sql_;

@@ -15,7 +15,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -116,35 +118,27 @@ public:
 
     TRecordSet Query(const QString& sql, const TBindValues& binds) override
     {
-        sqlite3_stmt* stmt = Prepared(sql, binds);
         TRecordSet rs;
-        int rc = sqlite3_step(stmt);
-        const int columns = sqlite3_column_count(stmt);
-        for (int c = 0; c < columns; ++c) {
-            int size = 0;
-            const int storage = rc == SQLITE_ROW ? sqlite3_column_type(stmt, c) : SQLITE_NULL;
-            const TFieldType type = TypeOfDeclared(sqlite3_column_decltype(stmt, c), storage, size);
-            rs.AddColumn({QString::fromUtf8(sqlite3_column_name(stmt, c)), type, size});
-        }
-        for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
-            for (int c = 0; c < columns; ++c)
-                AppendValue(rs, stmt, c);
-            rs.EndRow();
-        }
-        Finish(stmt, rc);
+        Leer(Prepared(sql, binds), std::numeric_limits<int>::max(),
+             [&](TRecordSet&& bloque) { rs = std::move(bloque); });
         return rs;
     }
 
     TRecordSet QueryReadOnly(const QString& sql, const TBindValues& binds) override
     {
-        if (!sqlite3_stmt_readonly(Prepared(sql, binds)))
-            throw EDatabaseError(QStringLiteral("only a statement that changes no data is allowed"));
-        return Query(sql, binds);
+        return Query(SoloLectura(sql, binds), binds);
+    }
+
+    void QueryReadOnlyEnBloques(const QString& sql, const TBindValues& binds, int filasPorBloque,
+                                const TSumideroBloques& sumidero) override
+    {
+        Leer(Prepared(SoloLectura(sql, binds), binds), filasPorBloque, sumidero);
     }
 
     int Execute(const QString& sql, const TBindValues& binds) override
     {
         sqlite3_stmt* stmt = Prepared(sql, binds);
+        const TSoltar soltar{this, stmt};
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -160,6 +154,75 @@ public:
     }
 
 private:
+    static constexpr qsizetype TextoGrande = 1 << 20;
+
+    // Once a statement is done, the large texts bound to it go, and so do its bindings.
+    struct TSoltar {
+        SqliteRunner* runner;
+        sqlite3_stmt* stmt;
+        ~TSoltar()
+        {
+            if (runner->enlazados_.empty()) return;
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            runner->enlazados_.clear();
+        }
+    };
+
+    // UTF-8 in no more room than it needs (toUtf8 takes three bytes for every character first):
+    // an ASCII text is its Latin-1 bytes.
+    static QByteArray Utf8Justo(const QString& texto)
+    {
+        const bool ascii = std::all_of(texto.cbegin(), texto.cend(),
+                                       [](QChar c) { return c.unicode() < 0x80; });
+        QByteArray bytes = ascii ? texto.toLatin1() : texto.toUtf8();
+        bytes.squeeze();
+        return bytes;
+    }
+
+    const QString& SoloLectura(const QString& sql, const TBindValues& binds)
+    {
+        if (!sqlite3_stmt_readonly(Prepared(sql, binds)))
+            throw EDatabaseError(QStringLiteral("only a statement that changes no data is allowed"));
+        return sql;
+    }
+
+    // The rows of a prepared statement, in blocks with the columns the first row shows; the
+    // statement is reset whatever the sink raises.
+    void Leer(sqlite3_stmt* stmt, int filasPorBloque, const TSumideroBloques& sumidero)
+    {
+        const TSoltar soltar{this, stmt};
+        int rc = sqlite3_step(stmt);
+        TRecordSet modelo;
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) {
+            int size = 0;
+            const int storage = rc == SQLITE_ROW ? sqlite3_column_type(stmt, c) : SQLITE_NULL;
+            const TFieldType type = TypeOfDeclared(sqlite3_column_decltype(stmt, c), storage, size);
+            modelo.AddColumn({QString::fromUtf8(sqlite3_column_name(stmt, c)), type, size});
+        }
+        try {
+            TRecordSet rs = modelo;
+            bool entregado = false;
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+                for (int c = 0; c < columns; ++c)
+                    AppendValue(rs, stmt, c);
+                rs.EndRow();
+                if (rs.RowCount() >= filasPorBloque) {
+                    sumidero(std::move(rs));
+                    entregado = true;
+                    rs = modelo;
+                    rs.Reserve(filasPorBloque);
+                }
+            }
+            Finish(stmt, rc);
+            if (rs.RowCount() > 0 || !entregado) sumidero(std::move(rs));
+        } catch (...) {
+            sqlite3_reset(stmt);
+            throw;
+        }
+    }
+
     [[noreturn]] void Fail() const
     {
         throw EDatabaseError(Message());
@@ -246,8 +309,16 @@ private:
             const QByteArray text = WallClock::Format(v.toDateTime()).toUtf8();
             rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else if (kind == TStorageKind::Text) {
-            const QByteArray text = v.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            const QString string = v.toString();
+            QByteArray text = string.size() < TextoGrande ? string.toUtf8() : Utf8Justo(string);
+            if (text.size() < TextoGrande) {
+                rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            } else {
+                // A large text (a run's history) is not copied once more: it stays here until
+                // the statement is done with it.
+                rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_STATIC);
+                enlazados_.push_back(std::move(text));
+            }
         } else if (kind == TStorageKind::Float) {
             rc = sqlite3_bind_double(stmt, pos, v.toDouble());
         } else if (kind == TStorageKind::Boolean) {
@@ -289,6 +360,7 @@ private:
 
     sqlite3* db_;
     QHash<QString, sqlite3_stmt*> cache_;
+    std::vector<QByteArray> enlazados_;   // large texts bound with SQLITE_STATIC
 };
 
 }  // namespace

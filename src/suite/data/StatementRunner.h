@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QSqlDatabase;
@@ -22,6 +23,8 @@ struct TBindValue {
     TFieldType DataType = ftUnknown;
 };
 using TBindValues = QVector<TBindValue>;
+// Takes one block of a result's rows; always called at least once, with the columns.
+using TSumideroBloques = std::function<void(TRecordSet&& bloque)>;
 
 class IStatementRunner {
 public:
@@ -33,6 +36,14 @@ public:
     virtual TRecordSet QueryReadOnly(const QString& sql, const TBindValues& binds)
     {
         return Query(sql, binds);
+    }
+    // QueryReadOnly handing the rows over in blocks of at most `filasPorBloque`, so a large
+    // result is never held whole; where the engine cannot tell, one block of all the rows.
+    virtual void QueryReadOnlyEnBloques(const QString& sql, const TBindValues& binds,
+                                        int filasPorBloque, const TSumideroBloques& sumidero)
+    {
+        (void)filasPorBloque;
+        sumidero(QueryReadOnly(sql, binds));
     }
     virtual void Reset() = 0;   // drops the prepared statements (before the connection closes)
 };

@@ -42,6 +42,23 @@ TRecordSet TServidorEnHilo::GetRecords(const QString& providerName, const QStrin
     return resultado;
 }
 
+std::unique_ptr<ICursorFilas> TServidorEnHilo::AbrirCursor(const QString& providerName,
+                                                           const QString& commandText,
+                                                           const TParams& params)
+{
+    const QString proveedor = providerName;
+    const QString texto = commandText;
+    const TParams parametros = params;
+    std::unique_ptr<ICursorFilas> cursor;
+    EjecutarEnHilo([&] {
+        Conectar(fabrica_, [&](IAppServer& servidor) {
+            cursor = servidor.AbrirCursor(proveedor, texto, parametros);
+        });
+    });
+    SinDetencion();
+    return cursor;
+}
+
 int TServidorEnHilo::CallMethod(const QString& methodName, QVector<Variant>& args)
 {
     const QString metodo = methodName;

@@ -25,6 +25,11 @@ public:
     TRecordSet GetRecords(const QString& providerName, const QString& commandText,
                           const TParams& params) override;
     int CallMethod(const QString& methodName, QVector<Variant>& args) override;
+    // The cursor is made on the worker; its blocks are read on the caller's thread afterwards
+    // (a cursor holds no connection).
+    std::unique_ptr<ICursorFilas> AbrirCursor(const QString& providerName,
+                                              const QString& commandText,
+                                              const TParams& params) override;
 
 private:
     TFabrica fabrica_;

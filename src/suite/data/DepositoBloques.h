@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: Apache-2.0
+// TDepositoBloques: blocks of rows written once and read back in any order, as often as needed:
+// the first `enMemoria` bytes of them in memory, the rest in an unnamed file of the temporary
+// folder (TMPDIR, else /tmp), so a result much larger than what a process should hold never is,
+// and a small one never touches the disk. The file is made when first needed, has no name while
+// it lives and goes with the object, whatever ends the process. Agregar and Leer may be called
+// from several threads at once. Errors are EInOutError in Spanish naming the folder (no room
+// left, a folder that cannot be written).
+#pragma once
+
+#include "suite/session/Export.h"
+
+#include "RecordSet.h"
+
+#include <QString>
+
+#include <mutex>
+#include <vector>
+
+class ZSUITE_EXPORT TDepositoBloques {
+public:
+    static constexpr qint64 EnMemoria = 8 << 20;
+    // carpeta empty: the system's temporary folder.
+    explicit TDepositoBloques(qint64 enMemoria = EnMemoria, const QString& carpeta = QString());
+    ~TDepositoBloques();
+    TDepositoBloques(const TDepositoBloques&) = delete;
+    TDepositoBloques& operator=(const TDepositoBloques&) = delete;
+
+    // Keeps `bloque`; returns its number, from 0 in the order they were kept.
+    int Agregar(TRecordSet bloque);
+    TRecordSet Leer(int numero) const;
+    int Bloques() const;
+    qint64 Bytes() const;
+
+private:
+    struct TUbicacion {
+        qint64 Desde;   // in the file; -1: in memoria_
+        qint64 Largo;
+        int Indice;     // in memoria_
+    };
+    [[noreturn]] void Fallo(const QString& que, int error) const;
+    void AbrirArchivo();   // under mutex_
+
+    qint64 enMemoria_;
+    QString carpeta_;
+    int fd_ = -1;
+    std::vector<TRecordSet> memoria_;
+    qint64 bytesEnMemoria_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<TUbicacion> ubicaciones_;
+    qint64 fin_ = 0;
+};
