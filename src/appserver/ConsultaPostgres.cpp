@@ -6,6 +6,7 @@
 #include "platform/ErrorCapturado.h"
 #include "platform/Exceptions.h"
 #include "platform/Paralelo.h"
+#include "suite/data/DepositoBloques.h"
 #include "suite/data/DirectDatabase.h"
 #include "suite/data/Interrupcion.h"
 #include "suite/data/SqlText.h"
@@ -23,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <poll.h>
@@ -220,7 +222,10 @@ void Fila(TRecordSet& rs, QByteArrayView linea, QByteArray& buffer)
 // blocks at most wait, so memory holds the result and not also its text.
 class TDecodificador {
 public:
-    TDecodificador(const TRecordSet& columnas, int hilos) : columnas_(columnas)
+    // With a deposit, each decoded block goes into it, so memory holds a few blocks only.
+    TDecodificador(const TRecordSet& columnas, int hilos,
+                   std::shared_ptr<TDepositoBloques> deposito = nullptr)
+        : columnas_(columnas), deposito_(std::move(deposito))
     {
         for (int h = 0; h < hilos; ++h) hilos_.emplace_back([this] { Trabajar(); });
     }
@@ -236,10 +241,7 @@ public:
     // The rows in order; TOtroCamino or the first error of a block raised.
     TRecordSet Resultado()
     {
-        if (!actual_.Fines.empty()) Entregar();
-        Parar();
-        if (otroCamino_) throw TOtroCamino();
-        for (const TErrorCapturado& e : errores_) e.Relanzar();
+        Acabar();
         if (hechos_.empty()) return columnas_;
         if (hechos_.size() == 1) return std::move(hechos_.front());
         std::vector<TRecordSet> bloques(std::make_move_iterator(hechos_.begin()),
@@ -250,13 +252,35 @@ public:
         return TRecordSet::Merged(std::move(bloques), std::move(filas));
     }
 
+    // The same as a cursor over the deposit's blocks.
+    std::unique_ptr<ICursorFilas> Cursor()
+    {
+        Acabar();
+        int filas = 0;
+        for (const auto& [numero, cuantas] : enDeposito_) filas += cuantas;
+        std::vector<int> numeros;
+        for (const auto& [numero, cuantas] : enDeposito_) numeros.push_back(numero);
+        return std::make_unique<TCursorDeposito>(std::move(deposito_), std::move(numeros),
+                                                 columnas_, filas);
+    }
+
 private:
-    static constexpr size_t FilasPorBloque = 8192;
+    static constexpr size_t FilasPorBloque = 16384;
+
+    void Acabar()
+    {
+        if (!actual_.Fines.empty()) Entregar();
+        Parar();
+        if (otroCamino_) throw TOtroCamino();
+        for (const TErrorCapturado& e : errores_) e.Relanzar();
+    }
+
     struct TBloque {
         QByteArray Datos;
         std::vector<int> Fines;
         TRecordSet* Destino = nullptr;
         TErrorCapturado* Error = nullptr;
+        std::pair<int, int>* EnDeposito = nullptr;   // the block's number there, and its rows
     };
 
     void Entregar()
@@ -265,6 +289,7 @@ private:
         libre_.wait(lock, [&] { return cola_.size() < 2 * hilos_.size(); });
         actual_.Destino = &hechos_.emplace_back(columnas_);
         actual_.Error = &errores_.emplace_back();
+        actual_.EnDeposito = deposito_ ? &enDeposito_.emplace_back(-1, 0) : nullptr;
         cola_.push_back(std::move(actual_));
         actual_ = {};
         hay_.notify_one();
@@ -291,6 +316,11 @@ private:
                          buffer);
                     desde = hasta;
                 }
+                if (bloque.EnDeposito) {
+                    const int filas = bloque.Destino->RowCount();
+                    bloque.Destino->Squeeze();
+                    *bloque.EnDeposito = {deposito_->Agregar(std::exchange(*bloque.Destino, {})), filas};
+                }
             } catch (const TOtroCamino&) {
                 otroCamino_ = true;
             } catch (...) {
@@ -310,6 +340,8 @@ private:
     }
 
     const TRecordSet columnas_;
+    std::shared_ptr<TDepositoBloques> deposito_;
+    std::deque<std::pair<int, int>> enDeposito_;   // per block, in order
     TBloque actual_;
     std::deque<TRecordSet> hechos_;        // one per block, in order; never moved while decoded
     std::deque<TErrorCapturado> errores_;
@@ -338,7 +370,8 @@ void Terminar(PGconn* c, TEspera& espera)
     if (!error.isEmpty()) espera.Fallar(error.constData());
 }
 
-TRecordSet Copiar(PGconn* c, const QString& texto)
+template <typename TResultadoCopia>
+TResultadoCopia Copiar(PGconn* c, const QString& texto, bool enBloques)
 {
     TEspera espera(c);
     // The columns as the driver would describe them, from the statement prepared unnamed (the
@@ -377,7 +410,8 @@ TRecordSet Copiar(PGconn* c, const QString& texto)
         espera.Fallar(error.constData());
     }
     PQclear(inicio);
-    TDecodificador decodificador(rs, HilosDisponibles(4));
+    TDecodificador decodificador(rs, HilosDisponibles(4),
+                                 enBloques ? std::make_shared<TDepositoBloques>() : nullptr);
     for (;;) {
         char* linea = nullptr;
         const int n = PQgetCopyData(c, &linea, 1);
@@ -391,12 +425,20 @@ TRecordSet Copiar(PGconn* c, const QString& texto)
         }
     }
     Terminar(c, espera);
-    return decodificador.Resultado();
+    if constexpr (std::is_same_v<TResultadoCopia, TRecordSet>)
+        return decodificador.Resultado();
+    else
+        return decodificador.Cursor();
 }
 
 }  // namespace
 
-std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, const TParams& params)
+namespace {
+
+// The connection's PGconn, ready for the grouped query's COPY, and its text with the values in
+// it; nothing where this road does not apply.
+std::optional<std::pair<PGconn*, QString>> Preparar(TDirectDatabase& db, const QString& sql,
+                                                    const TParams& params)
 {
     if (!db.IsDriver(QLatin1String("PG")) || !ConsultaPartida::EsAgrupado(sql, params))
         return std::nullopt;
@@ -416,10 +458,31 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, cons
         while (PGresult* pendiente = PQgetResult(conexion)) PQclear(pendiente);
         if (PQtransactionStatus(conexion) == PQTRANS_ACTIVE) return std::nullopt;
     }
+    return std::pair{conexion, *texto};
+}
+
+}  // namespace
+
+std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, const TParams& params)
+{
+    const auto listo = Preparar(db, sql, params);
+    if (!listo) return std::nullopt;
     try {
-        return Copiar(conexion, *texto);
+        return Copiar<TRecordSet>(listo->first, listo->second, false);
     } catch (const TOtroCamino&) {
         return std::nullopt;
+    }
+}
+
+std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sql,
+                                          const TParams& params)
+{
+    const auto listo = Preparar(db, sql, params);
+    if (!listo) return nullptr;
+    try {
+        return Copiar<std::unique_ptr<ICursorFilas>>(listo->first, listo->second, true);
+    } catch (const TOtroCamino&) {
+        return nullptr;
     }
 }
 

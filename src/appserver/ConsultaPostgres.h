@@ -12,11 +12,13 @@
 // usual.
 #pragma once
 
+#include "suite/data/CursorFilas.h"
 #include "suite/data/Params.h"
 #include "suite/data/RecordSet.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class TDirectDatabase;
@@ -26,5 +28,9 @@ namespace ConsultaPostgres {
 // Connects `db` first where it is not.
 std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql,
                                    const TParams& params);
+// The same as a cursor: the decoded blocks kept in a TDepositoBloques as they come, so memory
+// holds a few blocks, not the result; null where Ejecutar gives nothing.
+std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sql,
+                                          const TParams& params);
 
 }  // namespace ConsultaPostgres

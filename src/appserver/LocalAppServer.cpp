@@ -64,8 +64,10 @@ std::unique_ptr<ICursorFilas> TLocalAppServer::AbrirCursor(const QString& provid
     if (object_.IsReadOnlyProvider(providerName))
         return IAppServer::AbrirCursor(providerName, commandText, params);
     const QString sql = Texto(providerName, commandText);
-    std::unique_ptr<ICursorFilas> cursor = Nombrando(
-        providerName, [&] { return ConsultaPartida::AbrirCursor(*database_, sql, params); });
+    std::unique_ptr<ICursorFilas> cursor = Nombrando(providerName, [&] {
+        std::unique_ptr<ICursorFilas> c = ConsultaPartida::AbrirCursor(*database_, sql, params);
+        return c ? std::move(c) : ConsultaPostgres::AbrirCursor(*database_, sql, params);
+    });
     return cursor ? std::move(cursor) : IAppServer::AbrirCursor(providerName, commandText, params);
 }
 

@@ -36,6 +36,20 @@ const QString TextoAgrupado = QStringLiteral(
     "COD_CUEN, SUB_CUE1,  COD_TREL, FEC_PROC, COD_CONC, COD_IPRO, OBS_ERVA, NRO_DOCU, COD_CCOS, "
     "CAM_RELA, NAT_TRAN ");
 
+// Every block of a cursor, one after another, as one record set.
+TRecordSet Todas(ICursorFilas& cursor)
+{
+    TRecordSet todas, bloque;
+    bool primero = true;
+    while (cursor.Siguiente(bloque)) {
+        if (primero) todas = Modelo(bloque);
+        primero = false;
+        EXPECT_LE(bloque.RowCount(), 7);
+        for (int r = 0; r < bloque.RowCount(); ++r) todas.AppendRow(bloque, r);
+    }
+    return todas;
+}
+
 TParams Fechas(TDateTime desde, TDateTime hasta)
 {
     TParams p;
@@ -267,6 +281,40 @@ TEST(Mezclar, SeveralKeyColumnsGiveTheOrderOfAStableSortWhateverTheirDistinctVal
     }
 }
 
+// The same pieces handed over in blocks of 97 rows and merged by the cursor, blocks of 1,000.
+TEST(EjecutarTramosEnBloques, GivesTheMergesOrderABlockAtATime)
+{
+    for (const int distintas : {40, 1 << 22}) {
+        SCOPED_TRACE(testing::Message() << distintas << " distinct values");
+        std::vector<TRecordSet> piezas = PiezasDeCincoClaves(5, 3000, distintas);
+        QVector<TTramo> tramos;
+        for (int p = 0; p < 5; ++p) tramos.push_back({p * 1e6, (p + 1) * 1e6});
+        const auto pieza = [&](const TTramo& t, int, const TSumideroBloques& sumidero) {
+            const TRecordSet& rs = piezas[size_t(std::lround(t.Desde / 1e6))];
+            for (int desde = 0; desde < rs.RowCount(); desde += 97) {
+                TRecordSet bloque = Modelo(rs);
+                for (int r = desde; r < std::min(desde + 97, rs.RowCount()); ++r)
+                    bloque.AppendRow(rs, r);
+                sumidero(std::move(bloque));
+            }
+        };
+        std::unique_ptr<ICursorFilas> cursor =
+            EjecutarTramosEnBloques(tramos, pieza, Claves, Claves, 3, {}, 1000);
+        std::vector<TRecordSet> copia = piezas;
+        const TRecordSet esperado = Mezclar(copia, tramos, Claves, Claves);
+        ASSERT_EQ(cursor->Filas(), esperado.RowCount());
+        TRecordSet bloque;
+        int fila = 0, bloques = 0;
+        while (cursor->Siguiente(bloque)) {
+            ++bloques;
+            for (int r = 0; r < bloque.RowCount(); ++r, ++fila)
+                ASSERT_EQ(bloque.AsFloat(r, Claves), esperado.AsFloat(fila, Claves)) << "row " << fila;
+        }
+        EXPECT_EQ(fila, esperado.RowCount());
+        EXPECT_EQ(bloques, 15);
+    }
+}
+
 class EjecutarTramosTest : public testing::Test {
 protected:
     void TearDown() override { Interrupcion::Reiniciar(); }
@@ -419,15 +467,27 @@ TEST_F(ConsultaPartidaSqlite, GivesTheSingleQuerysRowsInItsOrderAroundEveryBound
                 Movimiento(clave, fecha, QString::number(valor++ % 7 == 0 ? 2.5 : valor));
     }
     const TParams p = Fechas(desde, hasta);
-    const std::optional<TRecordSet> partida = Ejecutar(origen, TextoAgrupado, p);
     const TRecordSet unica = origen.Query(TextoAgrupado, p);
+    const auto igual = [&](const TRecordSet& partida) {
+        ASSERT_EQ(partida.RowCount(), unica.RowCount());
+        ASSERT_EQ(partida.ColumnCount(), unica.ColumnCount());
+        for (int r = 0; r < unica.RowCount(); ++r)
+            for (int c = 0; c < unica.ColumnCount(); ++c)
+                ASSERT_EQ(partida.AsVariant(r, c), unica.AsVariant(r, c))
+                    << "row " << r << " col " << c;
+    };
+    const std::optional<TRecordSet> partida = Ejecutar(origen, TextoAgrupado, p);
     ASSERT_TRUE(partida);
-    ASSERT_EQ(partida->RowCount(), unica.RowCount());
-    ASSERT_EQ(partida->ColumnCount(), unica.ColumnCount());
-    for (int r = 0; r < unica.RowCount(); ++r)
-        for (int c = 0; c < unica.ColumnCount(); ++c)
-            ASSERT_EQ(partida->AsVariant(r, c), unica.AsVariant(r, c))
-                << "row " << r << " col " << c;
+    igual(*partida);
+    // The cursor, blocks of 7 rows, read twice.
+    const std::unique_ptr<ICursorFilas> cursor = AbrirCursor(origen, TextoAgrupado, p, 7);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->Filas(), unica.RowCount());
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        SCOPED_TRACE(vuelta);
+        igual(Todas(*cursor));
+        cursor->Reiniciar();
+    }
 }
 
 TEST_F(ConsultaPartidaSqlite, FallsBackWhereSplittingGivesNoGain)

@@ -30,10 +30,12 @@ QByteArray Sha(const QString& archivo)
 // January of company 340 on the fixture, through the in-process application server.
 class Corrida {
 public:
-    explicit Corrida(const QString& db)
+    // filasPorBloque: the grouped rows come in blocks of that many (0: all at once).
+    explicit Corrida(const QString& db, int filasPorBloque = 0)
     {
-        conexion.SetServer(ServidorLocal({QStringLiteral("DriverID=SQLite"),
-                                          QStringLiteral("DATABASE=") + db}));
+        auto servidor = ServidorLocal({QStringLiteral("DriverID=SQLite"),
+                                       QStringLiteral("DATABASE=") + db});
+        conexion.SetServer(filasPorBloque > 0 ? EnTrozos(servidor, filasPorBloque) : servidor);
         dtm.SetConexion(&conexion);
     }
 
@@ -118,6 +120,22 @@ TEST_F(HuellaGruposTest, SamePayrollSameFingerprintEvenWithAnotherName)
     const TRegistroCorrida ahora = Corrida(db).Generar(dir.filePath(QStringLiteral("otra.txt")));
     EXPECT_EQ(ahora.Huella, antes.Huella);
     EXPECT_NE(ahora.ShaArchivo, antes.ShaArchivo);
+}
+
+// The rows digested as they go, a block at a time, give the fingerprints of the whole result.
+TEST_F(HuellaGruposTest, BlocksOfAnySizeGiveTheSameFingerprints)
+{
+    const TRegistroCorrida entero = Corrida(db).Generar(salida);
+    for (const int porBloque : {1, 4}) {
+        const TRegistroCorrida r =
+            Corrida(db, porBloque).Generar(dir.filePath(QStringLiteral("bloques.txt")));
+        EXPECT_EQ(r.Huella, entero.Huella) << porBloque;
+        ASSERT_EQ(r.Codigos.size(), entero.Codigos.size());
+        for (size_t i = 0; i < r.Codigos.size(); ++i) {
+            EXPECT_EQ(r.Codigos[i].Huella, entero.Codigos[i].Huella);
+            EXPECT_EQ(r.Codigos[i].Grupos, entero.Codigos[i].Grupos);
+        }
+    }
 }
 
 struct TCambio {

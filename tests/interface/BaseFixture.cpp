@@ -89,6 +89,62 @@ std::shared_ptr<IAppServer> ServidorLocal(const QStringList& parametros)
     return std::make_shared<TLocalAppServer>(*objeto, std::move(db));
 }
 
+namespace {
+
+class TCursorEnTrozos final : public ICursorFilas {
+public:
+    TCursorEnTrozos(TRecordSet filas, int porBloque) : filas_(std::move(filas)), porBloque_(porBloque) {}
+    int Filas() const override { return filas_.RowCount(); }
+    bool Siguiente(TRecordSet& bloque) override
+    {
+        if (dados_ > 0 && siguiente_ >= filas_.RowCount()) return false;
+        TRecordSet trozo;
+        for (int c = 0; c < filas_.ColumnCount(); ++c) trozo.AddColumn(filas_.Column(c));
+        for (int r = siguiente_; r < std::min(siguiente_ + porBloque_, filas_.RowCount()); ++r)
+            trozo.AppendRow(filas_, r);
+        siguiente_ += porBloque_;
+        ++dados_;
+        bloque = std::move(trozo);
+        return true;
+    }
+    void Reiniciar() override { siguiente_ = dados_ = 0; }
+
+private:
+    TRecordSet filas_;
+    int porBloque_;
+    int siguiente_ = 0, dados_ = 0;
+};
+
+class TServidorEnTrozos final : public IAppServer {
+public:
+    TServidorEnTrozos(std::shared_ptr<IAppServer> servidor, int filas)
+        : servidor_(std::move(servidor)), filas_(filas) {}
+    TRecordSet GetRecords(const QString& p, const QString& t, const TParams& params) override
+    {
+        return servidor_->GetRecords(p, t, params);
+    }
+    int CallMethod(const QString& m, QVector<Variant>& args) override
+    {
+        return servidor_->CallMethod(m, args);
+    }
+    std::unique_ptr<ICursorFilas> AbrirCursor(const QString& p, const QString& t,
+                                              const TParams& params) override
+    {
+        return std::make_unique<TCursorEnTrozos>(GetRecords(p, t, params), filas_);
+    }
+
+private:
+    std::shared_ptr<IAppServer> servidor_;
+    int filas_;
+};
+
+}  // namespace
+
+std::shared_ptr<IAppServer> EnTrozos(std::shared_ptr<IAppServer> servidor, int filas)
+{
+    return std::make_shared<TServidorEnTrozos>(std::move(servidor), filas);
+}
+
 TSesionPrueba::TSesionPrueba(const QTemporaryDir& dir, std::shared_ptr<IFileDialog> dialogo,
                              TEnvoltura envolver)
 {

@@ -30,6 +30,9 @@ QStringList CrearBasePostgres();
 // Points `conexion` at an in-process server on the database of `parametros`.
 std::shared_ptr<IAppServer> ServidorLocal(const QStringList& parametros);
 
+// `servidor` with its cursors cut into blocks of `filas` rows, as a year's grouped rows come.
+std::shared_ptr<IAppServer> EnTrozos(std::shared_ptr<IAppServer> servidor, int filas);
+
 // While it lives, the session's protocol "PRUEBA" serves the fixture database of `dir` in
 // process (through `envolver` when given), the company is 340 and `dialogo` answers the file
 // dialogs; its end puts the session back. Declare it before the forms it serves.

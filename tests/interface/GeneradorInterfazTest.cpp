@@ -47,9 +47,11 @@ QByteArray Primeras(int n)
 // The generator on a fixture database, through the in-process application server.
 class Generador {
 public:
-    explicit Generador(const QStringList& parametros)
+    // filasPorBloque: the grouped rows come in blocks of that many (0: all at once).
+    explicit Generador(const QStringList& parametros, int filasPorBloque = 0)
     {
-        conexion.SetServer(ServidorLocal(parametros));
+        conexion.SetServer(filasPorBloque > 0 ? EnTrozos(ServidorLocal(parametros), filasPorBloque)
+                                              : ServidorLocal(parametros));
         dtm.SetConexion(&conexion);
     }
 
@@ -171,6 +173,33 @@ TEST_F(GeneradorInterfazTest, Regression_ControlCharactersOfARowLeftOutWereCount
     const TResultadoInterfaz r = g.Generar(salida);
     EXPECT_EQ(r.Omitidas, 1);
     EXPECT_EQ(r.ValoresConControl, 0);
+}
+
+// The grouped rows a block at a time, as a year's come: the same file, the progress over all
+// the rows, a stop in a later block keeps exactly the lines before it, and a second run of the
+// same open query (the form's summary, then the file) starts from the first block again.
+TEST_F(GeneradorInterfazTest, ABlockAtATimeGivesTheSameFileAndStopsWhereAsked)
+{
+    for (const int porBloque : {1, 3, 4, 10}) {
+        SCOPED_TRACE(testing::Message() << porBloque << " rows a block");
+        Generador g(ParametrosSqlite(db), porBloque);
+        ASSERT_EQ(g.Abrir(), 10);
+        g.Generar(dir.filePath(QStringLiteral("resumen.txt")));
+        const TResultadoInterfaz r = g.Generar(salida);
+        EXPECT_EQ(Bytes(salida), Bytes(Esperado));
+        EXPECT_EQ(Bytes(dir.filePath(QStringLiteral("resumen.txt"))), Bytes(Esperado));
+        EXPECT_EQ(r.Lineas, 9);
+        EXPECT_EQ(g.info.Llamadas.value(0), QStringLiteral("Inicializar(10,1)"));
+        EXPECT_EQ(g.info.Terminados, 20);
+
+        Generador detenido(ParametrosSqlite(db), porBloque);
+        detenido.info.DetenerTras = 5;
+        detenido.Abrir();
+        const TResultadoInterfaz d = detenido.Generar(dir.filePath(QStringLiteral("detenido.txt")));
+        EXPECT_TRUE(d.Detenido);
+        EXPECT_EQ(Bytes(d.Parcial), Primeras(d.Lineas));
+        EXPECT_EQ(d.Lineas + d.Omitidas, 5);
+    }
 }
 
 TEST_F(GeneradorInterfazTest, ReportsToTheWindowInOrder)

@@ -125,3 +125,23 @@ qint64 TDepositoBloques::Bytes() const
     const std::lock_guard lock(mutex_);
     return bytesEnMemoria_ + fin_;
 }
+
+TCursorDeposito::TCursorDeposito(std::shared_ptr<const TDepositoBloques> deposito,
+                                 std::vector<int> numeros, TRecordSet modelo, int filas)
+    : deposito_(std::move(deposito)), numeros_(std::move(numeros)), modelo_(std::move(modelo)),
+      filas_(filas)
+{
+}
+
+bool TCursorDeposito::Siguiente(TRecordSet& bloque)
+{
+    if (numeros_.empty()) {
+        if (siguiente_ > 0) return false;
+        ++siguiente_;
+        bloque = modelo_;   // no rows: the columns
+        return true;
+    }
+    if (siguiente_ == numeros_.size()) return false;
+    bloque = deposito_->Leer(numeros_[siguiente_++]);
+    return true;
+}

@@ -10,10 +10,12 @@
 
 #include "suite/session/Export.h"
 
+#include "CursorFilas.h"
 #include "RecordSet.h"
 
 #include <QString>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -49,4 +51,22 @@ private:
     mutable std::mutex mutex_;
     std::vector<TUbicacion> ubicaciones_;
     qint64 fin_ = 0;
+};
+
+// The blocks `numeros` of a deposit, in that order, as a cursor of `filas` rows; `modelo` gives
+// the columns when there are no blocks.
+class ZSUITE_EXPORT TCursorDeposito final : public ICursorFilas {
+public:
+    TCursorDeposito(std::shared_ptr<const TDepositoBloques> deposito, std::vector<int> numeros,
+                    TRecordSet modelo, int filas);
+    int Filas() const override { return filas_; }
+    bool Siguiente(TRecordSet& bloque) override;
+    void Reiniciar() override { siguiente_ = 0; }
+
+private:
+    std::shared_ptr<const TDepositoBloques> deposito_;
+    std::vector<int> numeros_;
+    TRecordSet modelo_;
+    int filas_;
+    size_t siguiente_ = 0;
 };

@@ -308,3 +308,63 @@ TEST(RecordSet, MergedPiecesOfDifferentTypesAreGathered)
     EXPECT_EQ(rs.AsVariant(0, 0).kind(), Variant::Kind::Double);
     EXPECT_DOUBLE_EQ(rs.AsFloat(1, 0), 10.5);
 }
+
+namespace {
+
+void ExpectSameValues(const TRecordSet& a, const TRecordSet& b)
+{
+    ASSERT_EQ(a.RowCount(), b.RowCount());
+    ASSERT_EQ(a.ColumnCount(), b.ColumnCount());
+    for (int c = 0; c < a.ColumnCount(); ++c) {
+        EXPECT_EQ(a.Column(c).Name, b.Column(c).Name);
+        EXPECT_EQ(a.Column(c).DataType, b.Column(c).DataType);
+        EXPECT_EQ(a.Column(c).Size, b.Column(c).Size);
+        for (int r = 0; r < a.RowCount(); ++r) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(a.IsNull(r, c), b.IsNull(r, c));
+            EXPECT_EQ(a.AsBytes(r, c), b.AsBytes(r, c));
+            EXPECT_EQ(a.AsVariant(r, c).kind(), b.AsVariant(r, c).kind());
+        }
+    }
+}
+
+}  // namespace
+
+// A block kept in the temporary file reads back as it was kept: every kind, Nulls past one word
+// of null bits, texts outside ASCII, a column widened from integers and one turned into texts.
+TEST(RecordSet, SerializedBlockReadsBackAsItWas)
+{
+    std::vector<TRecordSet> piezas = DosPiezas();
+    TRecordSet ensanchada;
+    ensanchada.AddColumn({"V", ftInteger, 0});
+    ensanchada.AddColumn({"N", ftSmallint, 0});
+    for (int r = 0; r < 3; ++r) {
+        ensanchada.AppendInteger(0, r);
+        r == 1 ? ensanchada.AppendStoredText(1, "12,50", 5) : ensanchada.AppendInteger(1, r);
+        ensanchada.EndRow();
+    }
+    ensanchada.AppendFloat(0, 0.5);
+    ensanchada.AppendNull(1);
+    ensanchada.EndRow();
+    TRecordSet vacia;
+    vacia.AddColumn({"T", ftString, 10});
+    const TRecordSet merged = TRecordSet::Merged(DosPiezas(), Alternadas());
+    for (const TRecordSet* rs : std::vector<const TRecordSet*>{&piezas[0], &ensanchada, &vacia, &merged}) {
+        QByteArray bytes;
+        rs->Serializar(bytes);
+        ExpectSameValues(TRecordSet::Deserializar(bytes), *rs);
+    }
+}
+
+TEST(RecordSet, DamagedBlockBytesAreRefusedNotRead)
+{
+    QByteArray bytes;
+    DosPiezas()[0].Serializar(bytes);
+    QByteArray otraMarca = bytes;
+    otraMarca[0] = 'X';
+    QByteArray filasDeMas = bytes;
+    filasDeMas[8] = char(0x7f);   // the row count no longer agrees with the columns
+    for (const QByteArray& danado : {bytes.left(bytes.size() - 1), bytes + 'x', otraMarca,
+                                     filasDeMas, QByteArray()})
+        EXPECT_THROW(TRecordSet::Deserializar(danado), EInOutError);
+}
