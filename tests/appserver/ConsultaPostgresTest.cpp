@@ -68,22 +68,42 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
         "('A', 'X', NULL, -7.10, NULL, 'T', TIMESTAMP '2026-06-30 23:59:59.999', 5, 'o', 'D-9')) "
         "AS x(t, c, s, v, n, r, f, k, o, d) "
         "UNION ALL SELECT 340, 'N', 'U' || g % 37, '5105', '01', g * 1.01, 'D', 'T' || g % 11, "
-        "TIMESTAMP '2026-01-01' + g * INTERVAL '1 hour', 1, 2, 'obs', 'D-' || g % 5, 7, "
-        "'QUINCENAL' FROM generate_series(1, 20000) g"));
+        "TIMESTAMP '2026-01-01' + g * INTERVAL '10 minutes', 1, 2, 'obs', 'D-' || g % 5, 7, "
+        "'QUINCENAL' FROM generate_series(1, 30000) g"));
     const TParams p = Parametros();
     const TRecordSet driver = base->Db().Query(TextoAgrupado, p);
+    const auto igual = [&](const TRecordSet& copia) {
+        ASSERT_EQ(copia.ColumnCount(), driver.ColumnCount());
+        for (int c = 0; c < driver.ColumnCount(); ++c) {
+            EXPECT_EQ(copia.Column(c).Name, driver.Column(c).Name);
+            EXPECT_EQ(copia.Column(c).DataType, driver.Column(c).DataType) << "column " << c;
+            EXPECT_EQ(copia.Column(c).Size, driver.Column(c).Size) << "column " << c;
+        }
+        ASSERT_EQ(copia.RowCount(), driver.RowCount());
+        for (int r = 0; r < driver.RowCount(); ++r)
+            for (int c = 0; c < driver.ColumnCount(); ++c)
+                ASSERT_EQ(copia.AsVariant(r, c), driver.AsVariant(r, c)) << "row " << r << " col " << c;
+    };
     const std::optional<TRecordSet> copia = ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, p);
     ASSERT_TRUE(copia);
-    ASSERT_EQ(copia->ColumnCount(), driver.ColumnCount());
-    for (int c = 0; c < driver.ColumnCount(); ++c) {
-        EXPECT_EQ(copia->Column(c).Name, driver.Column(c).Name);
-        EXPECT_EQ(copia->Column(c).DataType, driver.Column(c).DataType) << "column " << c;
-        EXPECT_EQ(copia->Column(c).Size, driver.Column(c).Size) << "column " << c;
+    igual(*copia);
+    // As a cursor: the same rows in blocks, twice.
+    const std::unique_ptr<ICursorFilas> cursor =
+        ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, p);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->Filas(), driver.RowCount());
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        TRecordSet todas, bloque;
+        int bloques = 0;
+        while (cursor->Siguiente(bloque)) {
+            if (bloques++ == 0)
+                for (int c = 0; c < bloque.ColumnCount(); ++c) todas.AddColumn(bloque.Column(c));
+            for (int r = 0; r < bloque.RowCount(); ++r) todas.AppendRow(bloque, r);
+        }
+        EXPECT_GT(bloques, 1);
+        igual(todas);
+        cursor->Reiniciar();
     }
-    ASSERT_EQ(copia->RowCount(), driver.RowCount());
-    for (int r = 0; r < driver.RowCount(); ++r)
-        for (int c = 0; c < driver.ColumnCount(); ++c)
-            ASSERT_EQ(copia->AsVariant(r, c), driver.AsVariant(r, c)) << "row " << r << " col " << c;
     // The connection serves the next statement.
     EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
 }
