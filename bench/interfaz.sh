@@ -26,6 +26,8 @@ BUILD_DIR=$(cd "${1:?usage: interfaz.sh <build-dir> [sqlite|pg]}" && pwd)
 ONLY=${2:-}
 BIN=$BUILD_DIR/bin
 OUT=$(mktemp -d)
+# The runs' history goes with the bench, not into the user's own.
+export XDG_DATA_HOME=$OUT/datos
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 # shellcheck source=bench/lib/comun.sh
@@ -137,9 +139,20 @@ run_range() {
   read -r tz mz < <(median < "$OUT/z.runs")
   checks="job=single $(identical "$from" "$to" "$@")"
   [ "$engine" = sqlite ] && checks="$checks, peer=job $(same "$OUT/b.txt" "$OUT/z.txt")"
+  [ "$label" = year ] && echo "$size $mz" >> "$OUT/picos-$engine"
   printf '%-6s %-4s %-5s %7d lines | (a) %6.2fs | (b) %6.2fs | job %6.2fs %6.1f MB | job %.2fx of (a), %.2fx of (b) | %s\n' \
     "$engine" "$(bench_size_label "$size")" "$label" "$(wc -l < "$OUT/z.txt")" "$ta" "$tb" \
     "$tz" "$mz" "$(ratio "$tz" "$ta")" "$(ratio "$tz" "$tb")" "$checks"
+}
+
+# The year's peak memory against its aims: within 150 MB at the largest size, and the peaks no
+# more than 1.3x apart over the sizes.
+memory_aims() {
+  local engine=$1 f=$OUT/picos-$1
+  [ -s "$f" ] || return 0
+  sort -n "$f" | awk -v e="$engine" '
+    NR == 1 { lo = $2; hi = $2 } { if ($2 < lo) lo = $2; if ($2 > hi) hi = $2; last = $2; n = $1 }
+    END { printf "%-6s memory: year peak %.1f MB at the largest size (aim <= 150), peaks %.2fx apart (aim <= 1.3x)\n", e, last, hi / lo }'
 }
 
 echo "(a) the bare grouped query; (b) SQLite: the SQL peer writing the job's file (medians of" \
@@ -151,6 +164,7 @@ if [ "$ONLY" != pg ]; then
     run_range sqlite "$size" year 2026-01-01 2026-12-31 --database "$DB"
   done
 fi
+memory_aims sqlite
 [ "$ONLY" = sqlite ] && exit 0
 
 bench_pg
@@ -182,3 +196,4 @@ for size in $SIZES; do
   run_range pg "$size" month 2026-01-01 2026-01-31 --config "$OUT/zelmor.ini" --alias BENCH
   run_range pg "$size" year 2026-01-01 2026-12-31 --config "$OUT/zelmor.ini" --alias BENCH
 done
+memory_aims pg

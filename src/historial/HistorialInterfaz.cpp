@@ -214,10 +214,13 @@ QString TextoSolapadas(const std::vector<TRegistroCorrida>& solapadas)
 
 TCorridaHistorial::TCorridaHistorial(TDataSet& agrupado, TRegistroCorrida registro,
                                      bool manifiesto, const TFormatSettings& settings)
-    : lector_(agrupado), registro_(std::move(registro)), manifiesto_(manifiesto)
+    : lector_(agrupado), registro_(std::move(registro)), manifiesto_(manifiesto),
+      shaArchivo_(std::make_unique<TSha256>())
 {
     registro_.SeparadorDecimal = QString(settings.DecimalSeparator);
 }
+
+TCorridaHistorial::~TCorridaHistorial() = default;
 
 TResultadoInterfaz TCorridaHistorial::Generar(
     TGeneradorInterfaz& generador, const QString& codePage,
@@ -276,6 +279,11 @@ void TCorridaHistorial::Linea(const QString& codigo, const QByteArray& digesto)
     huella_.Linea(codigo, digesto);
 }
 
+void TCorridaHistorial::BytesEscritos(const QByteArray& bytes)
+{
+    shaArchivo_->Agregar(bytes);
+}
+
 void TCorridaHistorial::Escrito(const QString& parcial, const QString& destino,
                                 const TResultadoInterfaz& r)
 {
@@ -285,10 +293,9 @@ void TCorridaHistorial::Escrito(const QString& parcial, const QString& destino,
             Completar(r, false);
             return;
         }
-        // The file is read while the rows are digested.
-        auto sha = std::async(std::launch::async, [parcial] { return ShaArchivo(parcial); });
+        // The file's hash was taken as its bytes went to it.
         Completar(r, false);
-        registro_.ShaArchivo = sha.get();
+        registro_.ShaArchivo = shaArchivo_->Resultado().toHex();
         if (manifiesto_) {
             PrepararManifiesto(destino, registro_);
             manifiestoPreparado_ = true;

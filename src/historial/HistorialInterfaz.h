@@ -25,6 +25,7 @@
 class TDirectDatabase;
 class TDtmGnLibre;
 class TDtmNmIbrax;
+class TSha256;
 
 struct TAjustesHistorial {
     bool EnBase = false;       // [Zelmor] Historial=base
@@ -78,6 +79,7 @@ class TCorridaHistorial final : public IObservadorInterfaz {
 public:
     TCorridaHistorial(TDataSet& agrupado, TRegistroCorrida registro, bool manifiesto,
                       const TFormatSettings& settings = FormatSettings());
+    ~TCorridaHistorial() override;
 
     // Runs the generator with this object as its observer and completes the record with the
     // outcome; the run's error is raised again after it is recorded.
@@ -89,6 +91,7 @@ public:
 
     QByteArray Digesto(int registro, const QString& codigo) const override;
     void Linea(const QString& codigo, const QByteArray& digesto) override;
+    void BytesEscritos(const QByteArray& bytes) override;
     void Escrito(const QString& parcial, const QString& destino, const TResultadoInterfaz& r) override;
     void Reemplazado(const QString& destino) override;
 
@@ -103,6 +106,7 @@ private:
     QStringList motivos_;
     int motivosSinGuardar_ = 0;
     THuellaGrupos huella_;
+    std::unique_ptr<TSha256> shaArchivo_;   // of the bytes written, as they go
 };
 
 // The SHA-256 of a file's bytes, hex. EInOutError when it cannot be read.

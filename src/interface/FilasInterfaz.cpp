@@ -211,6 +211,8 @@ TTuberiaLineas::TEtapas TFilasInterfaz::Etapas(IInfoProceso& info, TResultadoInt
     etapas.Construir = [this](TLineaPendiente& l, int trabajador, QByteArray& bytes) {
         Construir(l, trabajador, bytes);
     };
+    if (Observador)
+        etapas.Escrito = [o = Observador](const QByteArray& bytes) { o->BytesEscritos(bytes); };
     return etapas;
 }
 

@@ -3,7 +3,8 @@
 // besides the progress: each written line's digest of its grouped row, and the moment the
 // finished file is about to replace the target and has replaced it. Digesto is called on the
 // line pipeline's worker threads, several rows at once, while the row's block of the grouped
-// query is shown; the rest on the generator's calling thread. An observer must not raise (its
+// query is shown, BytesEscritos on its writer thread; the rest on the generator's calling
+// thread. An observer must not raise (its
 // failures are its own to report), so it cannot change the run.
 #pragma once
 
@@ -21,6 +22,9 @@ public:
     // A line was numbered: its document code and its row's Digesto, in the order the file
     // holds the lines.
     virtual void Linea(const QString& codigo, const QByteArray& digesto) = 0;
+    // On the line pipeline's writer thread: the bytes the file took, in order (a watcher that
+    // hashes the file need not read it back).
+    virtual void BytesEscritos(const QByteArray& bytes) { (void)bytes; }
     // The lines are complete and can be read from `parcial` (empty for a stream, which cannot
     // be read back); the file replaces `destino` next.
     virtual void Escrito(const QString& parcial, const QString& destino,

@@ -188,6 +188,7 @@ void TCorrida::Escribir()
         if (!fallo.Hay()) {
             try {
                 salida_.WriteEncoded(k.Bytes, k.Lineas);
+                if (etapas_.Escrito) etapas_.Escrito(k.Bytes);
             } catch (...) {
                 fallo.Capturar();
             }

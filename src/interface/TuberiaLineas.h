@@ -59,6 +59,8 @@ public:
         std::function<void(int fila, TLineaPendiente& l)> Leer;
         std::function<TDestino(TLineaPendiente& l)> Numerar;
         std::function<void(TLineaPendiente& l, int trabajador, QByteArray& bytes)> Construir;
+        // Optional, on the writer thread: each block's bytes once the file took them, in order.
+        std::function<void(const QByteArray& bytes)> Escrito;
     };
 
     // trabajadores: worker threads, at least one; 0 picks them from the processors.

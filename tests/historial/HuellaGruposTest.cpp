@@ -244,6 +244,7 @@ TEST_F(HuellaGruposTest, ManifestNeverBesideAFileItDoesNotDescribe)
             return corrida.Digesto(registro, codigo);
         }
         void Linea(const QString& codigo, const QByteArray& d) override { corrida.Linea(codigo, d); }
+        void BytesEscritos(const QByteArray& b) override { corrida.BytesEscritos(b); }
         void Escrito(const QString& parcial, const QString& destino, const TResultadoInterfaz& r) override
         {
             corrida.Escrito(parcial, destino, r);
