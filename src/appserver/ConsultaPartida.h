@@ -61,7 +61,7 @@ bool EsAgrupado(const QString& sql, const TParams& params);
 // Rows a piece keeps in the deposit at a time, and rows of each block a cursor hands out: some
 // hundred kilobytes and a few megabytes.
 inline constexpr int FilasPorBloqueGuardado = 1024;
-inline constexpr int FilasPorBloque = 16384;
+inline constexpr int FilasPorBloque = 32768;
 
 // The columns of `filas`, without rows.
 TRecordSet Modelo(const TRecordSet& filas);
