@@ -61,14 +61,14 @@ std::unique_ptr<ICursorFilas> TLocalAppServer::AbrirCursor(const QString& provid
                                                            const QString& commandText,
                                                            const TParams& params)
 {
-    if (object_.IsReadOnlyProvider(providerName))
-        return IAppServer::AbrirCursor(providerName, commandText, params);
     const QString sql = Texto(providerName, commandText);
-    std::unique_ptr<ICursorFilas> cursor = Nombrando(providerName, [&] {
-        std::unique_ptr<ICursorFilas> c = ConsultaPartida::AbrirCursor(*database_, sql, params);
-        return c ? std::move(c) : ConsultaPostgres::AbrirCursor(*database_, sql, params);
+    return Nombrando(providerName, [&]() -> std::unique_ptr<ICursorFilas> {
+        if (object_.IsReadOnlyProvider(providerName))
+            return std::make_unique<TCursorEntero>(readOnly_->Query(sql, params));
+        if (auto cursor = ConsultaPartida::AbrirCursor(*database_, sql, params)) return cursor;
+        if (auto cursor = ConsultaPostgres::AbrirCursor(*database_, sql, params)) return cursor;
+        return std::make_unique<TCursorEntero>(TReadOnlyQuery::Gate(*database_, sql, params));
     });
-    return cursor ? std::move(cursor) : IAppServer::AbrirCursor(providerName, commandText, params);
 }
 
 void TLocalAppServer::OlvidarContrasena()

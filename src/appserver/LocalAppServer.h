@@ -25,7 +25,8 @@ public:
     TRecordSet GetRecords(const QString& providerName, const QString& commandText,
                           const TParams& params) override;
     int CallMethod(const QString& methodName, QVector<Variant>& args) override;
-    // The split grouped query as a cursor that keeps its rows in the temporary folder.
+    // GetRecords as a cursor: the split grouped query and PostgreSQL's COPY road keep their
+    // blocks in a deposit (memory, then the temporary folder); any other text is one block.
     std::unique_ptr<ICursorFilas> AbrirCursor(const QString& providerName,
                                               const QString& commandText,
                                               const TParams& params) override;
