@@ -782,7 +782,7 @@ template <typename T>
 void PonerVector(QByteArray& b, const std::vector<T>& v)
 {
     Poner(b, uint64_t(v.size()));
-    b.append(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(T)));
+    if (!v.empty()) b.append(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(T)));
 }
 
 void PonerBytes(QByteArray& b, QByteArrayView v)
@@ -809,7 +809,8 @@ public:
         const uint64_t n = Tomar<uint64_t>();
         if (n > uint64_t(b_.size()) / sizeof(T)) Danado();
         v.resize(size_t(n));
-        std::memcpy(v.data(), Avanzar(size_t(n) * sizeof(T)), size_t(n) * sizeof(T));
+        const char* desde = Avanzar(size_t(n) * sizeof(T));
+        if (n > 0) std::memcpy(v.data(), desde, size_t(n) * sizeof(T));
     }
     QByteArray TomarBytes()
     {
