@@ -389,9 +389,8 @@ private:
         for (size_t p = 0; p < bloques_.size(); ++p)
             fuentes.push_back([this, p, siguiente = size_t(0)]() mutable -> TMezcla::TBloque {
                 if (siguiente == bloques_[p].size()) return {};
-                // A new object each time: the block being gathered may still hold the last.
-                actuales_[p] = std::make_shared<const TRecordSet>(
-                    deposito_->Leer(bloques_[p][siguiente++]));
+                // Held by the block being gathered too, while it takes rows from it.
+                actuales_[p] = deposito_->Leer(bloques_[p][siguiente++]);
                 if (!claves_) return {actuales_[p].get(), nullptr};
                 claves_->Calcular(*actuales_[p], clavesActuales_[p]);
                 return {actuales_[p].get(), &clavesActuales_[p]};
@@ -538,6 +537,8 @@ std::unique_ptr<ICursorFilas> EjecutarTramosEnBloques(const QVector<TTramo>& tra
     claves.clear();
     if (!todas->Cerrar()) todas.reset();
     DevolverMemoriaLibre();
+    // A month's rows in a few blocks rather than one or two large ones: less held at once.
+    filasPorBloque = std::clamp(filas.load() / 4, std::min(4096, filasPorBloque), filasPorBloque);
     return std::make_unique<TCursorMezcla>(std::move(deposito), std::move(bloques),
                                            std::move(*std::find_if(modelos.begin(), modelos.end() - 1,
                                                [](const TRecordSet& m) { return m.ColumnCount() > 0; })),

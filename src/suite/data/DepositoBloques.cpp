@@ -66,7 +66,7 @@ int TDepositoBloques::Agregar(TRecordSet bloque)
         if (bytesEnMemoria_ + largo <= enMemoria_) {
             bytesEnMemoria_ += largo;
             u = {-1, largo, int(memoria_.size())};
-            memoria_.push_back(std::move(bloque));
+            memoria_.push_back(std::make_shared<const TRecordSet>(std::move(bloque)));
             ubicaciones_.push_back(u);
             return int(ubicaciones_.size() - 1);
         }
@@ -92,7 +92,7 @@ int TDepositoBloques::Agregar(TRecordSet bloque)
     return int(ubicaciones_.size() - 1);
 }
 
-TRecordSet TDepositoBloques::Leer(int numero) const
+std::shared_ptr<const TRecordSet> TDepositoBloques::Leer(int numero) const
 {
     TUbicacion u{};
     {
@@ -111,7 +111,7 @@ TRecordSet TDepositoBloques::Leer(int numero) const
         if (n <= 0) Fallo(QStringLiteral("leer"), n < 0 ? errno : EIO);
         hecho += n;
     }
-    return TRecordSet::Deserializar(bytes);
+    return std::make_shared<const TRecordSet>(TRecordSet::Deserializar(bytes));
 }
 
 int TDepositoBloques::Bloques() const
@@ -142,6 +142,6 @@ bool TCursorDeposito::Siguiente(TRecordSet& bloque)
         return true;
     }
     if (siguiente_ == numeros_.size()) return false;
-    bloque = deposito_->Leer(numeros_[siguiente_++]);
+    bloque = *deposito_->Leer(numeros_[siguiente_++]);
     return true;
 }

@@ -30,7 +30,8 @@ public:
 
     // Keeps `bloque`; returns its number, from 0 in the order they were kept.
     int Agregar(TRecordSet bloque);
-    TRecordSet Leer(int numero) const;
+    // A block kept in memory is shared, not copied: it never changes.
+    std::shared_ptr<const TRecordSet> Leer(int numero) const;
     int Bloques() const;
     qint64 Bytes() const;
 
@@ -46,7 +47,7 @@ private:
     qint64 enMemoria_;
     QString carpeta_;
     int fd_ = -1;
-    std::vector<TRecordSet> memoria_;
+    std::vector<std::shared_ptr<const TRecordSet>> memoria_;
     qint64 bytesEnMemoria_ = 0;
     mutable std::mutex mutex_;
     std::vector<TUbicacion> ubicaciones_;

@@ -67,7 +67,7 @@ TEST(DepositoBloques, BlocksReadBackByNumberFromMemoryAndFromTheFile)
         EXPECT_EQ(deposito.Bloques(), 8);
         for (int vuelta = 0; vuelta < 2; ++vuelta)
             for (int h = 7; h >= 0; --h) {
-                const TRecordSet rs = deposito.Leer(numeros[size_t(h)]);
+                const TRecordSet rs = *deposito.Leer(numeros[size_t(h)]);
                 ASSERT_EQ(rs.RowCount(), 60);
                 EXPECT_EQ(rs.AsInteger(59, 0), h * 100 + 59);
                 EXPECT_TRUE(rs.IsNull(0, 1));
@@ -101,7 +101,7 @@ TEST(DepositoBloques, AWriteThatFailsIsAnErrorAndTheBlocksBeforeItStay)
         const LimiteDeArchivo limite(deposito.Bytes() + 64);
         EXPECT_THROW(deposito.Agregar(Bloque(10, 5000)), EInOutError);
     }
-    EXPECT_EQ(deposito.Leer(primero).AsInteger(9, 0), 9);
+    EXPECT_EQ(deposito.Leer(primero)->AsInteger(9, 0), 9);
     // The folder holds no file of it: the file never had a name.
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
