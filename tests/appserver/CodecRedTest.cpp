@@ -59,8 +59,9 @@ TEST(CodecRedTest, ARecordSetInSeveralChunksIsTheSameRecordSet)
     }
     CodecRed::TLectorTrozos lector;
     int trozos = 0;
-    ASSERT_TRUE(CodecRed::EnviarTrozos(rs, 3, [&](const zelmor::red::Trozo& t) {
+    ASSERT_TRUE(CodecRed::EnviarTrozos(rs, 3, [&](const zelmor::red::Trozo& t, bool ultimo) {
         ++trozos;
+        EXPECT_EQ(ultimo, trozos == 4);
         zelmor::red::Trozo copia;   // as the wire carries it
         EXPECT_TRUE(copia.ParseFromString(t.SerializeAsString()));
         lector.Agregar(copia);
@@ -88,7 +89,7 @@ TEST(CodecRedTest, LongTextsMakeShorterChunksWithinTheMessageLimit)
         rs.EndRow();
     }
     std::vector<int> filas;
-    CodecRed::EnviarTrozos(rs, 4096, [&](const zelmor::red::Trozo& t) {
+    CodecRed::EnviarTrozos(rs, 4096, [&](const zelmor::red::Trozo& t, bool) {
         filas.push_back(t.filas());
         EXPECT_LT(t.ByteSizeLong(), size_t(4) << 20);
         return true;
@@ -103,7 +104,7 @@ TEST(CodecRedTest, AChunkWhoseValuesDoNotMatchItsRowsIsRefused)
     rs.AppendText(0, QStringLiteral("abc"));
     rs.EndRow();
     zelmor::red::Trozo trozo;
-    CodecRed::EnviarTrozos(rs, 10, [&](const zelmor::red::Trozo& t) {
+    CodecRed::EnviarTrozos(rs, 10, [&](const zelmor::red::Trozo& t, bool) {
         trozo = t;
         return true;
     });

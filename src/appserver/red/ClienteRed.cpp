@@ -28,23 +28,28 @@ namespace {
 const QString Seccion = QStringLiteral("ServidorAplicacion");
 constexpr int MaxMensaje = 64 << 20;
 
-// Cancels the call when a stop is asked while it runs.
-class TVigiliaLlamada {
+// Cancels the running call when a stop is asked. One thread per connection, started once:
+// a thread per call would cost more than a name lookup's whole round trip. While no call runs
+// it sleeps; while one runs it looks at the stop every 50 ms.
+class TVigia {
 public:
-    explicit TVigiliaLlamada(grpc::ClientContext& ctx) : bandera_(Interrupcion::BanderaHilo())
+    TVigia()
     {
-        hilo_ = std::thread([this, &ctx] {
+        hilo_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex_);
             while (!fin_) {
-                if (Interrupcion::Solicitada(bandera_)) {
-                    ctx.TryCancel();
-                    return;
+                if (!ctx_) {
+                    cambio_.wait(lock);
+                } else if (Interrupcion::Solicitada(bandera_)) {
+                    ctx_->TryCancel();
+                    ctx_ = nullptr;
+                } else {
+                    cambio_.wait_for(lock, std::chrono::milliseconds(50));
                 }
-                cambio_.wait_for(lock, std::chrono::milliseconds(50));
             }
         });
     }
-    ~TVigiliaLlamada()
+    ~TVigia()
     {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -54,10 +59,36 @@ public:
         hilo_.join();
     }
 
+    // Watches `ctx` for the calling thread's stop while it lives.
+    class TTurno {
+    public:
+        TTurno(TVigia& vigia, grpc::ClientContext& ctx) : vigia_(vigia)
+        {
+            {
+                const std::lock_guard<std::mutex> lock(vigia_.mutex_);
+                vigia_.ctx_ = &ctx;
+                vigia_.bandera_ = Interrupcion::BanderaHilo();
+            }
+            vigia_.cambio_.notify_one();
+        }
+        ~TTurno()
+        {
+            // Under the lock: once this returns the watcher no longer touches the context.
+            const std::lock_guard<std::mutex> lock(vigia_.mutex_);
+            vigia_.ctx_ = nullptr;
+        }
+        TTurno(const TTurno&) = delete;
+        TTurno& operator=(const TTurno&) = delete;
+
+    private:
+        TVigia& vigia_;
+    };
+
 private:
-    const std::atomic<bool>* bandera_;
     std::mutex mutex_;
     std::condition_variable cambio_;
+    grpc::ClientContext* ctx_ = nullptr;
+    const std::atomic<bool>* bandera_ = nullptr;
     bool fin_ = false;
     std::thread hilo_;
 };
@@ -82,6 +113,7 @@ public:
     QString servidor;
     std::unique_ptr<red::ServidorAplicacion::Stub> stub;
     std::string token;
+    TVigia vigia;
 
     void Preparar(grpc::ClientContext& ctx) const { ctx.AddMetadata("zelmor-token-bin", token); }
 
@@ -189,11 +221,11 @@ TRecordSet TClienteRed::GetRecords(const QString& providerName, const QString& c
     CodecRed::TLectorTrozos lector;
     grpc::Status st;
     {
-        const TVigiliaLlamada vigilia(ctx);
+        const TVigia::TTurno turno(d_->vigia, ctx);
         auto reader = d_->stub->AbrirDatos(&ctx, req);
         red::Trozo trozo;
         while (reader->Read(&trozo))
-            lector.Agregar(trozo);
+            lector.Agregar(std::exchange(trozo, red::Trozo()));
         st = reader->Finish();
     }
     if (!st.ok())
@@ -212,7 +244,7 @@ int TClienteRed::CallMethod(const QString& methodName, QVector<Variant>& args)
     d_->Preparar(ctx);
     grpc::Status st;
     {
-        const TVigiliaLlamada vigilia(ctx);
+        const TVigia::TTurno turno(d_->vigia, ctx);
         st = d_->stub->LlamarMetodo(&ctx, req, &resp);
     }
     if (!st.ok())

@@ -191,56 +191,55 @@ constexpr size_t TrozosEnVuelo = 4;
 }   // namespace
 
 bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
-                  const std::function<bool(const Trozo&)>& enviar)
+                  const std::function<bool(const Trozo&, bool ultimo)>& enviar)
 {
     const int total = rows.RowCount();
-    std::deque<std::future<Trozo>> enVuelo;
+    const int porTrozo = std::max(1, filasPorTrozo);
     int desde = 0;
-    bool primero = true;
-    const auto lanzar = [&] {
-        const int hasta =
-            FinTrozo(rows, desde, std::min(total, desde + std::max(1, filasPorTrozo)));
-        enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), desde, hasta));
+    const auto siguiente = [&] {
+        const int hasta = FinTrozo(rows, desde, std::min(total, desde + porTrozo));
+        const int inicio = desde;
         desde = hasta;
-        primero = false;
+        return std::pair(inicio, hasta);
     };
-    while (primero || desde < total || !enVuelo.empty()) {
-        while (enVuelo.size() < TrozosEnVuelo && (primero || desde < total))
-            lanzar();
+    // A result of one chunk (a name lookup) is built here: a thread of its own would cost
+    // more than the building.
+    const auto [inicio, fin] = siguiente();
+    if (desde >= total)
+        return enviar(Armar(rows, inicio, fin), true);
+    std::deque<std::future<Trozo>> enVuelo;
+    enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), inicio, fin));
+    while (!enVuelo.empty()) {
+        while (enVuelo.size() < TrozosEnVuelo && desde < total) {
+            const auto [a, b] = siguiente();
+            enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), a, b));
+        }
         const Trozo trozo = enVuelo.front().get();
         enVuelo.pop_front();
-        if (!enviar(trozo))
+        if (!enviar(trozo, enVuelo.empty()))
             return false;   // the chunks still being built are waited for as they go
     }
     return true;
 }
 
-void TLectorTrozos::Agregar(const Trozo& trozo)
+namespace {
+
+// The rows of one chunk appended to `rows`, which has the chunk's columns; each column's values
+// are checked against the row count before any is read.
+void Decodificar(const Trozo& trozo, TRecordSet& rows)
 {
-    if (!columnas_) {
-        for (const zelmor::red::Columna& c : trozo.columnas()) {
-            if (c.tipo_dato() < ftUnknown || c.tipo_dato() > ftSingle)
-                Malformado("tipo de columna desconocido");
-            rows_.AddColumn({QString::fromStdString(c.nombre()),
-                             static_cast<TFieldType>(c.tipo_dato()), c.tamano()});
-        }
-        if (trozo.filas_total() > 0)
-            rows_.Reserve(trozo.filas_total());
-        columnas_ = true;
-    }
     const int n = trozo.filas();
-    if (n < 0 || trozo.valores_size() != rows_.ColumnCount())
+    if (n < 0 || trozo.valores_size() != rows.ColumnCount())
         Malformado("columnas");
-    // Each column's values checked against the row count before any is read.
     struct TCursor {
         const ValoresColumna* V;
         TStorageKind Kind;
         size_t Texto = 0;
     };
     std::vector<TCursor> cursores;
-    for (int c = 0; c < rows_.ColumnCount(); ++c) {
+    for (int c = 0; c < rows.ColumnCount(); ++c) {
         const ValoresColumna& v = trozo.valores(c);
-        const TStorageKind kind = StorageKindOf(rows_.Column(c).DataType);
+        const TStorageKind kind = StorageKindOf(rows.Column(c).DataType);
         const int valores = kind == TStorageKind::Text ? v.largos_size()
                             : kind == TStorageKind::Float || kind == TStorageKind::DateTime
                                 ? v.reales_size()
@@ -255,35 +254,83 @@ void TLectorTrozos::Agregar(const Trozo& trozo)
         }
         cursores.push_back({&v, kind});
     }
+    rows.Reserve(rows.RowCount() + n);
     for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < rows_.ColumnCount(); ++c) {
+        for (int c = 0; c < rows.ColumnCount(); ++c) {
             TCursor& k = cursores[size_t(c)];
             const bool nulo = (k.V->nulos()[size_t(r / 8)] >> (r % 8)) & 1;
             if (k.Kind == TStorageKind::Text) {
                 const uint32_t largo = k.V->largos(r);
                 if (nulo)
-                    rows_.AppendNull(c);
+                    rows.AppendNull(c);
                 else
-                    rows_.AppendUtf8(c, k.V->textos().data() + k.Texto, int(largo));
+                    rows.AppendUtf8(c, k.V->textos().data() + k.Texto, int(largo));
                 k.Texto += largo;
             } else if (nulo) {
-                rows_.AppendNull(c);
+                rows.AppendNull(c);
             } else if (k.Kind == TStorageKind::Float || k.Kind == TStorageKind::DateTime) {
-                rows_.AppendFloat(c, k.V->reales(r));
+                rows.AppendFloat(c, k.V->reales(r));
             } else {
-                rows_.AppendInteger(c, k.V->enteros(r));
+                rows.AppendInteger(c, k.V->enteros(r));
             }
         }
-        rows_.EndRow();
+        rows.EndRow();
     }
+}
+
+}   // namespace
+
+void TLectorTrozos::Agregar(Trozo trozo)
+{
+    if (!columnas_) {
+        for (const zelmor::red::Columna& c : trozo.columnas()) {
+            if (c.tipo_dato() < ftUnknown || c.tipo_dato() > ftSingle)
+                Malformado("tipo de columna desconocido");
+            vacio_.AddColumn({QString::fromStdString(c.nombre()),
+                              static_cast<TFieldType>(c.tipo_dato()), c.tamano()});
+        }
+        columnas_ = true;
+        if (trozo.filas_total() <= trozo.filas()) {
+            // The whole result in one chunk (a name lookup): no thread for it.
+            piezas_.push_back(vacio_);
+            Decodificar(trozo, piezas_.back());
+            return;
+        }
+    }
+    while (enCurso_.size() >= DecodificandoALaVez) {
+        piezas_.push_back(enCurso_.front().get());
+        enCurso_.pop_front();
+    }
+    enCurso_.push_back(std::async(std::launch::async,
+                                  [base = vacio_, t = std::move(trozo)]() mutable {
+                                      Decodificar(t, base);
+                                      return std::move(base);
+                                  }));
 }
 
 TRecordSet TLectorTrozos::Tomar()
 {
-    TRecordSet out = std::move(rows_);
-    rows_ = TRecordSet();
+    // Reset whatever happens below: a malformed chunk raises from its future.
+    std::deque<std::future<TRecordSet>> enCurso = std::exchange(enCurso_, {});
+    std::vector<TRecordSet> piezas = std::exchange(piezas_, {});
+    TRecordSet vacio = std::exchange(vacio_, TRecordSet());
     columnas_ = false;
-    return out;
+    for (std::future<TRecordSet>& f : enCurso)
+        piezas.push_back(f.get());
+    if (piezas.empty())
+        return vacio;
+    if (piezas.size() == 1)
+        return std::move(piezas.front());
+    // The pieces read in place, in their order, as a split query's merge gives them.
+    std::vector<TRecordSet::TRowOf> filas;
+    size_t total = 0;
+    for (const TRecordSet& p : piezas)
+        total += size_t(p.RowCount());
+    filas.reserve(total);
+    for (int i = 0; i < int(piezas.size()); ++i)
+        for (int r = 0; r < piezas[size_t(i)].RowCount(); ++r)
+            filas.push_back({i, r});
+    return TRecordSet::Merged(std::move(piezas), std::move(filas));
 }
 
 }   // namespace CodecRed

@@ -336,9 +336,15 @@ public:
         } catch (const Exception& e) {
             st = Error(grpc::StatusCode::INVALID_ARGUMENT, e.Message());
         }
-        if (st.ok() && !CodecRed::EnviarTrozos(filas, FilasPorTrozo, [&](const red::Trozo& t) {
-                return writer->Write(t);
-            }))
+        // The last chunk goes out with the call's end: a name lookup's row, its status and
+        // trailers in one write.
+        if (st.ok() && !CodecRed::EnviarTrozos(filas, FilasPorTrozo,
+                                               [&](const red::Trozo& t, bool ultimo) {
+                                                   grpc::WriteOptions o;
+                                                   if (ultimo)
+                                                       o.set_last_message();
+                                                   return writer->Write(t, o);
+                                               }))
             st = Error(grpc::StatusCode::CANCELLED, QStringLiteral("El cliente se fue."));
         Registrar(s->Usuario, QStringLiteral("AbrirDatos"), proveedor, filas.RowCount(), desde,
                   Resultado(st));
