@@ -184,39 +184,68 @@ Trozo Armar(const TRecordSet& rows, int desde, int hasta)
     return trozo;
 }
 
+// A chunk from `desde` towards `hasta`, ended where FinTrozo ends it.
+struct TArmado {
+    Trozo Valores;
+    int Hasta;
+};
+
+TArmado ArmarHasta(const TRecordSet& rows, int desde, int hasta)
+{
+    const int fin = FinTrozo(rows, desde, hasta);
+    return {Armar(rows, desde, fin), fin};
+}
+
 // Chunks being built while the one before them is sent: reading a year's values is the
 // stream's longest part, and the record set reads safely on several threads.
 constexpr size_t TrozosEnVuelo = 4;
 
 }   // namespace
 
+bool UnTrozo(const TRecordSet& rows, int filasPorTrozo, Trozo& out)
+{
+    const int total = rows.RowCount();
+    if (total > std::max(1, filasPorTrozo) || FinTrozo(rows, 0, total) < total)
+        return false;
+    out = Armar(rows, 0, total);
+    return true;
+}
+
 bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
                   const std::function<bool(const Trozo&, bool ultimo)>& enviar)
 {
-    const int total = rows.RowCount();
-    const int porTrozo = std::max(1, filasPorTrozo);
-    int desde = 0;
-    const auto siguiente = [&] {
-        const int hasta = FinTrozo(rows, desde, std::min(total, desde + porTrozo));
-        const int inicio = desde;
-        desde = hasta;
-        return std::pair(inicio, hasta);
-    };
     // A result of one chunk (a name lookup) is built here: a thread of its own would cost
     // more than the building.
-    const auto [inicio, fin] = siguiente();
-    if (desde >= total)
-        return enviar(Armar(rows, inicio, fin), true);
-    std::deque<std::future<Trozo>> enVuelo;
-    enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), inicio, fin));
-    while (!enVuelo.empty()) {
-        while (enVuelo.size() < TrozosEnVuelo && desde < total) {
-            const auto [a, b] = siguiente();
-            enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), a, b));
+    if (Trozo uno; UnTrozo(rows, filasPorTrozo, uno))
+        return enviar(uno, true);
+    const int total = rows.RowCount();
+    const int porTrozo = std::max(1, filasPorTrozo);
+    // Each chunk is built, its end found (long texts end it early) and its values read on a
+    // thread of its own, the next ones launched from where the earlier would end without long
+    // texts: the sending thread only sends.
+    struct TEnVuelo {
+        int Desde, Hasta;
+        std::future<TArmado> Futuro;
+    };
+    std::deque<TEnVuelo> enVuelo;
+    int siguiente = 0;
+    while (siguiente < total || !enVuelo.empty()) {
+        while (enVuelo.size() < TrozosEnVuelo && siguiente < total) {
+            const int hasta = std::min(total, siguiente + porTrozo);
+            enVuelo.push_back({siguiente, hasta,
+                               std::async(std::launch::async, ArmarHasta, std::cref(rows),
+                                          siguiente, hasta)});
+            siguiente = hasta;
         }
-        const Trozo trozo = enVuelo.front().get();
+        TEnVuelo primero = std::move(enVuelo.front());
         enVuelo.pop_front();
-        if (!enviar(trozo, enVuelo.empty()))
+        const TArmado armado = primero.Futuro.get();
+        if (armado.Hasta < primero.Hasta) {
+            // Ended early: the chunks launched after it start at the wrong row.
+            enVuelo.clear();
+            siguiente = armado.Hasta;
+        }
+        if (!enviar(armado.Valores, armado.Hasta >= total))
             return false;   // the chunks still being built are waited for as they go
     }
     return true;

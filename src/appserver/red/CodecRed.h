@@ -38,6 +38,10 @@ void AgregarParametro(const zelmor::red::Parametro& in, TParams& into);
 bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
                   const std::function<bool(const zelmor::red::Trozo&, bool ultimo)>& enviar);
 
+// The rows of `rows` as the one chunk EnviarTrozos would send; false, `out` untouched, when they
+// need more than one.
+bool UnTrozo(const TRecordSet& rows, int filasPorTrozo, zelmor::red::Trozo& out);
+
 // Builds a record set from the chunks of EnviarTrozos, in their order. A result of several
 // chunks is decoded on a few threads while the next chunks arrive, each chunk into a piece of
 // its own; Tomar gives the pieces read in place (TRecordSet::Merged), as a split query's merge
