@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <semaphore>
 #include <thread>
@@ -118,6 +119,7 @@ public:
     int puerto = 0;
     std::mutex mutexFallos;
     QHash<QString, int> fallos;   // wrong logins per user since the last good one
+    std::future<void> preparacion;   // TUsuariosServidor::Preparar
 
     // One line per call.
     void Registrar(const QString& usuario, const QString& llamada, const QString& objeto,
@@ -511,6 +513,9 @@ void TServidorRed::Iniciar()
             {Leer(c.Clave).toStdString(), Leer(c.Certificado).toStdString()});
         credenciales = grpc::SslServerCredentials(tls);
     }
+    // Beside the start: the first login waits for it only if it comes that soon.
+    if (!c.ArchivoUsuarios.isEmpty())
+        d_->preparacion = std::async(std::launch::async, &TUsuariosServidor::Preparar);
     grpc::ServerBuilder builder;
     builder.AddListeningPort(c.Direccion.toStdString(), credenciales, &d_->puerto);
     builder.SetMaxReceiveMessageSize(c.MaxMensaje);
