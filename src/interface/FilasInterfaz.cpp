@@ -6,6 +6,7 @@
 #include "suite/data/ConsultasAnticipadas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -360,23 +361,10 @@ std::optional<std::int16_t> CodigoAnticipado(const TField* campo, int fila)
     return interfaz::Es16Bits(v) ? std::optional(std::int16_t(v)) : std::nullopt;
 }
 
-}  // namespace
-
-void TFilasInterfaz::AnticiparNombres()
+// Which codes of each kind (COD_CONC, COD_IPRO, COD_CCOS, CAM_RELA) the grouped rows hold, by
+// kind * 65536 + code + 32768; read on a few threads (the grouped query only reads).
+std::vector<std::uint8_t> CodigosVistos(const std::array<const TField*, 4>& columnas, int filas)
 {
-    TRemoteConnection* conexion = dtm_.QryNmConce->RemoteServer();
-    IConsultasAnticipadas* anticipadas = nullptr;
-    try {
-        if (conexion)
-            anticipadas = dynamic_cast<IConsultasAnticipadas*>(&conexion->AppServer());
-    } catch (const Exception&) {
-    }
-    if (!anticipadas)
-        return;
-    // The codes of every row, read on a few threads (the grouped query only reads).
-    const TField* const columnas[4] = {campos_->COD_CONC, campos_->COD_IPRO, campos_->COD_CCOS,
-                                       campos_->CAM_RELA};
-    const int filas = dtm_.QryNmIbraxAgru->RecordCount();
     const int hilos = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
     std::vector<std::vector<std::uint8_t>> vistos(size_t(hilos),
                                                   std::vector<std::uint8_t>(4 * 65536));
@@ -388,24 +376,44 @@ void TFilasInterfaz::AnticiparNombres()
                 try {
                     for (int fila = int(qint64(filas) * h / hilos);
                          fila < int(qint64(filas) * (h + 1) / hilos); ++fila)
-                        for (int tipo = 0; tipo < 4; ++tipo)
+                        for (size_t tipo = 0; tipo < 4; ++tipo)
                             if (const auto c = CodigoAnticipado(columnas[tipo], fila))
-                                visto[size_t(tipo) * 65536 + size_t(*c + 32768)] = 1;
-                } catch (const Exception&) {
-                    // The rest of this part goes without anticipation.
+                                visto[tipo * 65536 + size_t(*c + 32768)] = 1;
+                } catch (...) {
+                    // The rest of this part goes without anticipation: its lookups go alone.
                 }
             });
     }
     for (size_t h = 1; h < vistos.size(); ++h)
         for (size_t i = 0; i < vistos[0].size(); ++i)
             vistos[0][i] |= vistos[h][i];
+    return std::move(vistos[0]);
+}
+
+}  // namespace
+
+void TFilasInterfaz::AnticiparNombres()
+{
+    TRemoteConnection* conexion = dtm_.QryNmConce->RemoteServer();
+    IConsultasAnticipadas* anticipadas = nullptr;
+    try {
+        if (conexion)
+            anticipadas = dynamic_cast<IConsultasAnticipadas*>(&conexion->AppServer());
+    } catch (const Exception&) {
+        // Not connected: the lookup's own open says so.
+    }
+    if (!anticipadas)
+        return;
+    const std::vector<std::uint8_t> vistos = CodigosVistos(
+        {campos_->COD_CONC, campos_->COD_IPRO, campos_->COD_CCOS, campos_->CAM_RELA},
+        dtm_.QryNmIbraxAgru->RecordCount());
     std::vector<IConsultasAnticipadas::TConsulta> consultas;
     for (int tipo = 0; tipo < 4; ++tipo) {
         const TBusqueda& b = Busquedas[tipo];
         const TRemoteDataSet* qry = dtm_.*b.Consulta;
         for (int codigo = -32768; codigo <= 32767; ++codigo) {
             const size_t i = size_t(tipo) * 65536 + size_t(codigo + 32768);
-            if (!vistos[0][i])
+            if (!vistos[i])
                 continue;
             // The parameters exactly as the lookup's own open sends them.
             TParams p = qry->Params();
