@@ -8,6 +8,8 @@
 #include <deque>
 #include <future>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 using zelmor::red::Parametro;
 using zelmor::red::Trozo;
@@ -110,15 +112,52 @@ void AgregarParametro(const Parametro& in, TParams& into)
 
 namespace {
 
+// A text column's chunk as its distinct values and a byte per row, when it has at most 255 of
+// them and they are at most half its rows; false, `out` untouched, otherwise.
+bool EscribirDiccionario(const TRecordSet& rows, int col, int desde, int hasta,
+                         ValoresColumna& out)
+{
+    const int n = hasta - desde;
+    const int maximo = std::min(255, n / 2);
+    std::unordered_map<std::string_view, std::uint8_t> lugar;
+    std::vector<QByteArrayView> valores;
+    std::string indices(size_t(n), '\0');
+    for (int r = desde; r < hasta; ++r) {
+        if (rows.IsNull(r, col))
+            continue;
+        QByteArrayView bytes;
+        rows.Utf8View(r, col, bytes);
+        const auto [it, nuevo] =
+            lugar.try_emplace(std::string_view(bytes.data(), size_t(bytes.size())),
+                              std::uint8_t(valores.size()));
+        if (nuevo) {
+            if (int(valores.size()) == maximo)
+                return false;
+            valores.push_back(bytes);
+        }
+        indices[size_t(r - desde)] = char(it->second);
+    }
+    std::string* textos = out.mutable_textos();
+    for (QByteArrayView v : valores) {
+        textos->append(v.data(), size_t(v.size()));
+        out.add_largos(static_cast<uint32_t>(v.size()));
+    }
+    out.set_indices(std::move(indices));
+    return true;
+}
+
 void EscribirColumna(const TRecordSet& rows, int col, int desde, int hasta, ValoresColumna& out)
 {
     const TStorageKind kind = StorageKindOf(rows.Column(col).DataType);
     std::string nulos(static_cast<size_t>((hasta - desde + 7) / 8), '\0');
-    std::string* textos = out.mutable_textos();
-    for (int r = desde; r < hasta; ++r) {
-        const bool nulo = rows.IsNull(r, col);
-        if (nulo)
+    for (int r = desde; r < hasta; ++r)
+        if (rows.IsNull(r, col))
             nulos[size_t((r - desde) / 8)] |= char(1 << ((r - desde) % 8));
+    const bool diccionario =
+        kind == TStorageKind::Text && EscribirDiccionario(rows, col, desde, hasta, out);
+    std::string* textos = out.mutable_textos();
+    for (int r = desde; r < hasta && !diccionario; ++r) {
+        const bool nulo = (nulos[size_t((r - desde) / 8)] >> ((r - desde) % 8)) & 1;
         switch (kind) {
         case TStorageKind::Integer: case TStorageKind::Boolean:
             out.add_enteros(nulo ? 0 : rows.AsInteger(r, col));
@@ -263,32 +302,51 @@ void Decodificar(const Trozo& trozo, TRecordSet& rows)
     struct TCursor {
         const ValoresColumna* V;
         TStorageKind Kind;
+        bool Diccionario = false;
         size_t Texto = 0;
+        std::vector<size_t> Inicios;   // a dictionary's values: where each starts in textos
     };
     std::vector<TCursor> cursores;
     for (int c = 0; c < rows.ColumnCount(); ++c) {
         const ValoresColumna& v = trozo.valores(c);
-        const TStorageKind kind = StorageKindOf(rows.Column(c).DataType);
-        const int valores = kind == TStorageKind::Text ? v.largos_size()
-                            : kind == TStorageKind::Float || kind == TStorageKind::DateTime
+        TCursor k{&v, StorageKindOf(rows.Column(c).DataType), false, 0, {}};
+        k.Diccionario = k.Kind == TStorageKind::Text && !v.indices().empty();
+        const int valores = k.Diccionario ? int(v.indices().size())
+                            : k.Kind == TStorageKind::Text ? v.largos_size()
+                            : k.Kind == TStorageKind::Float || k.Kind == TStorageKind::DateTime
                                 ? v.reales_size()
                                 : v.enteros_size();
         if (valores != n || v.nulos().size() < size_t((n + 7) / 8))
             Malformado("valores");
-        if (kind == TStorageKind::Text) {
+        if (k.Kind == TStorageKind::Text) {
             uint64_t suma = 0;
-            for (uint32_t l : v.largos()) suma += l;
+            for (uint32_t l : v.largos()) {
+                if (k.Diccionario)
+                    k.Inicios.push_back(size_t(suma));
+                suma += l;
+            }
             if (suma != v.textos().size())
                 Malformado("textos");
+            for (int r = 0; k.Diccionario && r < n; ++r)
+                if (!((v.nulos()[size_t(r / 8)] >> (r % 8)) & 1) &&
+                    std::uint8_t(v.indices()[size_t(r)]) >= k.Inicios.size())
+                    Malformado("indices");
         }
-        cursores.push_back({&v, kind});
+        cursores.push_back(std::move(k));
     }
     rows.Reserve(rows.RowCount() + n);
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < rows.ColumnCount(); ++c) {
             TCursor& k = cursores[size_t(c)];
             const bool nulo = (k.V->nulos()[size_t(r / 8)] >> (r % 8)) & 1;
-            if (k.Kind == TStorageKind::Text) {
+            if (k.Diccionario) {
+                const std::uint8_t i = std::uint8_t(k.V->indices()[size_t(r)]);
+                if (nulo)
+                    rows.AppendNull(c);
+                else
+                    rows.AppendUtf8(c, k.V->textos().data() + k.Inicios[i],
+                                    int(k.V->largos(i)));
+            } else if (k.Kind == TStorageKind::Text) {
                 const uint32_t largo = k.V->largos(r);
                 if (nulo)
                     rows.AppendNull(c);
