@@ -113,33 +113,42 @@ void AgregarParametro(const Parametro& in, TParams& into)
 namespace {
 
 // A text column's chunk as its distinct values and a byte per row, when it has at most 255 of
-// them and they are at most half its rows; false, `out` untouched, otherwise.
+// them and they are at most half its rows; false, `out` untouched, otherwise. `nulos` holds the
+// chunk's null bits.
 bool EscribirDiccionario(const TRecordSet& rows, int col, int desde, int hasta,
-                         ValoresColumna& out)
+                         const std::string& nulos, ValoresColumna& out)
 {
     const int n = hasta - desde;
     const int maximo = std::min(255, n / 2);
     std::unordered_map<std::string_view, std::uint8_t> lugar;
-    std::vector<QByteArrayView> valores;
+    std::vector<std::string_view> valores;
     std::string indices(size_t(n), '\0');
-    for (int r = desde; r < hasta; ++r) {
-        if (rows.IsNull(r, col))
+    // Grouped rows come ordered: most values are the row before's, found without hashing.
+    std::string_view anterior;
+    std::uint8_t lugarAnterior = 0;
+    bool hayAnterior = false;
+    for (int i = 0; i < n; ++i) {
+        if ((nulos[size_t(i / 8)] >> (i % 8)) & 1)
             continue;
         QByteArrayView bytes;
-        rows.Utf8View(r, col, bytes);
-        const auto [it, nuevo] =
-            lugar.try_emplace(std::string_view(bytes.data(), size_t(bytes.size())),
-                              std::uint8_t(valores.size()));
-        if (nuevo) {
-            if (int(valores.size()) == maximo)
-                return false;
-            valores.push_back(bytes);
+        rows.Utf8View(desde + i, col, bytes);
+        const std::string_view v(bytes.data(), size_t(bytes.size()));
+        if (!hayAnterior || v != anterior) {
+            const auto [it, nuevo] = lugar.try_emplace(v, std::uint8_t(valores.size()));
+            if (nuevo) {
+                if (int(valores.size()) == maximo)
+                    return false;
+                valores.push_back(v);
+            }
+            anterior = v;
+            lugarAnterior = it->second;
+            hayAnterior = true;
         }
-        indices[size_t(r - desde)] = char(it->second);
+        indices[size_t(i)] = char(lugarAnterior);
     }
     std::string* textos = out.mutable_textos();
-    for (QByteArrayView v : valores) {
-        textos->append(v.data(), size_t(v.size()));
+    for (std::string_view v : valores) {
+        textos->append(v);
         out.add_largos(static_cast<uint32_t>(v.size()));
     }
     out.set_indices(std::move(indices));
@@ -154,7 +163,7 @@ void EscribirColumna(const TRecordSet& rows, int col, int desde, int hasta, Valo
         if (rows.IsNull(r, col))
             nulos[size_t((r - desde) / 8)] |= char(1 << ((r - desde) % 8));
     const bool diccionario =
-        kind == TStorageKind::Text && EscribirDiccionario(rows, col, desde, hasta, out);
+        kind == TStorageKind::Text && EscribirDiccionario(rows, col, desde, hasta, nulos, out);
     std::string* textos = out.mutable_textos();
     for (int r = desde; r < hasta && !diccionario; ++r) {
         const bool nulo = (nulos[size_t((r - desde) / 8)] >> ((r - desde) % 8)) & 1;
@@ -237,7 +246,7 @@ TArmado ArmarHasta(const TRecordSet& rows, int desde, int hasta)
 
 // Chunks being built while the one before them is sent: reading a year's values is the
 // stream's longest part, and the record set reads safely on several threads.
-constexpr size_t TrozosEnVuelo = 4;
+constexpr size_t TrozosEnVuelo = 6;
 
 }   // namespace
 
