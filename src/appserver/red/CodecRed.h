@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // CodecRed: the platform's values in the messages of the network road and back: variants,
-// parameter lists and record sets (column-wise chunks of rows). Conversions are exact: a
+// parameter lists and record sets (column-wise chunks of rows; a text column of few distinct
+// values in a chunk as those values and a byte per row). Conversions are exact: a
 // variant comes back of the same kind with the same value, a record set with the same columns,
 // types, nulls and stored bytes, so a file written from remote rows is the one written from
 // local rows. A malformed message raises EDatabaseError. Pure functions; no state.
