@@ -27,6 +27,9 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost \
   -out "$OUT/cert.pem" 2>/dev/null
 printf '[ServidorAplicacion]\nCertificadoCA=cert.pem\n' > "$OUT/estacion.ini"
 export ZELMOR_PASSWORD=bench-secreto
+# The runs' history (the overlap check and its record) in a folder of the bench's own: the
+# user's history would grow with every bench run and weigh on both roads alike.
+export XDG_DATA_HOME=$OUT/datos
 
 # server_ini <file> <database>: the alias ZELMOR on the database, TLS on a free port.
 server_ini() {

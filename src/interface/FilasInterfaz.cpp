@@ -3,10 +3,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "suite/data/ConsultasAnticipadas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 // The grouped query's fields, found once per run instead of by name on every row.
@@ -328,18 +331,110 @@ bool TFilasInterfaz::PonerNombres(TLineaPendiente& l)
     return true;
 }
 
+namespace {
+
+// The lookup of each kind of name: its query, the code's parameter and the name's field.
+struct TBusqueda {
+    TRemoteDataSet* TDtmNmIbrax::*Consulta;
+    const char* Parametro;
+    const char* Campo;
+};
+constexpr TBusqueda Busquedas[4] = {{&TDtmNmIbrax::QryNmConce, "P_COD_CONC", "NOM_CONC"},
+                                    {&TDtmNmIbrax::QryNmNcipr, "P_COD_IPRO", "NOM_IPRO"},
+                                    {&TDtmNmIbrax::QryGnCcost, "P_COD_CCOS", "NOM_CCOS"},
+                                    {&TDtmNmIbrax::QryNmTnomi, "P_COD_TNOM", "NOM_TNOM"}};
+
+// A row's code for the anticipated lookups; empty where it is none. Only a guess: a code
+// guessed wrong costs one open of its own when its line comes, never a wrong name.
+std::optional<std::int16_t> CodigoAnticipado(const TField* campo, int fila)
+{
+    if (campo->IsNullAt(fila))
+        return std::nullopt;
+    qint64 v = 0;
+    QByteArrayView texto;
+    if (campo->Utf8At(fila, texto)) {
+        bool ok = false;
+        v = texto.trimmed().toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else if (const std::optional<qint64> n = EnteroAt(campo, fila)) {
+        v = *n;
+    } else {
+        return std::nullopt;
+    }
+    return interfaz::Es16Bits(v) ? std::optional(std::int16_t(v)) : std::nullopt;
+}
+
+// Which codes of each kind (COD_CONC, COD_IPRO, COD_CCOS, CAM_RELA) the grouped rows hold, by
+// kind * 65536 + code + 32768; read on a few threads (the grouped query only reads).
+std::vector<std::uint8_t> CodigosVistos(const std::array<const TField*, 4>& columnas, int filas)
+{
+    const int hilos = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    std::vector<std::vector<std::uint8_t>> vistos(size_t(hilos),
+                                                  std::vector<std::uint8_t>(4 * 65536));
+    {
+        std::vector<std::jthread> trabajo;
+        for (int h = 0; h < hilos; ++h)
+            trabajo.emplace_back([&, h] {
+                std::vector<std::uint8_t>& visto = vistos[size_t(h)];
+                try {
+                    for (int fila = int(qint64(filas) * h / hilos);
+                         fila < int(qint64(filas) * (h + 1) / hilos); ++fila)
+                        for (size_t tipo = 0; tipo < 4; ++tipo)
+                            if (const auto c = CodigoAnticipado(columnas[tipo], fila))
+                                visto[tipo * 65536 + size_t(*c + 32768)] = 1;
+                } catch (...) {
+                    // The rest of this part goes without anticipation: its lookups go alone.
+                }
+            });
+    }
+    for (size_t h = 1; h < vistos.size(); ++h)
+        for (size_t i = 0; i < vistos[0].size(); ++i)
+            vistos[0][i] |= vistos[h][i];
+    return std::move(vistos[0]);
+}
+
+}  // namespace
+
+void TFilasInterfaz::AnticiparNombres()
+{
+    TRemoteConnection* conexion = dtm_.QryNmConce->RemoteServer();
+    IConsultasAnticipadas* anticipadas = nullptr;
+    try {
+        if (conexion)
+            anticipadas = dynamic_cast<IConsultasAnticipadas*>(&conexion->AppServer());
+    } catch (const Exception&) {
+        // Not connected: the lookup's own open says so.
+    }
+    if (!anticipadas)
+        return;
+    const std::vector<std::uint8_t> vistos = CodigosVistos(
+        {campos_->COD_CONC, campos_->COD_IPRO, campos_->COD_CCOS, campos_->CAM_RELA},
+        dtm_.QryNmIbraxAgru->RecordCount());
+    std::vector<IConsultasAnticipadas::TConsulta> consultas;
+    for (int tipo = 0; tipo < 4; ++tipo) {
+        const TBusqueda& b = Busquedas[tipo];
+        const TRemoteDataSet* qry = dtm_.*b.Consulta;
+        for (int codigo = -32768; codigo <= 32767; ++codigo) {
+            const size_t i = size_t(tipo) * 65536 + size_t(codigo + 32768);
+            if (!vistos[i])
+                continue;
+            // The parameters exactly as the lookup's own open sends them.
+            TParams p = qry->Params();
+            p.ParamByName(QStringLiteral("P_COD_EMPR")).SetAsSmallInt(codigoEmpresa_);
+            p.ParamByName(QLatin1String(b.Parametro)).SetAsSmallInt(codigo);
+            consultas.push_back({qry->ProviderName(), qry->CommandText(), std::move(p)});
+        }
+    }
+    anticipadas->Anticipar(consultas);
+}
+
 const TFilasInterfaz::TNombreLimpio& TFilasInterfaz::Nombre(int tipo, std::int16_t codigo)
 {
-    struct TBusqueda {
-        TRemoteDataSet* TDtmNmIbrax::*Consulta;
-        const char* Parametro;
-        const char* Campo;
-    };
-    static constexpr TBusqueda Busquedas[4] = {
-        {&TDtmNmIbrax::QryNmConce, "P_COD_CONC", "NOM_CONC"},
-        {&TDtmNmIbrax::QryNmNcipr, "P_COD_IPRO", "NOM_IPRO"},
-        {&TDtmNmIbrax::QryGnCcost, "P_COD_CCOS", "NOM_CCOS"},
-        {&TDtmNmIbrax::QryNmTnomi, "P_COD_TNOM", "NOM_TNOM"}};
+    if (!anticipados_) {
+        anticipados_ = true;
+        AnticiparNombres();
+    }
     const TBusqueda& b = Busquedas[tipo];
     TRemoteDataSet* qry = dtm_.*b.Consulta;
     qry->Close();

@@ -70,6 +70,10 @@ private:
     bool PonerNombres(TLineaPendiente& l);
     // A name looked up and cleaned, once per code: PonerNombres keeps it in atajos_.
     const TNombreLimpio& Nombre(int tipo, std::int16_t codigo);
+    // Over a connection that sends several opens in one round trip (the network), the lookups
+    // of every code the grouped rows hold, asked together before the first is needed.
+    void AnticiparNombres();
+    bool anticipados_ = false;
 
     TDtmNmIbrax& dtm_;
     std::int32_t codigoEmpresa_;

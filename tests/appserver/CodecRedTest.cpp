@@ -9,6 +9,28 @@
 
 namespace {
 
+TRecordSet ConColumnas(std::initializer_list<TColumnInfo> columnas)
+{
+    TRecordSet rs;
+    for (const TColumnInfo& c : columnas)
+        rs.AddColumn(c);
+    return rs;
+}
+
+// The same columns' types, nulls and stored bytes.
+void ExpectIguales(const TRecordSet& vuelta, const TRecordSet& rs)
+{
+    ASSERT_EQ(vuelta.RowCount(), rs.RowCount());
+    ASSERT_EQ(vuelta.ColumnCount(), rs.ColumnCount());
+    for (int c = 0; c < rs.ColumnCount(); ++c) {
+        EXPECT_EQ(vuelta.Column(c).DataType, rs.Column(c).DataType);
+        for (int r = 0; r < rs.RowCount(); ++r) {
+            ASSERT_EQ(vuelta.IsNull(r, c), rs.IsNull(r, c)) << r << "," << c;
+            ASSERT_EQ(vuelta.AsBytes(r, c), rs.AsBytes(r, c)) << r << "," << c;
+        }
+    }
+}
+
 TEST(CodecRedTest, EveryVariantKindComesBackOfItsKindAndValue)
 {
     struct Caso {
@@ -42,12 +64,11 @@ TEST(CodecRedTest, EveryVariantKindComesBackOfItsKindAndValue)
 
 TEST(CodecRedTest, ARecordSetInSeveralChunksIsTheSameRecordSet)
 {
-    TRecordSet rs;
-    rs.AddColumn({"I", ftSmallint, 0});
-    rs.AddColumn({"F", ftFloat, 0});
-    rs.AddColumn({"D", ftDateTime, 0});
-    rs.AddColumn({"T", ftString, 30});
-    rs.AddColumn({"B", ftBlob, 0});
+    TRecordSet rs = ConColumnas({{"I", ftSmallint, 0},
+                                 {"F", ftFloat, 0},
+                                 {"D", ftDateTime, 0},
+                                 {"T", ftString, 30},
+                                 {"B", ftBlob, 0}});
     for (int r = 0; r < 10; ++r) {
         r % 3 == 0 ? rs.AppendNull(0) : rs.AppendInteger(0, r - 5);
         rs.AppendFloat(1, r / 3.0);
@@ -59,23 +80,16 @@ TEST(CodecRedTest, ARecordSetInSeveralChunksIsTheSameRecordSet)
     }
     CodecRed::TLectorTrozos lector;
     int trozos = 0;
-    ASSERT_TRUE(CodecRed::EnviarTrozos(rs, 3, [&](const zelmor::red::Trozo& t) {
+    ASSERT_TRUE(CodecRed::EnviarTrozos(rs, 3, [&](const zelmor::red::Trozo& t, bool ultimo) {
         ++trozos;
+        EXPECT_EQ(ultimo, trozos == 4);
         zelmor::red::Trozo copia;   // as the wire carries it
         EXPECT_TRUE(copia.ParseFromString(t.SerializeAsString()));
         lector.Agregar(copia);
         return true;
     }));
     EXPECT_EQ(trozos, 4);
-    const TRecordSet vuelta = lector.Tomar();
-    ASSERT_EQ(vuelta.RowCount(), rs.RowCount());
-    for (int c = 0; c < rs.ColumnCount(); ++c) {
-        EXPECT_EQ(vuelta.Column(c).DataType, rs.Column(c).DataType);
-        for (int r = 0; r < rs.RowCount(); ++r) {
-            EXPECT_EQ(vuelta.IsNull(r, c), rs.IsNull(r, c)) << r << "," << c;
-            EXPECT_EQ(vuelta.AsBytes(r, c), rs.AsBytes(r, c)) << r << "," << c;
-        }
-    }
+    ExpectIguales(lector.Tomar(), rs);
 }
 
 TEST(CodecRedTest, LongTextsMakeShorterChunksWithinTheMessageLimit)
@@ -88,12 +102,44 @@ TEST(CodecRedTest, LongTextsMakeShorterChunksWithinTheMessageLimit)
         rs.EndRow();
     }
     std::vector<int> filas;
-    CodecRed::EnviarTrozos(rs, 4096, [&](const zelmor::red::Trozo& t) {
+    CodecRed::EnviarTrozos(rs, 4096, [&](const zelmor::red::Trozo& t, bool) {
         filas.push_back(t.filas());
         EXPECT_LT(t.ByteSizeLong(), size_t(4) << 20);
         return true;
     });
     EXPECT_EQ(filas, (std::vector<int>{2, 2, 1}));
+}
+
+TEST(CodecRedTest, ATextColumnOfFewValuesTravelsEachValueOnceAndComesBackTheSame)
+{
+    TRecordSet rs = ConColumnas({{"Pocos", ftString, 20},
+                                 {"Todos", ftString, 20},
+                                 {"Nulos", ftString, 20},
+                                 {"Foto", ftBlob, 0}});
+    const char foto[] = {'a', '\0', char(0xFF)};
+    for (int r = 0; r < 1000; ++r) {
+        const QString pocos[] = {QString::fromUtf8("Nómina €"), QString(), QStringLiteral("x")};
+        r % 4 == 3 ? rs.AppendNull(0) : rs.AppendText(0, pocos[r % 4]);
+        rs.AppendText(1, QStringLiteral("v%1").arg(r));
+        rs.AppendNull(2);
+        rs.AppendUtf8(3, foto, r % 2 ? 3 : 0);
+        rs.EndRow();
+    }
+    zelmor::red::Trozo trozo;
+    ASSERT_TRUE(CodecRed::UnTrozo(rs, 4096, trozo));
+    EXPECT_EQ(trozo.valores(0).largos_size(), 3);   // "Nómina €", "" and "x", once each
+    EXPECT_EQ(trozo.valores(0).indices().size(), 1000u);
+    EXPECT_TRUE(trozo.valores(1).indices().empty());   // a thousand values: each as it is
+    EXPECT_EQ(trozo.valores(3).largos_size(), 2);
+    CodecRed::TLectorTrozos lector;
+    lector.Agregar(trozo);
+    ExpectIguales(lector.Tomar(), rs);
+
+    // A place past the values is a malformed message, not a read beyond them.
+    zelmor::red::Trozo malo = trozo;
+    (*malo.mutable_valores(0)->mutable_indices())[0] = char(3);
+    CodecRed::TLectorTrozos otro;
+    EXPECT_THROW(otro.Agregar(malo), EDatabaseError);
 }
 
 TEST(CodecRedTest, AChunkWhoseValuesDoNotMatchItsRowsIsRefused)
@@ -103,7 +149,7 @@ TEST(CodecRedTest, AChunkWhoseValuesDoNotMatchItsRowsIsRefused)
     rs.AppendText(0, QStringLiteral("abc"));
     rs.EndRow();
     zelmor::red::Trozo trozo;
-    CodecRed::EnviarTrozos(rs, 10, [&](const zelmor::red::Trozo& t) {
+    CodecRed::EnviarTrozos(rs, 10, [&](const zelmor::red::Trozo& t, bool) {
         trozo = t;
         return true;
     });

@@ -10,6 +10,7 @@
 #include "appserver/red/ClienteRed.h"
 #include "appserver/red/SentenciasRed.h"
 #include "platform/Exceptions.h"
+#include "suite/data/ConsultasAnticipadas.h"
 #include "suite/data/Interrupcion.h"
 
 #include "servidor_aplicacion.grpc.pb.h"
@@ -102,6 +103,35 @@ protected:
         return Pg() ? QStringLiteral("SELECT pg_sleep(60)")
                     : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
                                      "FROM c) SELECT count(*) FROM c");
+    }
+
+    // A bare client of the service, logged in: its stub and its session's token.
+    struct TCrudo {
+        std::unique_ptr<zelmor::red::ServidorAplicacion::Stub> Stub;
+        std::string Token;
+    };
+    TCrudo Crudo()
+    {
+        QString cert, clave, why;
+        EXPECT_TRUE(RedPrueba::Certificado(cert, clave, why));
+        QFile ca(cert);
+        EXPECT_TRUE(ca.open(QIODevice::ReadOnly));
+        grpc::SslCredentialsOptions tls;
+        tls.pem_root_certs = ca.readAll().toStdString();
+        TCrudo c{zelmor::red::ServidorAplicacion::NewStub(grpc::CreateChannel(
+                     QStringLiteral("127.0.0.1:%1").arg(servidor->Puerto()).toStdString(),
+                     grpc::SslCredentials(tls))),
+                 {}};
+        zelmor::red::SolicitudIngreso ingreso;
+        ingreso.set_alias("ZELMOR_TEST");
+        ingreso.set_usuario(Usuario().toStdString());
+        ingreso.set_password("secreto");
+        ingreso.set_servidor_objeto(ServerName.toStdString());
+        zelmor::red::RespuestaIngreso sesion;
+        grpc::ClientContext ctx;
+        EXPECT_TRUE(c.Stub->Ingresar(&ctx, ingreso, &sesion).ok());
+        c.Token = sesion.token();
+        return c;
     }
 
     std::unique_ptr<DataTest::TestDatabase> db;
@@ -258,28 +288,11 @@ TEST_P(RedTest, AClientThatGoesAwayEndsItsStatementOnTheDatabase)
 {
     // A bare client that stops waiting (its deadline) and hangs up in the middle of the call.
     Servidor({"MaxPorUsuario=1", "SegundosSentencia=60"});
-    QString cert, clave, why;
-    ASSERT_TRUE(RedPrueba::Certificado(cert, clave, why));
-    QFile ca(cert);
-    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
-    grpc::SslCredentialsOptions tls;
-    tls.pem_root_certs = ca.readAll().toStdString();
-    auto stub = zelmor::red::ServidorAplicacion::NewStub(grpc::CreateChannel(
-        QStringLiteral("127.0.0.1:%1").arg(servidor->Puerto()).toStdString(),
-        grpc::SslCredentials(tls)));
-    zelmor::red::SolicitudIngreso ingreso;
-    ingreso.set_alias("ZELMOR_TEST");
-    ingreso.set_usuario(Usuario().toStdString());
-    ingreso.set_password("secreto");
-    ingreso.set_servidor_objeto(ServerName.toStdString());
-    zelmor::red::RespuestaIngreso sesion;
-    {
-        grpc::ClientContext ctx;
-        ASSERT_TRUE(stub->Ingresar(&ctx, ingreso, &sesion).ok());
-    }
+    const TCrudo crudo = Crudo();
+    const auto& stub = crudo.Stub;
     const auto abrir = [&](const QString& texto, std::chrono::milliseconds plazo) {
         grpc::ClientContext ctx;
-        ctx.AddMetadata("zelmor-token-bin", sesion.token());
+        ctx.AddMetadata("zelmor-token-bin", crudo.Token);
         ctx.set_deadline(std::chrono::system_clock::now() + plazo);
         zelmor::red::SolicitudDatos req;
         req.set_proveedor("DtsPTemporal");
@@ -311,6 +324,101 @@ TEST_P(RedTest, AStatementBeyondItsTimeLimitIsStopped)
             << e.Message().toStdString();
     }
     EXPECT_EQ(red->GetRecords("DtsPTemporal", "SELECT * FROM NM_NCMOV", {}).RowCount(), 3);
+}
+
+TEST_P(RedTest, AnticipatedOpensAreServedOnceEachAsTheirOwnOpensWould)
+{
+    Servidor();
+    const auto red = Red();
+    auto* anticipadas = dynamic_cast<IConsultasAnticipadas*>(red.get());
+    ASSERT_TRUE(anticipadas);
+    const QString movimientos = DataTest::MovementQueryText();
+    const QString todos = QStringLiteral("SELECT * FROM NM_NCMOV");
+    const QString borrar = QStringLiteral("DELETE FROM NM_NCMOV");
+    const auto local = Local();
+    const TRecordSet movLocal = local->GetRecords("DtsPNmIbrax", movimientos, Fechas());
+    const TRecordSet todosLocal = local->GetRecords("DtsPTemporal", todos, {});
+    QString errorSolo;
+    try {
+        red->GetRecords("DtsPTemporal", borrar, {});
+    } catch (const EDatabaseError& e) {
+        errorSolo = e.Message();
+    }
+    ASSERT_FALSE(errorSolo.isEmpty());
+
+    // The entry the server refuses is asked again by its own open, which reports what it would.
+    anticipadas->Anticipar({{"DtsPNmIbrax", movimientos, Fechas()},
+                            {"DtsPTemporal", borrar, {}},
+                            {"DtsPTemporal", todos, {}}});
+    try {
+        red->GetRecords("DtsPTemporal", borrar, {});
+        ADD_FAILURE() << "the refused statement ran";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), errorSolo);
+    }
+    // With the server gone, the others still come: they travelled with the Anticipar.
+    servidor.reset();
+    ExpectIguales(movLocal, red->GetRecords("DtsPNmIbrax", movimientos, Fechas()));
+    ExpectIguales(todosLocal, red->GetRecords("DtsPTemporal", todos, {}));
+    // Once each; and other parameters are another open.
+    EXPECT_THROW(red->GetRecords("DtsPTemporal", todos, {}), EDatabaseError);
+    TParams otras = Fechas();
+    otras.ParamByName("P_FEC_FINA").SetAsDateTime(EncodeDate(2024, 2, 1));
+    EXPECT_THROW(red->GetRecords("DtsPNmIbrax", movimientos, otras), EDatabaseError);
+}
+
+TEST_P(RedTest, ALateBoundCallForgetsTheAnticipatedOpens)
+{
+    Servidor();
+    const auto red = Red();
+    auto* anticipadas = dynamic_cast<IConsultasAnticipadas*>(red.get());
+    ASSERT_TRUE(anticipadas);
+    const QString todos = QStringLiteral("SELECT * FROM NM_NCMOV");
+    anticipadas->Anticipar({{"DtsPTemporal", todos, {}}});
+    QVector<Variant> args{VarArrayOf({"SELECT 1"}), Variant(), Variant(QString())};
+    red->CallMethod("EjecutarSQL", args);
+    // What the call may have changed is read again, from the server (gone now).
+    servidor.reset();
+    EXPECT_THROW(red->GetRecords("DtsPTemporal", todos, {}), EDatabaseError);
+}
+
+TEST_P(RedTest, SeveralOpensInOneCallAnswerEachEntry)
+{
+    Servidor();
+    const TCrudo crudo = Crudo();
+    const auto abrirVarios = [&](const std::vector<QString>& textos,
+                                 zelmor::red::RespuestaVarios& resp) {
+        zelmor::red::SolicitudVarios req;
+        for (const QString& t : textos) {
+            zelmor::red::SolicitudDatos& d = *req.add_solicitudes();
+            d.set_proveedor("DtsPTemporal");
+            d.set_texto(t.toStdString());
+        }
+        grpc::ClientContext ctx;
+        ctx.AddMetadata("zelmor-token-bin", crudo.Token);
+        return crudo.Stub->AbrirVarios(&ctx, req, &resp);
+    };
+    const QString muchas =
+        Pg() ? QStringLiteral("SELECT generate_series(1, 5000) AS X")
+             : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                              "WHERE x < 5000) SELECT x FROM c");
+    zelmor::red::RespuestaVarios resp;
+    ASSERT_TRUE(abrirVarios({"SELECT * FROM NM_NCMOV", "DELETE FROM NM_NCMOV", muchas,
+                             "SELECT TIP_CONT FROM NM_NCMOV WHERE 1 = 0"},
+                            resp)
+                    .ok());
+    ASSERT_EQ(resp.resultados_size(), 4);
+    EXPECT_EQ(resp.resultados(0).codigo(), 0);
+    EXPECT_EQ(resp.resultados(0).filas().filas(), 3);
+    EXPECT_EQ(resp.resultados(1).codigo(), int(grpc::StatusCode::INVALID_ARGUMENT));
+    EXPECT_FALSE(resp.resultados(1).mensaje().empty());
+    // More rows than one chunk holds: its own open brings them.
+    EXPECT_EQ(resp.resultados(2).codigo(), int(grpc::StatusCode::RESOURCE_EXHAUSTED));
+    EXPECT_EQ(resp.resultados(3).codigo(), 0);
+    EXPECT_EQ(resp.resultados(3).filas().columnas_size(), 1);
+
+    const std::vector<QString> demasiadas(1001, QStringLiteral("SELECT 1"));
+    EXPECT_EQ(abrirVarios(demasiadas, resp).error_code(), grpc::StatusCode::INVALID_ARGUMENT);
 }
 
 TEST_P(RedTest, ServerDateAndVersion)

@@ -129,6 +129,9 @@ TEST_F(ServidorProcesoTest, TheFileThroughTheServerIsTheLocalFileAndSigtermStops
     EXPECT_TRUE(log.contains("zelmor-appserver: detenido"));
     // One line per call, without the password.
     EXPECT_TRUE(log.contains("usuario=ana llamada=AbrirDatos objeto=DtsPNmIbraxAgru"));
+    // The run's names travel together in one round trip, not one open per code.
+    EXPECT_TRUE(log.contains("llamada=AbrirVarios"));
+    EXPECT_FALSE(log.contains("objeto=DtsPNmConce"));
     EXPECT_FALSE(log.contains("secreto"));
 }
 
@@ -139,8 +142,9 @@ TEST_F(ServidorProcesoTest, AServerKilledDuringTheRunKeepsTheOldFileAndSaysSo)
     Escribir("salida.txt", viejo);
     QProcess red;
     Red(red, dir.filePath("salida.txt"));
-    // Killed once the names are being looked up, after the grouped rows have come.
-    while (!log.contains("objeto=DtsPNmConce") && servidor.waitForReadyRead(10000))
+    // Killed at the run's first call after the login, while it still needs the grouped rows and
+    // the names (a run that has them all needs the server no more).
+    while (!log.contains("objeto=DtsPTemporal") && servidor.waitForReadyRead(10000))
         log += servidor.readAllStandardError();
     servidor.kill();
     servidor.waitForFinished();

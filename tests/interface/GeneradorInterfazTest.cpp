@@ -6,6 +6,7 @@
 #include "interface/GeneradorInterfaz.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "suite/data/ConsultasAnticipadas.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -47,11 +49,13 @@ QByteArray Primeras(int n)
 // The generator on a fixture database, through the in-process application server.
 class Generador {
 public:
-    // filasPorBloque: the grouped rows come in blocks of that many (0: all at once).
-    explicit Generador(const QStringList& parametros, int filasPorBloque = 0)
+    // `envolver`, when given, stands between the generator and the server.
+    explicit Generador(const QStringList& parametros,
+                       const std::function<std::shared_ptr<IAppServer>(
+                           std::shared_ptr<IAppServer>)>& envolver = {})
     {
-        conexion.SetServer(filasPorBloque > 0 ? EnTrozos(ServidorLocal(parametros), filasPorBloque)
-                                              : ServidorLocal(parametros));
+        conexion.SetServer(envolver ? envolver(ServidorLocal(parametros))
+                                    : ServidorLocal(parametros));
         dtm.SetConexion(&conexion);
     }
 
@@ -104,6 +108,55 @@ QStringList ParametrosSqlite(const QString& db)
     return {QStringLiteral("DriverID=SQLite"), QStringLiteral("DATABASE=") + db};
 }
 
+// A server with a long way to it, as the generator sees one: it takes anticipated opens and
+// counts which of the later name lookups were among them.
+class TServidorAnticipado : public IAppServer, public IConsultasAnticipadas {
+public:
+    explicit TServidorAnticipado(std::shared_ptr<IAppServer> real) : real_(std::move(real)) {}
+
+    void Anticipar(const std::vector<TConsulta>& consultas) override
+    {
+        ++Anticipaciones;
+        Anticipadas = consultas;
+    }
+    TRecordSet GetRecords(const QString& proveedor, const QString& texto,
+                          const TParams& parametros) override
+    {
+        static const QStringList Busquedas{"DtsPNmConce", "DtsPNmNcipr", "DtsPGnCcost",
+                                           "DtsPNmTnomi"};
+        if (Busquedas.contains(proveedor))
+            ++(Anticipada(proveedor, texto, parametros) ? Aciertos : Fallos);
+        return real_->GetRecords(proveedor, texto, parametros);
+    }
+    int CallMethod(const QString& metodo, QVector<Variant>& args) override
+    {
+        return real_->CallMethod(metodo, args);
+    }
+
+    int Anticipaciones = 0, Aciertos = 0, Fallos = 0;
+    std::vector<TConsulta> Anticipadas;
+
+private:
+    bool Anticipada(const QString& proveedor, const QString& texto, const TParams& p) const
+    {
+        return std::any_of(Anticipadas.begin(), Anticipadas.end(), [&](const TConsulta& c) {
+            if (c.Proveedor != proveedor || c.Texto != texto ||
+                c.Parametros.Count() != p.Count())
+                return false;
+            for (int i = 0; i < p.Count(); ++i)
+                if (c.Parametros[i].Name() != p[i].Name() ||
+                    c.Parametros[i].DataType() != p[i].DataType() ||
+                    c.Parametros[i].ParamType() != p[i].ParamType() ||
+                    c.Parametros[i].Value().kind() != p[i].Value().kind() ||
+                    !Variant::Equals(c.Parametros[i].Value(), p[i].Value()))
+                    return false;
+            return true;
+        });
+    }
+
+    std::shared_ptr<IAppServer> real_;
+};
+
 class GeneradorInterfazTest : public testing::Test {
 protected:
     QTemporaryDir dir;
@@ -123,6 +176,25 @@ TEST_F(GeneradorInterfazTest, WritesTheGoldenFileByteForByte)
     EXPECT_EQ(r.PorCodigo.value(QStringLiteral("JF")).Lineas, 4);
     EXPECT_DOUBLE_EQ(double(r.PorCodigo.value(QStringLiteral("JF")).Debitos), 111.0);
     EXPECT_DOUBLE_EQ(double(r.PorCodigo.value(QStringLiteral("JF")).Creditos), 50.25);
+}
+
+// Over a connection that takes several opens in one round trip, every name lookup of the run
+// is anticipated once, before the first, exactly as it is then asked; the file stays the same.
+TEST_F(GeneradorInterfazTest, TheNameLookupsAreAnticipatedExactlyAsTheyAreAsked)
+{
+    std::shared_ptr<TServidorAnticipado> servidor;
+    Generador g(ParametrosSqlite(db), [&](std::shared_ptr<IAppServer> real) {
+        servidor = std::make_shared<TServidorAnticipado>(std::move(real));
+        return servidor;
+    });
+    ASSERT_EQ(g.Abrir(), 10);
+    g.Generar(salida);
+    EXPECT_EQ(Bytes(salida), Bytes(Esperado));
+    EXPECT_EQ(servidor->Anticipaciones, 1);
+    EXPECT_EQ(servidor->Fallos, 0);
+    EXPECT_GT(servidor->Aciertos, 0);
+    // Also the codes of the row left out: a name too many costs nothing wrong.
+    EXPECT_GE(int(servidor->Anticipadas.size()), servidor->Aciertos);
 }
 
 TEST_F(GeneradorInterfazTest, Regression_UnknownTipContIsLeftOutAndReported)
@@ -182,7 +254,10 @@ TEST_F(GeneradorInterfazTest, ABlockAtATimeGivesTheSameFileAndStopsWhereAsked)
 {
     for (const int porBloque : {1, 3, 4, 10}) {
         SCOPED_TRACE(testing::Message() << porBloque << " rows a block");
-        Generador g(ParametrosSqlite(db), porBloque);
+        const auto enTrozos = [porBloque](std::shared_ptr<IAppServer> s) {
+            return EnTrozos(std::move(s), porBloque);
+        };
+        Generador g(ParametrosSqlite(db), enTrozos);
         ASSERT_EQ(g.Abrir(), 10);
         g.Generar(dir.filePath(QStringLiteral("resumen.txt")));
         const TResultadoInterfaz r = g.Generar(salida);
@@ -192,7 +267,7 @@ TEST_F(GeneradorInterfazTest, ABlockAtATimeGivesTheSameFileAndStopsWhereAsked)
         EXPECT_EQ(g.info.Llamadas.value(0), QStringLiteral("Inicializar(10,1)"));
         EXPECT_EQ(g.info.Terminados, 20);
 
-        Generador detenido(ParametrosSqlite(db), porBloque);
+        Generador detenido(ParametrosSqlite(db), enTrozos);
         detenido.info.DetenerTras = 5;
         detenido.Abrir();
         const TResultadoInterfaz d = detenido.Generar(dir.filePath(QStringLiteral("detenido.txt")));

@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace red = zelmor::red;
 
@@ -27,24 +28,41 @@ namespace {
 
 const QString Seccion = QStringLiteral("ServidorAplicacion");
 constexpr int MaxMensaje = 64 << 20;
+constexpr size_t ConsultasPorLote = 500;   // the server takes up to 1000 in one AbrirVarios
 
-// Cancels the call when a stop is asked while it runs.
-class TVigiliaLlamada {
+red::SolicitudDatos Solicitud(const QString& proveedor, const QString& texto,
+                              const TParams& params)
+{
+    red::SolicitudDatos req;
+    req.set_proveedor(proveedor.toStdString());
+    req.set_texto(texto.toStdString());
+    for (int i = 0; i < params.Count(); ++i)
+        CodecRed::EscribirParametro(params[i], *req.add_parametros());
+    return req;
+}
+
+// Cancels the running call when a stop is asked. One thread per connection, started once:
+// a thread per call would cost more than a name lookup's whole round trip. While no call runs
+// it sleeps; while one runs it looks at the stop every 50 ms.
+class TVigia {
 public:
-    explicit TVigiliaLlamada(grpc::ClientContext& ctx) : bandera_(Interrupcion::BanderaHilo())
+    TVigia()
     {
-        hilo_ = std::thread([this, &ctx] {
+        hilo_ = std::thread([this] {
             std::unique_lock<std::mutex> lock(mutex_);
             while (!fin_) {
-                if (Interrupcion::Solicitada(bandera_)) {
-                    ctx.TryCancel();
-                    return;
+                if (!ctx_) {
+                    cambio_.wait(lock);
+                } else if (Interrupcion::Solicitada(bandera_)) {
+                    ctx_->TryCancel();
+                    ctx_ = nullptr;
+                } else {
+                    cambio_.wait_for(lock, std::chrono::milliseconds(50));
                 }
-                cambio_.wait_for(lock, std::chrono::milliseconds(50));
             }
         });
     }
-    ~TVigiliaLlamada()
+    ~TVigia()
     {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
@@ -54,10 +72,36 @@ public:
         hilo_.join();
     }
 
+    // Watches `ctx` for the calling thread's stop while it lives.
+    class TTurno {
+    public:
+        TTurno(TVigia& vigia, grpc::ClientContext& ctx) : vigia_(vigia)
+        {
+            {
+                const std::lock_guard<std::mutex> lock(vigia_.mutex_);
+                vigia_.ctx_ = &ctx;
+                vigia_.bandera_ = Interrupcion::BanderaHilo();
+            }
+            vigia_.cambio_.notify_one();
+        }
+        ~TTurno()
+        {
+            // Under the lock: once this returns the watcher no longer touches the context.
+            const std::lock_guard<std::mutex> lock(vigia_.mutex_);
+            vigia_.ctx_ = nullptr;
+        }
+        TTurno(const TTurno&) = delete;
+        TTurno& operator=(const TTurno&) = delete;
+
+    private:
+        TVigia& vigia_;
+    };
+
 private:
-    const std::atomic<bool>* bandera_;
     std::mutex mutex_;
     std::condition_variable cambio_;
+    grpc::ClientContext* ctx_ = nullptr;
+    const std::atomic<bool>* bandera_ = nullptr;
     bool fin_ = false;
     std::thread hilo_;
 };
@@ -82,8 +126,24 @@ public:
     QString servidor;
     std::unique_ptr<red::ServidorAplicacion::Stub> stub;
     std::string token;
+    TVigia vigia;
+    // Anticipated results by their request's bytes: the same provider, text and parameters
+    // make the same bytes.
+    std::unordered_map<std::string, TRecordSet> anticipadas;
 
     void Preparar(grpc::ClientContext& ctx) const { ctx.AddMetadata("zelmor-token-bin", token); }
+
+    // A one-answer call of the session, cancelled on a stop.
+    template <class TPide, class TResponde>
+    grpc::Status Llamar(grpc::Status (red::ServidorAplicacion::Stub::*metodo)(
+                            grpc::ClientContext*, const TPide&, TResponde*),
+                        const TPide& req, TResponde& resp)
+    {
+        grpc::ClientContext ctx;
+        Preparar(ctx);
+        const TVigia::TTurno turno(vigia, ctx);
+        return (stub.get()->*metodo)(&ctx, req, &resp);
+    }
 
     [[noreturn]] void Fallo(const grpc::Status& st) const
     {
@@ -179,21 +239,28 @@ TClienteRed::~TClienteRed() = default;
 TRecordSet TClienteRed::GetRecords(const QString& providerName, const QString& commandText,
                                    const TParams& params)
 {
-    red::SolicitudDatos req;
-    req.set_proveedor(providerName.toStdString());
-    req.set_texto(commandText.toStdString());
-    for (int i = 0; i < params.Count(); ++i)
-        CodecRed::EscribirParametro(params[i], *req.add_parametros());
+    const red::SolicitudDatos req = Solicitud(providerName, commandText, params);
+    if (!d_->anticipadas.empty()) {
+        const auto hit = d_->anticipadas.find(req.SerializeAsString());
+        if (hit != d_->anticipadas.end()) {
+            // As the call would: a stop asked before it ends it.
+            if (Interrupcion::Solicitada())
+                throw EAbort(Interrupcion::SMsgInterrumpida);
+            TRecordSet rows = std::move(hit->second);
+            d_->anticipadas.erase(hit);
+            return rows;
+        }
+    }
     grpc::ClientContext ctx;
     d_->Preparar(ctx);
     CodecRed::TLectorTrozos lector;
     grpc::Status st;
     {
-        const TVigiliaLlamada vigilia(ctx);
+        const TVigia::TTurno turno(d_->vigia, ctx);
         auto reader = d_->stub->AbrirDatos(&ctx, req);
         red::Trozo trozo;
         while (reader->Read(&trozo))
-            lector.Agregar(trozo);
+            lector.Agregar(std::exchange(trozo, red::Trozo()));
         st = reader->Finish();
     }
     if (!st.ok())
@@ -201,20 +268,46 @@ TRecordSet TClienteRed::GetRecords(const QString& providerName, const QString& c
     return lector.Tomar();
 }
 
+void TClienteRed::Anticipar(const std::vector<TConsulta>& consultas)
+{
+    d_->anticipadas.clear();
+    for (size_t desde = 0; desde < consultas.size(); desde += ConsultasPorLote) {
+        const size_t hasta = std::min(consultas.size(), desde + ConsultasPorLote);
+        red::SolicitudVarios req;
+        std::vector<std::string> claves;
+        for (size_t i = desde; i < hasta; ++i) {
+            const TConsulta& c = consultas[i];
+            *req.add_solicitudes() = Solicitud(c.Proveedor, c.Texto, c.Parametros);
+            claves.push_back(req.solicitudes().rbegin()->SerializeAsString());
+        }
+        red::RespuestaVarios resp;
+        const grpc::Status st = d_->Llamar(&red::ServidorAplicacion::Stub::AbrirVarios, req, resp);
+        // Whatever failed is asked by its own open, which reports it.
+        if (!st.ok() || resp.resultados_size() != req.solicitudes_size())
+            return;
+        for (int i = 0; i < resp.resultados_size(); ++i) {
+            red::ResultadoDatos& r = *resp.mutable_resultados(i);
+            if (r.codigo() != 0)
+                continue;
+            try {
+                CodecRed::TLectorTrozos lector;
+                lector.Agregar(std::move(*r.mutable_filas()));
+                d_->anticipadas.insert_or_assign(claves[size_t(i)], lector.Tomar());
+            } catch (const Exception&) {
+            }
+        }
+    }
+}
+
 int TClienteRed::CallMethod(const QString& methodName, QVector<Variant>& args)
 {
+    d_->anticipadas.clear();
     red::SolicitudMetodo req;
     req.set_metodo(methodName.toStdString());
     for (const Variant& v : args)
         CodecRed::EscribirValor(v, *req.add_argumentos());
     red::RespuestaMetodo resp;
-    grpc::ClientContext ctx;
-    d_->Preparar(ctx);
-    grpc::Status st;
-    {
-        const TVigiliaLlamada vigilia(ctx);
-        st = d_->stub->LlamarMetodo(&ctx, req, &resp);
-    }
+    const grpc::Status st = d_->Llamar(&red::ServidorAplicacion::Stub::LlamarMetodo, req, resp);
     if (!st.ok())
         d_->Fallo(st);
     // By reference: the arguments come back as the server left them.
@@ -227,10 +320,9 @@ int TClienteRed::CallMethod(const QString& methodName, QVector<Variant>& args)
 
 TClienteRed::TInformacion TClienteRed::Informacion()
 {
-    grpc::ClientContext ctx;
-    d_->Preparar(ctx);
     red::RespuestaInformacion resp;
-    const grpc::Status st = d_->stub->Informacion(&ctx, red::SolicitudInformacion(), &resp);
+    const grpc::Status st = d_->Llamar(&red::ServidorAplicacion::Stub::Informacion,
+                                       red::SolicitudInformacion(), resp);
     if (!st.ok())
         d_->Fallo(st);
     return {resp.fecha(), Texto(resp.version())};

@@ -8,6 +8,8 @@
 #include <deque>
 #include <future>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 using zelmor::red::Parametro;
 using zelmor::red::Trozo;
@@ -110,15 +112,61 @@ void AgregarParametro(const Parametro& in, TParams& into)
 
 namespace {
 
+// A text column's chunk as its distinct values and a byte per row, when it has at most 255 of
+// them and they are at most half its rows; false, `out` untouched, otherwise. `nulos` holds the
+// chunk's null bits.
+bool EscribirDiccionario(const TRecordSet& rows, int col, int desde, int hasta,
+                         const std::string& nulos, ValoresColumna& out)
+{
+    const int n = hasta - desde;
+    const int maximo = std::min(255, n / 2);
+    std::unordered_map<std::string_view, std::uint8_t> lugar;
+    std::vector<std::string_view> valores;
+    std::string indices(size_t(n), '\0');
+    // Grouped rows come ordered: most values are the row before's, found without hashing.
+    std::string_view anterior;
+    std::uint8_t lugarAnterior = 0;
+    bool hayAnterior = false;
+    for (int i = 0; i < n; ++i) {
+        if ((nulos[size_t(i / 8)] >> (i % 8)) & 1)
+            continue;
+        QByteArrayView bytes;
+        rows.Utf8View(desde + i, col, bytes);
+        const std::string_view v(bytes.data(), size_t(bytes.size()));
+        if (!hayAnterior || v != anterior) {
+            const auto [it, nuevo] = lugar.try_emplace(v, std::uint8_t(valores.size()));
+            if (nuevo) {
+                if (int(valores.size()) == maximo)
+                    return false;
+                valores.push_back(v);
+            }
+            anterior = v;
+            lugarAnterior = it->second;
+            hayAnterior = true;
+        }
+        indices[size_t(i)] = char(lugarAnterior);
+    }
+    std::string* textos = out.mutable_textos();
+    for (std::string_view v : valores) {
+        textos->append(v);
+        out.add_largos(static_cast<uint32_t>(v.size()));
+    }
+    out.set_indices(std::move(indices));
+    return true;
+}
+
 void EscribirColumna(const TRecordSet& rows, int col, int desde, int hasta, ValoresColumna& out)
 {
     const TStorageKind kind = StorageKindOf(rows.Column(col).DataType);
     std::string nulos(static_cast<size_t>((hasta - desde + 7) / 8), '\0');
-    std::string* textos = out.mutable_textos();
-    for (int r = desde; r < hasta; ++r) {
-        const bool nulo = rows.IsNull(r, col);
-        if (nulo)
+    for (int r = desde; r < hasta; ++r)
+        if (rows.IsNull(r, col))
             nulos[size_t((r - desde) / 8)] |= char(1 << ((r - desde) % 8));
+    const bool diccionario =
+        kind == TStorageKind::Text && EscribirDiccionario(rows, col, desde, hasta, nulos, out);
+    std::string* textos = out.mutable_textos();
+    for (int r = desde; r < hasta && !diccionario; ++r) {
+        const bool nulo = (nulos[size_t((r - desde) / 8)] >> ((r - desde) % 8)) & 1;
         switch (kind) {
         case TStorageKind::Integer: case TStorageKind::Boolean:
             out.add_enteros(nulo ? 0 : rows.AsInteger(r, col));
@@ -184,106 +232,201 @@ Trozo Armar(const TRecordSet& rows, int desde, int hasta)
     return trozo;
 }
 
+// A chunk from `desde` towards `hasta`, ended where FinTrozo ends it.
+struct TArmado {
+    Trozo Valores;
+    int Hasta;
+};
+
+TArmado ArmarHasta(const TRecordSet& rows, int desde, int hasta)
+{
+    const int fin = FinTrozo(rows, desde, hasta);
+    return {Armar(rows, desde, fin), fin};
+}
+
 // Chunks being built while the one before them is sent: reading a year's values is the
 // stream's longest part, and the record set reads safely on several threads.
-constexpr size_t TrozosEnVuelo = 4;
+constexpr size_t TrozosEnVuelo = 6;
 
 }   // namespace
 
-bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
-                  const std::function<bool(const Trozo&)>& enviar)
+bool UnTrozo(const TRecordSet& rows, int filasPorTrozo, Trozo& out)
 {
     const int total = rows.RowCount();
-    std::deque<std::future<Trozo>> enVuelo;
-    int desde = 0;
-    bool primero = true;
-    const auto lanzar = [&] {
-        const int hasta =
-            FinTrozo(rows, desde, std::min(total, desde + std::max(1, filasPorTrozo)));
-        enVuelo.push_back(std::async(std::launch::async, Armar, std::cref(rows), desde, hasta));
-        desde = hasta;
-        primero = false;
+    if (total > std::max(1, filasPorTrozo) || FinTrozo(rows, 0, total) < total)
+        return false;
+    out = Armar(rows, 0, total);
+    return true;
+}
+
+bool EnviarTrozos(const TRecordSet& rows, int filasPorTrozo,
+                  const std::function<bool(const Trozo&, bool ultimo)>& enviar)
+{
+    // A result of one chunk (a name lookup) is built here: a thread of its own would cost
+    // more than the building.
+    if (Trozo uno; UnTrozo(rows, filasPorTrozo, uno))
+        return enviar(uno, true);
+    const int total = rows.RowCount();
+    const int porTrozo = std::max(1, filasPorTrozo);
+    // Each chunk is built, its end found (long texts end it early) and its values read on a
+    // thread of its own, the next ones launched from where the earlier would end without long
+    // texts: the sending thread only sends.
+    struct TEnVuelo {
+        int Desde, Hasta;
+        std::future<TArmado> Futuro;
     };
-    while (primero || desde < total || !enVuelo.empty()) {
-        while (enVuelo.size() < TrozosEnVuelo && (primero || desde < total))
-            lanzar();
-        const Trozo trozo = enVuelo.front().get();
+    std::deque<TEnVuelo> enVuelo;
+    int siguiente = 0;
+    while (siguiente < total || !enVuelo.empty()) {
+        while (enVuelo.size() < TrozosEnVuelo && siguiente < total) {
+            const int hasta = std::min(total, siguiente + porTrozo);
+            enVuelo.push_back({siguiente, hasta,
+                               std::async(std::launch::async, ArmarHasta, std::cref(rows),
+                                          siguiente, hasta)});
+            siguiente = hasta;
+        }
+        TEnVuelo primero = std::move(enVuelo.front());
         enVuelo.pop_front();
-        if (!enviar(trozo))
+        const TArmado armado = primero.Futuro.get();
+        if (armado.Hasta < primero.Hasta) {
+            // Ended early: the chunks launched after it start at the wrong row.
+            enVuelo.clear();
+            siguiente = armado.Hasta;
+        }
+        if (!enviar(armado.Valores, armado.Hasta >= total))
             return false;   // the chunks still being built are waited for as they go
     }
     return true;
 }
 
-void TLectorTrozos::Agregar(const Trozo& trozo)
+namespace {
+
+// The rows of one chunk appended to `rows`, which has the chunk's columns; each column's values
+// are checked against the row count before any is read.
+void Decodificar(const Trozo& trozo, TRecordSet& rows)
+{
+    const int n = trozo.filas();
+    if (n < 0 || trozo.valores_size() != rows.ColumnCount())
+        Malformado("columnas");
+    struct TCursor {
+        const ValoresColumna* V;
+        TStorageKind Kind;
+        bool Diccionario = false;
+        size_t Texto = 0;
+        std::vector<size_t> Inicios;   // a dictionary's values: where each starts in textos
+    };
+    std::vector<TCursor> cursores;
+    for (int c = 0; c < rows.ColumnCount(); ++c) {
+        const ValoresColumna& v = trozo.valores(c);
+        TCursor k{&v, StorageKindOf(rows.Column(c).DataType), false, 0, {}};
+        k.Diccionario = k.Kind == TStorageKind::Text && !v.indices().empty();
+        const int valores = k.Diccionario ? int(v.indices().size())
+                            : k.Kind == TStorageKind::Text ? v.largos_size()
+                            : k.Kind == TStorageKind::Float || k.Kind == TStorageKind::DateTime
+                                ? v.reales_size()
+                                : v.enteros_size();
+        if (valores != n || v.nulos().size() < size_t((n + 7) / 8))
+            Malformado("valores");
+        if (k.Kind == TStorageKind::Text) {
+            uint64_t suma = 0;
+            for (uint32_t l : v.largos()) {
+                if (k.Diccionario)
+                    k.Inicios.push_back(size_t(suma));
+                suma += l;
+            }
+            if (suma != v.textos().size())
+                Malformado("textos");
+            for (int r = 0; k.Diccionario && r < n; ++r)
+                if (!((v.nulos()[size_t(r / 8)] >> (r % 8)) & 1) &&
+                    std::uint8_t(v.indices()[size_t(r)]) >= k.Inicios.size())
+                    Malformado("indices");
+        }
+        cursores.push_back(std::move(k));
+    }
+    rows.Reserve(rows.RowCount() + n);
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < rows.ColumnCount(); ++c) {
+            TCursor& k = cursores[size_t(c)];
+            const bool nulo = (k.V->nulos()[size_t(r / 8)] >> (r % 8)) & 1;
+            if (k.Diccionario) {
+                const std::uint8_t i = std::uint8_t(k.V->indices()[size_t(r)]);
+                if (nulo)
+                    rows.AppendNull(c);
+                else
+                    rows.AppendUtf8(c, k.V->textos().data() + k.Inicios[i],
+                                    int(k.V->largos(i)));
+            } else if (k.Kind == TStorageKind::Text) {
+                const uint32_t largo = k.V->largos(r);
+                if (nulo)
+                    rows.AppendNull(c);
+                else
+                    rows.AppendUtf8(c, k.V->textos().data() + k.Texto, int(largo));
+                k.Texto += largo;
+            } else if (nulo) {
+                rows.AppendNull(c);
+            } else if (k.Kind == TStorageKind::Float || k.Kind == TStorageKind::DateTime) {
+                rows.AppendFloat(c, k.V->reales(r));
+            } else {
+                rows.AppendInteger(c, k.V->enteros(r));
+            }
+        }
+        rows.EndRow();
+    }
+}
+
+}   // namespace
+
+void TLectorTrozos::Agregar(Trozo trozo)
 {
     if (!columnas_) {
         for (const zelmor::red::Columna& c : trozo.columnas()) {
             if (c.tipo_dato() < ftUnknown || c.tipo_dato() > ftSingle)
                 Malformado("tipo de columna desconocido");
-            rows_.AddColumn({QString::fromStdString(c.nombre()),
-                             static_cast<TFieldType>(c.tipo_dato()), c.tamano()});
+            vacio_.AddColumn({QString::fromStdString(c.nombre()),
+                              static_cast<TFieldType>(c.tipo_dato()), c.tamano()});
         }
-        if (trozo.filas_total() > 0)
-            rows_.Reserve(trozo.filas_total());
         columnas_ = true;
-    }
-    const int n = trozo.filas();
-    if (n < 0 || trozo.valores_size() != rows_.ColumnCount())
-        Malformado("columnas");
-    // Each column's values checked against the row count before any is read.
-    struct TCursor {
-        const ValoresColumna* V;
-        TStorageKind Kind;
-        size_t Texto = 0;
-    };
-    std::vector<TCursor> cursores;
-    for (int c = 0; c < rows_.ColumnCount(); ++c) {
-        const ValoresColumna& v = trozo.valores(c);
-        const TStorageKind kind = StorageKindOf(rows_.Column(c).DataType);
-        const int valores = kind == TStorageKind::Text ? v.largos_size()
-                            : kind == TStorageKind::Float || kind == TStorageKind::DateTime
-                                ? v.reales_size()
-                                : v.enteros_size();
-        if (valores != n || v.nulos().size() < size_t((n + 7) / 8))
-            Malformado("valores");
-        if (kind == TStorageKind::Text) {
-            uint64_t suma = 0;
-            for (uint32_t l : v.largos()) suma += l;
-            if (suma != v.textos().size())
-                Malformado("textos");
+        if (trozo.filas_total() <= trozo.filas()) {
+            // The whole result in one chunk (a name lookup): no thread for it.
+            piezas_.push_back(vacio_);
+            Decodificar(trozo, piezas_.back());
+            return;
         }
-        cursores.push_back({&v, kind});
     }
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < rows_.ColumnCount(); ++c) {
-            TCursor& k = cursores[size_t(c)];
-            const bool nulo = (k.V->nulos()[size_t(r / 8)] >> (r % 8)) & 1;
-            if (k.Kind == TStorageKind::Text) {
-                const uint32_t largo = k.V->largos(r);
-                if (nulo)
-                    rows_.AppendNull(c);
-                else
-                    rows_.AppendUtf8(c, k.V->textos().data() + k.Texto, int(largo));
-                k.Texto += largo;
-            } else if (nulo) {
-                rows_.AppendNull(c);
-            } else if (k.Kind == TStorageKind::Float || k.Kind == TStorageKind::DateTime) {
-                rows_.AppendFloat(c, k.V->reales(r));
-            } else {
-                rows_.AppendInteger(c, k.V->enteros(r));
-            }
-        }
-        rows_.EndRow();
+    while (enCurso_.size() >= DecodificandoALaVez) {
+        piezas_.push_back(enCurso_.front().get());
+        enCurso_.pop_front();
     }
+    enCurso_.push_back(std::async(std::launch::async,
+                                  [base = vacio_, t = std::move(trozo)]() mutable {
+                                      Decodificar(t, base);
+                                      return std::move(base);
+                                  }));
 }
 
 TRecordSet TLectorTrozos::Tomar()
 {
-    TRecordSet out = std::move(rows_);
-    rows_ = TRecordSet();
+    // Reset whatever happens below: a malformed chunk raises from its future.
+    std::deque<std::future<TRecordSet>> enCurso = std::exchange(enCurso_, {});
+    std::vector<TRecordSet> piezas = std::exchange(piezas_, {});
+    TRecordSet vacio = std::exchange(vacio_, TRecordSet());
     columnas_ = false;
-    return out;
+    for (std::future<TRecordSet>& f : enCurso)
+        piezas.push_back(f.get());
+    if (piezas.empty())
+        return vacio;
+    if (piezas.size() == 1)
+        return std::move(piezas.front());
+    // The pieces read in place, in their order, as a split query's merge gives them.
+    std::vector<TRecordSet::TRowOf> filas;
+    size_t total = 0;
+    for (const TRecordSet& p : piezas)
+        total += size_t(p.RowCount());
+    filas.reserve(total);
+    for (int i = 0; i < int(piezas.size()); ++i)
+        for (int r = 0; r < piezas[size_t(i)].RowCount(); ++r)
+            filas.push_back({i, r});
+    return TRecordSet::Merged(std::move(piezas), std::move(filas));
 }
 
 }   // namespace CodecRed

@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"
+#include "suite/data/Interrupcion.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <semaphore>
 #include <thread>
@@ -37,6 +39,7 @@ namespace {
 
 const QString Seccion = QStringLiteral("ServidorAplicacion");
 constexpr int FilasPorTrozo = 4096;
+constexpr int MaxConsultasLote = 1000;   // entries of one AbrirVarios
 
 // Names from the network go into the log as one line of printable text.
 QString Limpio(const QString& s)
@@ -116,6 +119,7 @@ public:
     int puerto = 0;
     std::mutex mutexFallos;
     QHash<QString, int> fallos;   // wrong logins per user since the last good one
+    std::future<void> preparacion;   // TUsuariosServidor::Preparar
 
     // One line per call.
     void Registrar(const QString& usuario, const QString& llamada, const QString& objeto,
@@ -336,12 +340,89 @@ public:
         } catch (const Exception& e) {
             st = Error(grpc::StatusCode::INVALID_ARGUMENT, e.Message());
         }
-        if (st.ok() && !CodecRed::EnviarTrozos(filas, FilasPorTrozo, [&](const red::Trozo& t) {
-                return writer->Write(t);
-            }))
+        // The last chunk goes out with the call's end: a name lookup's row, its status and
+        // trailers in one write.
+        if (st.ok() && !CodecRed::EnviarTrozos(filas, FilasPorTrozo,
+                                               [&](const red::Trozo& t, bool ultimo) {
+                                                   grpc::WriteOptions o;
+                                                   if (ultimo)
+                                                       o.set_last_message();
+                                                   return writer->Write(t, o);
+                                               }))
             st = Error(grpc::StatusCode::CANCELLED, QStringLiteral("El cliente se fue."));
         Registrar(s->Usuario, QStringLiteral("AbrirDatos"), proveedor, filas.RowCount(), desde,
                   Resultado(st));
+        return st;
+    }
+
+    // Several small opens in one round trip, on one worker and under one statement's limits;
+    // each entry runs as AbrirDatos would run it. An entry that fails, or whose rows need more
+    // than one chunk, or that comes after the answer has reached half the message limit, is
+    // answered with why, and the others still run; a stop ends the whole call.
+    grpc::Status AbrirVarios(grpc::ServerContext* ctx, const red::SolicitudVarios* req,
+                             red::RespuestaVarios* resp) override
+    {
+        const auto desde = Reloj::now();
+        const auto s = Sesion(ctx);
+        const QString objeto = QStringLiteral("%1 consultas").arg(req->solicitudes_size());
+        if (!s) {
+            Registrar({}, QStringLiteral("AbrirVarios"), objeto, 0, desde,
+                      QStringLiteral("sin sesión"));
+            return SinSesion();
+        }
+        qint64 filas = 0;
+        int fallidas = 0;
+        grpc::Status st;
+        if (req->solicitudes_size() > MaxConsultasLote)
+            st = Error(grpc::StatusCode::INVALID_ARGUMENT,
+                       QStringLiteral("Un lote de %1 consultas pasa del máximo de %2.")
+                           .arg(req->solicitudes_size())
+                           .arg(MaxConsultasLote));
+        else
+            st = Ejecutar(ctx, *s, [&](TLocalAppServer& srv) {
+                const size_t maxBytes = size_t(config.MaxMensaje) / 2;
+                size_t bytes = 0;
+                for (const red::SolicitudDatos& d : req->solicitudes()) {
+                    if (Interrupcion::Solicitada())
+                        throw EAbort(Interrupcion::SMsgInterrumpida);
+                    red::ResultadoDatos& r = *resp->add_resultados();
+                    const auto fallo = [&](grpc::StatusCode code, const QString& mensaje) {
+                        r.Clear();
+                        r.set_codigo(int(code));
+                        r.set_mensaje(mensaje.toStdString());
+                        ++fallidas;
+                    };
+                    if (bytes >= maxBytes) {
+                        fallo(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                              QStringLiteral("La respuesta del lote llegó a su tamaño máximo."));
+                        continue;
+                    }
+                    try {
+                        TParams params;
+                        for (const red::Parametro& p : d.parametros())
+                            CodecRed::AgregarParametro(p, params);
+                        const TRecordSet rs =
+                            srv.GetRecords(QString::fromStdString(d.proveedor()),
+                                           QString::fromStdString(d.texto()), params);
+                        if (!CodecRed::UnTrozo(rs, FilasPorTrozo, *r.mutable_filas())) {
+                            fallo(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                  QStringLiteral("El resultado pasa de un trozo."));
+                            continue;
+                        }
+                        filas += rs.RowCount();
+                        bytes += r.ByteSizeLong();
+                    } catch (const EAbort&) {
+                        throw;
+                    } catch (const Exception& e) {
+                        fallo(grpc::StatusCode::INVALID_ARGUMENT, e.Message());
+                    }
+                }
+            });
+        if (!st.ok())
+            resp->Clear();
+        Registrar(s->Usuario, QStringLiteral("AbrirVarios"), objeto, filas, desde,
+                  st.ok() && fallidas ? QStringLiteral("ok fallidas=%1").arg(fallidas)
+                                      : Resultado(st));
         return st;
     }
 
@@ -432,6 +513,9 @@ void TServidorRed::Iniciar()
             {Leer(c.Clave).toStdString(), Leer(c.Certificado).toStdString()});
         credenciales = grpc::SslServerCredentials(tls);
     }
+    // Beside the start: the first login waits for it only if it comes that soon.
+    if (!c.ArchivoUsuarios.isEmpty())
+        d_->preparacion = std::async(std::launch::async, &TUsuariosServidor::Preparar);
     grpc::ServerBuilder builder;
     builder.AddListeningPort(c.Direccion.toStdString(), credenciales, &d_->puerto);
     builder.SetMaxReceiveMessageSize(c.MaxMensaje);

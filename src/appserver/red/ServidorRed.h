@@ -4,7 +4,8 @@
 // alias the login is checked as the engine allows: a server engine (PostgreSQL) by opening the
 // alias's database as that user (the pool's connections are opened then, so the server keeps
 // no password after the login); SQLite against the server's users file. Wrong logins are
-// answered after a delay and counted. Datasets come back as a stream of column-wise chunks;
+// answered after a delay and counted. Datasets come back as a stream of column-wise chunks, and
+// several small ones at once in one answer (AbrirVarios);
 // "EjecutarSQL" runs only the library's own statements, by their exact text; a client's cancel,
 // a lost stream, the statement time limit and a stop of the server end the statement on the
 // database. One log line per call on stderr (user, provider or method, rows, milliseconds,

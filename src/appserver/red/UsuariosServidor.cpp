@@ -42,7 +42,25 @@ QByteArray Buscar(const QString& archivo, const QString& usuario, QList<QByteArr
     return hash;
 }
 
+// The hash an unknown user's password is checked against, made once.
+const QByteArray& Ficticio()
+{
+    static const QByteArray hash = [] {
+        char h[crypto_pwhash_STRBYTES];
+        crypto_pwhash_str(h, "x", 1, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
+        return QByteArray(h);
+    }();
+    return hash;
+}
+
 }   // namespace
+
+void TUsuariosServidor::Preparar()
+{
+    IniciarSodium();
+    Ficticio();
+}
 
 TUsuariosServidor::TUsuariosServidor(QString archivo) : archivo_(std::move(archivo)) {}
 
@@ -98,14 +116,8 @@ bool TUsuariosServidor::Verificar(const QString& usuario, const QString& passwor
     QByteArray hash = NombreValido(usuario) ? Buscar(archivo_, usuario, nullptr) : QByteArray();
     const bool existe = !hash.isEmpty();
     // An unknown user costs a hash too, so the answer's time does not tell the names.
-    static const QByteArray Ficticio = [] {
-        char h[crypto_pwhash_STRBYTES];
-        crypto_pwhash_str(h, "x", 1, crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE);
-        return QByteArray(h);
-    }();
     if (!existe)
-        hash = Ficticio;
+        hash = Ficticio();
     QByteArray clave = password.toUtf8();
     const bool ok =
         crypto_pwhash_str_verify(hash.constData(), clave.constData(), size_t(clave.size())) == 0;

@@ -19,6 +19,9 @@ public:
     static bool NombreValido(const QString& usuario);
     void Agregar(const QString& usuario, const QString& password) const;
     bool Verificar(const QString& usuario, const QString& password) const;
+    // Makes the hash an unknown user's check compares against, so that the first login does
+    // not wait for it (a server calls this as it starts).
+    static void Preparar();
 
 private:
     QString archivo_;
