@@ -191,7 +191,7 @@ void TAlmacenSql::Guardar(const TRegistroCorrida& r)
     texto("P_HUE_GRUP", QString::fromLatin1(r.Huella));
     texto("P_NOM_ARCH", r.Archivo.left(1000));
     texto("P_DET_CODI", QString::fromUtf8(CodigosComoJson(r.Codigos)));
-    texto("P_DAT_GRUP", GruposComoJson(r.Codigos));
+    p.CreateParam(ftMemo, QStringLiteral("P_DAT_GRUP")).SetAsUtf8(GruposComoJson(r.Codigos));
     texto("P_MOT_OMIT", TextoMotivos(r.Motivos));
     texto("P_TXT_ERRO", r.Mensaje);
     texto("P_ACT_USUA", r.Usuario.left(8));

@@ -129,6 +129,15 @@ void THuellaGrupos::Plegar()
     std::vector<TCodigo*> codigos;
     for (const auto& c : porCodigo_) codigos.push_back(c.get());
     const auto plegar = [tanda, codigos = std::move(codigos), total = total_.get()] {
+        // A year's groups are tens of megabytes: each code's grow by a quarter at a time, not
+        // by doubling, so little room stands empty.
+        std::vector<qsizetype> nuevos(codigos.size(), 0);
+        for (const int c : tanda->Codigos) nuevos[size_t(c)] += TamGrupo;
+        for (size_t c = 0; c < codigos.size(); ++c) {
+            QByteArray& g = codigos[c]->Grupos;
+            if (nuevos[c] > g.capacity() - g.size())
+                g.reserve(std::max(g.size() + nuevos[c], g.size() + g.size() / 4));
+        }
         for (size_t i = 0; i < tanda->Codigos.size(); ++i) {
             const QByteArrayView d(tanda->Digestos.constData() + qsizetype(i) * TamDigesto,
                                    TamDigesto);

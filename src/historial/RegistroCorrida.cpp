@@ -183,27 +183,32 @@ std::vector<TCodigoCorrida> CodigosDeJson(const QByteArray& texto)
     return CodigosDeArreglo(Documento(texto).array());
 }
 
-QString GruposComoJson(const std::vector<TCodigoCorrida>& codigos)
+QByteArray GruposComoJson(const std::vector<TCodigoCorrida>& codigos)
 {
-    // Written straight into the text, a stretch of base64 at a time: a year's groups are tens
-    // of megabytes, and a JSON object would hold them twice more.
+    // Written straight into the bytes the statement binds, a stretch of base64 at a time: a
+    // year's groups are tens of megabytes, and a JSON object would hold them twice more.
+    std::vector<QByteArray> claves;
     qsizetype largo = 2;
-    for (const TCodigoCorrida& c : codigos) largo += c.Codigo.size() * 6 + 6 + (c.Grupos.size() + 2) / 3 * 4;
-    QString texto;
-    texto.reserve(largo);
-    texto += QLatin1Char('{');
-    constexpr qsizetype Tramo = 3 * 16384;   // whole base64 groups
     for (const TCodigoCorrida& c : codigos) {
-        if (texto.size() > 1) texto += QLatin1Char(',');
         // The code's own text as JSON writes it (its quotes and escapes).
-        const QByteArray clave = QJsonDocument(QJsonArray{c.Codigo}).toJson(QJsonDocument::Compact);
-        texto += QString::fromUtf8(clave.mid(1, clave.size() - 2));
-        texto += QLatin1String(":\"");
-        for (qsizetype i = 0; i < c.Grupos.size(); i += Tramo)
-            texto += QLatin1String(c.Grupos.mid(i, Tramo).toBase64());
-        texto += QLatin1Char('"');
+        claves.push_back(QJsonDocument(QJsonArray{c.Codigo}).toJson(QJsonDocument::Compact));
+        largo += claves.back().size() + 2 + (c.Grupos.size() + 2) / 3 * 4;
     }
-    texto += QLatin1Char('}');
+    QByteArray texto;
+    texto.reserve(largo);
+    texto += '{';
+    constexpr qsizetype Tramo = 3 * 16384;   // whole base64 groups
+    for (size_t i = 0; i < codigos.size(); ++i) {
+        if (i > 0) texto += ',';
+        texto += QByteArrayView(claves[i]).sliced(1, claves[i].size() - 2);
+        texto += ":\"";
+        const QByteArray& grupos = codigos[i].Grupos;
+        for (qsizetype j = 0; j < grupos.size(); j += Tramo)
+            texto += QByteArray::fromRawData(grupos.constData() + j, std::min(Tramo, grupos.size() - j))
+                         .toBase64();
+        texto += '"';
+    }
+    texto += '}';
     return texto;
 }
 

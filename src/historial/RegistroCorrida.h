@@ -66,5 +66,5 @@ TRegistroCorrida DeJson(const QJsonObject& o);
 // verify a file.
 QByteArray CodigosComoJson(const std::vector<TCodigoCorrida>& codigos);
 std::vector<TCodigoCorrida> CodigosDeJson(const QByteArray& texto);
-QString GruposComoJson(const std::vector<TCodigoCorrida>& codigos);
+QByteArray GruposComoJson(const std::vector<TCodigoCorrida>& codigos);
 void GruposDeJson(const QByteArray& texto, std::vector<TCodigoCorrida>& codigos);

@@ -455,6 +455,10 @@ int Ejecutar(TOpcionesInterfaz& o)
     TCorridaHistorial corrida(*dtm.QryNmIbraxAgru, std::move(registro),
                               historial.Ajustes.Manifiesto);
     const auto guardar = [&] {
+        // The grouped rows' blocks go before the record is written: a year's record is the
+        // run's largest single value.
+        dtm.QryNmIbraxAgru->Close();
+        DevolverMemoriaLibre();
         for (const QString& aviso : corrida.Avisos + historial.Guardar(corrida.Registro()))
             ImprimirAviso(aviso);
     };

@@ -288,7 +288,7 @@ TBindValues BindValuesFor(const QStringList& order, const TParams& params)
     binds.reserve(order.size());
     for (const QString& name : order) {
         const TParam& p = params.ParamByName(name);
-        binds.push_back({p.Value(), p.DataType()});
+        binds.push_back({p.Value(), p.DataType(), p.Utf8()});
     }
     return binds;
 }
@@ -395,6 +395,6 @@ int TDirectDatabase::ExecSQLByPosition(const QString& sql, const TParams& params
     TBindValues binds;
     binds.reserve(params.Count());
     for (int i = 0; i < params.Count(); ++i)
-        binds.push_back({params[i].Value(), params[i].DataType()});
+        binds.push_back({params[i].Value(), params[i].DataType(), params[i].Utf8()});
     return d_->runner->Execute(sql, binds);
 }

@@ -34,6 +34,7 @@ TFieldType TypeOfVariant(const Variant& value)
 
 void TParam::SetValue(const Variant& value)
 {
+    utf8_ = QByteArray();
     value_ = value;
     if (dataType_ == ftUnknown)
         dataType_ = TypeOfVariant(value);
@@ -41,18 +42,26 @@ void TParam::SetValue(const Variant& value)
 
 bool TParam::IsNull() const
 {
-    return value_.isNull() || value_.isEmpty();
+    return utf8_.isNull() && (value_.isNull() || value_.isEmpty());
 }
 
 void TParam::Clear()
 {
+    utf8_ = QByteArray();
     value_ = Variant::Null();
 }
 
 void TParam::Set(TFieldType type, const Variant& value)
 {
+    utf8_ = QByteArray();
     dataType_ = type;
     value_ = value;
+}
+
+void TParam::SetAsUtf8(const QByteArray& utf8)
+{
+    Set(ftMemo, Variant::Null());
+    utf8_ = utf8.isNull() ? QByteArray("") : utf8;
 }
 
 void TParam::SetAsString(const QString& value) { Set(ftString, Variant(value)); }
@@ -65,7 +74,11 @@ void TParam::SetAsDate(TDateTime value) { Set(ftDate, Variant::fromDate(value));
 void TParam::SetAsDateTime(TDateTime value) { Set(ftDateTime, Variant::fromDate(value)); }
 void TParam::SetAsBoolean(bool value) { Set(ftBoolean, Variant(value)); }
 
-QString TParam::AsString() const { return IsNull() ? QString() : value_.toString(); }
+QString TParam::AsString() const
+{
+    if (!utf8_.isNull()) return QString::fromUtf8(utf8_);
+    return IsNull() ? QString() : value_.toString();
+}
 int TParam::AsInteger() const { return IsNull() ? 0 : value_.toInt(); }
 double TParam::AsFloat() const { return IsNull() ? 0 : value_.toDouble(); }
 TDateTime TParam::AsDateTime() const { return IsNull() ? 0 : value_.toDateTime(); }

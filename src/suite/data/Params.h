@@ -14,6 +14,7 @@
 #include "platform/DateTime.h"
 #include "platform/Variant.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,11 @@ public:
     void SetAsDateTime(TDateTime value);
     void SetAsBoolean(bool value);
     void SetAsVariant(const Variant& value) { SetValue(value); }
+    // A long text as its UTF-8 bytes (a run's history: tens of MB), handed to the engine as
+    // they are rather than held once more as a QString: Utf8() gives them, AsString converts,
+    // Value() is Null. Any other setter drops them.
+    void SetAsUtf8(const QByteArray& utf8);
+    const QByteArray& Utf8() const { return utf8_; }
 
     QString AsString() const;
     int AsInteger() const;
@@ -60,6 +66,7 @@ private:
     TFieldType dataType_;
     TParamType paramType_;
     Variant value_;
+    QByteArray utf8_;   // set by SetAsUtf8 only
 };
 
 class ZSUITE_EXPORT TParams {

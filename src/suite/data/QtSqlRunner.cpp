@@ -128,6 +128,7 @@ private:
 
     QVariant ToQt(const TBindValue& b) const
     {
+        if (!b.Utf8.isNull()) return QVariant(QString::fromUtf8(b.Utf8));
         const Variant& v = b.Value;
         const bool isDate = b.DataType == ftUnknown ? v.kind() == Variant::Kind::Date
                                                     : StorageKindOf(b.DataType) == TStorageKind::DateTime;

@@ -169,6 +169,21 @@ private:
         }
     };
 
+    void BindText(sqlite3_stmt* stmt, int pos, const QByteArray& text)
+    {
+        int rc;
+        if (text.size() < TextoGrande) {
+            rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else {
+            // A large text (a run's history) is not copied once more: it stays here until the
+            // statement is done with it.
+            rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_STATIC);
+            enlazados_.push_back(text);
+        }
+        if (rc != SQLITE_OK)
+            Fail();
+    }
+
     // UTF-8 in no more room than it needs (toUtf8 takes three bytes for every character first):
     // an ASCII text is its Latin-1 bytes.
     static QByteArray Utf8Justo(const QString& texto)
@@ -295,6 +310,10 @@ private:
 
     void Bind(sqlite3_stmt* stmt, int pos, const TBindValue& b)
     {
+        if (!b.Utf8.isNull()) {
+            BindText(stmt, pos, b.Utf8);
+            return;
+        }
         const Variant& v = b.Value;
         int rc = SQLITE_OK;
         const TStorageKind kind = b.DataType == ftUnknown
@@ -310,15 +329,8 @@ private:
             rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else if (kind == TStorageKind::Text) {
             const QString string = v.toString();
-            QByteArray text = string.size() < TextoGrande ? string.toUtf8() : Utf8Justo(string);
-            if (text.size() < TextoGrande) {
-                rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            } else {
-                // A large text (a run's history) is not copied once more: it stays here until
-                // the statement is done with it.
-                rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_STATIC);
-                enlazados_.push_back(std::move(text));
-            }
+            BindText(stmt, pos, string.size() < TextoGrande ? string.toUtf8() : Utf8Justo(string));
+            return;
         } else if (kind == TStorageKind::Float) {
             rc = sqlite3_bind_double(stmt, pos, v.toDouble());
         } else if (kind == TStorageKind::Boolean) {

@@ -21,6 +21,7 @@ class QSqlDatabase;
 struct TBindValue {
     Variant Value;
     TFieldType DataType = ftUnknown;
+    QByteArray Utf8;   // a text given as its bytes (TParam::SetAsUtf8); Value is then Null
 };
 using TBindValues = QVector<TBindValue>;
 // Takes one block of a result's rows; always called at least once, with the columns.

@@ -89,6 +89,33 @@ TEST_P(DirectDatabaseTest, DateTimesRoundTripAsWallClock)
     EXPECT_DOUBLE_EQ(query.FieldByName(QStringLiteral("FEC_PROC"))->AsDateTime(), dstGapBogotaNone);
 }
 
+// A text given as its UTF-8 bytes (a run's history, tens of MB) reaches the table as that text,
+// short or past the size SQLite binds in place, and a later statement of the same text binds its
+// own value.
+TEST_P(DirectDatabaseTest, ATextGivenAsItsBytesIsStoredAsThatText)
+{
+    db->Db().ExecSQL(QStringLiteral("CREATE TABLE TEXTOS (N INTEGER, T TEXT)"));
+    QByteArray grande;
+    for (int i = 0; grande.size() < (3 << 20); ++i) grande += "ñandú " + QByteArray::number(i) + ' ';
+    const QString insertar = QStringLiteral("INSERT INTO TEXTOS (N, T) VALUES (:N, :T)");
+    for (const auto& [n, texto] : {std::pair{1, QByteArray("corto ñ")}, std::pair{2, grande},
+                                   std::pair{3, QByteArray("")}}) {
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("N")).SetAsInteger(n);
+        p.CreateParam(ftMemo, QStringLiteral("T")).SetAsUtf8(texto);
+        EXPECT_FALSE(p.ParamByName(QStringLiteral("T")).IsNull());
+        EXPECT_EQ(p.ParamByName(QStringLiteral("T")).AsString(), QString::fromUtf8(texto));
+        db->Db().ExecSQL(insertar, p);
+    }
+    const TRecordSet rs =
+        db->Db().Query(QStringLiteral("SELECT T FROM TEXTOS ORDER BY N"), TParams());
+    ASSERT_EQ(rs.RowCount(), 3);
+    EXPECT_EQ(rs.AsString(0, 0), QStringLiteral("corto ñ"));
+    EXPECT_EQ(rs.AsString(1, 0).toUtf8(), grande);
+    EXPECT_EQ(rs.AsString(2, 0), QString());
+    EXPECT_FALSE(rs.IsNull(2, 0));
+}
+
 TEST_P(DirectDatabaseTest, FieldsComeTypedAndFixedTextsWithoutBlanks)
 {
     db->InsertMovement("D", At(2024, 1, 10), 1234.5, 101, QStringLiteral("Año nuevo ñandú"));
