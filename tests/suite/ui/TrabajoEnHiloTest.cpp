@@ -122,6 +122,23 @@ TEST_F(ServidorEnHiloTest, EachCallHasItsOwnServerOnTheWorkerThread)
     EXPECT_EQ(TServidorLento::destruidoEn, creadoEn) << "the connection must die where it was made";
 }
 
+// A cursor is opened on the worker, by a server made and released there, and read on the
+// caller's thread after the call; a stop while it opens ends it as a query's.
+TEST_F(ServidorEnHiloTest, ACursorIsOpenedOnTheWorkerAndReadAfterwards)
+{
+    const std::unique_ptr<ICursorFilas> cursor =
+        servidor.AbrirCursor(QStringLiteral("rapido"), QString(), TParams());
+    EXPECT_NE(creadoEn, QThread::currentThreadId());
+    EXPECT_EQ(TServidorLento::destruidoEn, creadoEn);
+    ASSERT_EQ(cursor->Filas(), 1);
+    TRecordSet bloque;
+    ASSERT_TRUE(cursor->Siguiente(bloque));
+    EXPECT_EQ(bloque.AsInteger(0, 0), 7);
+    EXPECT_FALSE(cursor->Siguiente(bloque));
+    QTimer::singleShot(20, [] { Interrupcion::Solicitar(); });
+    EXPECT_THROW(servidor.AbrirCursor(QStringLiteral("lento"), QString(), TParams()), EAbort);
+}
+
 TEST_F(ServidorEnHiloTest, TheStopButtonEndsARunningQueryWithAbort)
 {
     QTimer::singleShot(20, [] { Interrupcion::Solicitar(); });
