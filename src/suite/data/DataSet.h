@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // TDataSet: the base of every dataset of the suite (remote datasets, direct queries, in-memory
 // client datasets). Opening fetches ALL rows at once into a compact TRecordSet (the derived class
-// says how, in FetchRecords); the dataset then navigates them, applies its client-side filter and
+// says how, in FetchRecords), or, opened in blocks, a block at a time (FetchCursor); the dataset
+// then navigates them, applies its client-side filter and
 // binds its fields. Persistent fields (AddField before opening) keep their types and names; without
 // them the fields come from the result's columns. Errors are EDatabaseError with the component name
 // in front ("QryX: Field 'Y' not found"); a failed open leaves the dataset closed. Owned through
