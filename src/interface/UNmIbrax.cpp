@@ -373,7 +373,10 @@ bool TFrmNmIbrax::EdtFecInicKeyPress(QChar key)
 // buttons (the keys open them), and leaves the grid instead of moving between its cells.
 void TFrmNmIbrax::PrepararTeclado()
 {
-    for (auto [edit, boton] : {std::pair{EdtFecInic, ZrFecInic}, std::pair{EdtFecFina, ZrFecFina}}) {
+    for (const auto& par : {std::pair{EdtFecInic, ZrFecInic}, std::pair{EdtFecFina, ZrFecFina}}) {
+        // Named copies: clang does not let a lambda capture a structured binding.
+        auto* const edit = par.first;
+        auto* const boton = par.second;
         new TFiltroFecha(edit, &EdtFecInicKeyPress);
         connect(edit, &QLineEdit::returnPressed, ZRDBQbe1->BotonConsultar(), &QPushButton::click);
         for (const QKeySequence& tecla : {QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)}) {
