@@ -9,10 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../LimiteArchivo.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <csignal>
 #include <thread>
 
 namespace {
@@ -165,16 +165,12 @@ TEST(TTuberiaLineas, TheLinesBeforeAFailedRowReachTheFile)
 TEST(TTuberiaLineas, AWriteFailureIsRaisedOnTheCallersThreadAsAnInOutError)
 {
     // The file may not grow past 64 KiB: the writer's thread meets EFBIG part way.
-    rlimit antes{};
-    getrlimit(RLIMIT_FSIZE, &antes);
-    rlimit limite = antes;
-    limite.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    const auto senal = std::signal(SIGXFSZ, SIG_IGN);
     Corrida corrida;
-    EXPECT_THROW(corrida.Ejecutar(200 * Bloque, 4), EInOutError);
-    setrlimit(RLIMIT_FSIZE, &antes);
-    std::signal(SIGXFSZ, senal);
+    {
+        const TLimiteArchivo limite(64 * 1024);
+        ASSERT_TRUE(limite.Puesto());
+        EXPECT_THROW(corrida.Ejecutar(200 * Bloque, 4), EInOutError);
+    }
     EXPECT_LT(corrida.llamadasNumerar, 200 * Bloque);   // the rows stopped with the writing
 }
 

@@ -2,6 +2,8 @@
 #include "platform/Exceptions.h"
 #include "platform/TextFileWriter.h"
 
+#include "../LimiteArchivo.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,10 +13,8 @@
 
 #include <QFileInfo>
 
-#include <csignal>
 #include <thread>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,35 +178,13 @@ TEST_F(TextFileWriterTest, MissingFolderRaises)
     EXPECT_THROW(TTextFileWriter(path("no/such/folder/out.txt")), EInOutError);
 }
 
-// Caps the size of files this process writes, so a write fails part-way even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(TextFileWriterTest, WriteFailureMidStreamRaisesAndKeepsOldFile)
 {
     const QString target = path("out.txt");
     put(target, "old\r\n");
     bool raised = false;
     {
-        const FileSizeLimit limit(100 * 1024);
+        const TLimiteArchivo limit(100 * 1024);
         try {
             TTextFileWriter writer(target);
             for (int i = 0; i < 100000; ++i)

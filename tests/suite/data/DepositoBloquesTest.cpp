@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "../../LimiteArchivo.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <thread>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -27,28 +27,6 @@ TRecordSet Bloque(int desde, int filas)
     }
     return rs;
 }
-
-// A file-size limit makes the temporary file's write fail, as a full disk would.
-class LimiteDeArchivo {
-public:
-    explicit LimiteDeArchivo(rlim_t bytes)
-    {
-        anteriorSenal_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &anterior_);
-        rlimit nuevo = anterior_;
-        nuevo.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &nuevo);
-    }
-    ~LimiteDeArchivo()
-    {
-        setrlimit(RLIMIT_FSIZE, &anterior_);
-        std::signal(SIGXFSZ, anteriorSenal_);
-    }
-
-private:
-    rlimit anterior_{};
-    void (*anteriorSenal_)(int);
-};
 
 }  // namespace
 
@@ -98,7 +76,7 @@ TEST(DepositoBloques, AWriteThatFailsIsAnErrorAndTheBlocksBeforeItStay)
     TDepositoBloques deposito(0, dir.path());
     const int primero = deposito.Agregar(Bloque(0, 10));
     {
-        const LimiteDeArchivo limite(deposito.Bytes() + 64);
+        const TLimiteArchivo limite(deposito.Bytes() + 64);
         EXPECT_THROW(deposito.Agregar(Bloque(10, 5000)), EInOutError);
     }
     EXPECT_EQ(deposito.Leer(primero)->AsInteger(9, 0), 9);
