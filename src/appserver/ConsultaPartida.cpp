@@ -103,6 +103,15 @@ bool EsAgrupado(const QString& sql, const TParams& params)
     return true;
 }
 
+// FEC_PROC as the date-time the dataset's field reads: stored text is parsed on the piece's
+// thread rather than for every row on the caller's, and it holds less.
+void FechaComoDateTime(TRecordSet& pieza, int colFecha)
+{
+    if (pieza.ColumnCount() > colFecha &&
+        StorageKindOf(pieza.Column(colFecha).DataType) != TStorageKind::DateTime)
+        pieza.ConvertColumn(colFecha, ftDateTime);
+}
+
 void QuitarFilasDelLimite(TRecordSet& pieza, const TTramo& tramo, int colFecha)
 {
     const auto delLimite = [&](int f) {
@@ -519,9 +528,7 @@ std::unique_ptr<ICursorFilas> EjecutarTramosEnBloques(const QVector<TTramo>& tra
     std::atomic<int> filas{0};
     EjecutarPiezas(n, hilos, [&](int i, int hilo) {
         pieza(tramos[i], hilo, [&, i](TRecordSet&& bloque) {
-            if (bloque.ColumnCount() > colFecha &&
-                StorageKindOf(bloque.Column(colFecha).DataType) != TStorageKind::DateTime)
-                bloque.ConvertColumn(colFecha, ftDateTime);
+            FechaComoDateTime(bloque, colFecha);
             if (i + 1 < n) QuitarFilasDelLimite(bloque, tramos[i], colFecha);
             if (modelos[size_t(i)].ColumnCount() == 0) modelos[size_t(i)] = Modelo(bloque);
             if (bloque.RowCount() == 0) return;
@@ -666,11 +673,7 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, cons
     if (!p) return std::nullopt;
     const auto pieza = [&](const TTramo& t, int hilo) {
         TRecordSet filas = p->Lectores[size_t(hilo)]->QueryReadOnly(sql, DelTramo(params, t));
-        // FEC_PROC as the date-time the dataset's field reads (stored text is parsed here, on
-        // the piece's thread, rather than for every row on the caller's); it also holds less.
-        if (filas.ColumnCount() > ColumnaFecha &&
-            StorageKindOf(filas.Column(ColumnaFecha).DataType) != TStorageKind::DateTime)
-            filas.ConvertColumn(ColumnaFecha, ftDateTime);
+        FechaComoDateTime(filas, ColumnaFecha);
         filas.Squeeze();  // the pieces are all held at once until the merge
         return filas;
     };

@@ -257,9 +257,11 @@ public:
     {
         Acabar();
         int filas = 0;
-        for (const auto& [numero, cuantas] : enDeposito_) filas += cuantas;
         std::vector<int> numeros;
-        for (const auto& [numero, cuantas] : enDeposito_) numeros.push_back(numero);
+        for (const auto& [numero, cuantas] : enDeposito_) {
+            numeros.push_back(numero);
+            filas += cuantas;
+        }
         return std::make_unique<TCursorDeposito>(std::move(deposito_), std::move(numeros),
                                                  columnas_, filas);
     }
@@ -370,9 +372,11 @@ void Terminar(PGconn* c, TEspera& espera)
     if (!error.isEmpty()) espera.Fallar(error.constData());
 }
 
+// The rows as one record set, or (TResultadoCopia a cursor) kept in a deposit of blocks.
 template <typename TResultadoCopia>
-TResultadoCopia Copiar(PGconn* c, const QString& texto, bool enBloques)
+TResultadoCopia Copiar(PGconn* c, const QString& texto)
 {
+    constexpr bool enBloques = !std::is_same_v<TResultadoCopia, TRecordSet>;
     TEspera espera(c);
     // The columns as the driver would describe them, from the statement prepared unnamed (the
     // driver names its own).
@@ -425,10 +429,10 @@ TResultadoCopia Copiar(PGconn* c, const QString& texto, bool enBloques)
         }
     }
     Terminar(c, espera);
-    if constexpr (std::is_same_v<TResultadoCopia, TRecordSet>)
-        return decodificador.Resultado();
-    else
+    if constexpr (enBloques)
         return decodificador.Cursor();
+    else
+        return decodificador.Resultado();
 }
 
 }  // namespace
@@ -468,7 +472,7 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql, cons
     const auto listo = Preparar(db, sql, params);
     if (!listo) return std::nullopt;
     try {
-        return Copiar<TRecordSet>(listo->first, listo->second, false);
+        return Copiar<TRecordSet>(listo->first, listo->second);
     } catch (const TOtroCamino&) {
         return std::nullopt;
     }
@@ -480,7 +484,7 @@ std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sq
     const auto listo = Preparar(db, sql, params);
     if (!listo) return nullptr;
     try {
-        return Copiar<std::unique_ptr<ICursorFilas>>(listo->first, listo->second, true);
+        return Copiar<std::unique_ptr<ICursorFilas>>(listo->first, listo->second);
     } catch (const TOtroCamino&) {
         return nullptr;
     }

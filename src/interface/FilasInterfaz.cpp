@@ -2,6 +2,7 @@
 #include "FilasInterfaz.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Paralelo.h"
 #include "platform/SysUtils.h"
 #include "suite/data/ConsultasAnticipadas.h"
 
@@ -9,7 +10,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <thread>
 #include <tuple>
 
 // The grouped query's fields, found once per run instead of by name on every row.
@@ -369,25 +369,21 @@ std::optional<std::int16_t> CodigoAnticipado(const TField* campo, int fila)
 // kind * 65536 + code + 32768; read on a few threads (the grouped query only reads).
 std::vector<std::uint8_t> CodigosVistos(const std::array<const TField*, 4>& columnas, int filas)
 {
-    const int hilos = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    const int hilos = HilosDisponibles(8);
     std::vector<std::vector<std::uint8_t>> vistos(size_t(hilos),
                                                   std::vector<std::uint8_t>(4 * 65536));
-    {
-        std::vector<std::jthread> trabajo;
-        for (int h = 0; h < hilos; ++h)
-            trabajo.emplace_back([&, h] {
-                std::vector<std::uint8_t>& visto = vistos[size_t(h)];
-                try {
-                    for (int fila = int(qint64(filas) * h / hilos);
-                         fila < int(qint64(filas) * (h + 1) / hilos); ++fila)
-                        for (size_t tipo = 0; tipo < 4; ++tipo)
-                            if (const auto c = CodigoAnticipado(columnas[tipo], fila))
-                                visto[tipo * 65536 + size_t(*c + 32768)] = 1;
-                } catch (...) {
-                    // The rest of this part goes without anticipation: its lookups go alone.
-                }
-            });
-    }
+    EnParalelo(hilos, [&](int h) {
+        std::vector<std::uint8_t>& visto = vistos[size_t(h)];
+        try {
+            for (int fila = int(qint64(filas) * h / hilos);
+                 fila < int(qint64(filas) * (h + 1) / hilos); ++fila)
+                for (size_t tipo = 0; tipo < 4; ++tipo)
+                    if (const auto c = CodigoAnticipado(columnas[tipo], fila))
+                        visto[tipo * 65536 + size_t(*c + 32768)] = 1;
+        } catch (...) {
+            // The rest of this part goes without anticipation: its lookups go alone.
+        }
+    });
     for (size_t h = 1; h < vistos.size(); ++h)
         for (size_t i = 0; i < vistos[0].size(); ++i)
             vistos[0][i] |= vistos[h][i];

@@ -126,13 +126,16 @@ public:
 
     TRecordSet QueryReadOnly(const QString& sql, const TBindValues& binds) override
     {
-        return Query(SoloLectura(sql, binds), binds);
+        TRecordSet rs;
+        Leer(SoloLectura(sql, binds), std::numeric_limits<int>::max(),
+             [&](TRecordSet&& bloque) { rs = std::move(bloque); });
+        return rs;
     }
 
     void QueryReadOnlyEnBloques(const QString& sql, const TBindValues& binds, int filasPorBloque,
                                 const TSumideroBloques& sumidero) override
     {
-        Leer(Prepared(SoloLectura(sql, binds), binds), filasPorBloque, sumidero);
+        Leer(SoloLectura(sql, binds), filasPorBloque, sumidero);
     }
 
     int Execute(const QString& sql, const TBindValues& binds) override
@@ -184,22 +187,13 @@ private:
             Fail();
     }
 
-    // UTF-8 in no more room than it needs (toUtf8 takes three bytes for every character first):
-    // an ASCII text is its Latin-1 bytes.
-    static QByteArray Utf8Justo(const QString& texto)
+    // The statement prepared and bound, once SQLite holds that it changes no data.
+    sqlite3_stmt* SoloLectura(const QString& sql, const TBindValues& binds)
     {
-        const bool ascii = std::all_of(texto.cbegin(), texto.cend(),
-                                       [](QChar c) { return c.unicode() < 0x80; });
-        QByteArray bytes = ascii ? texto.toLatin1() : texto.toUtf8();
-        bytes.squeeze();
-        return bytes;
-    }
-
-    const QString& SoloLectura(const QString& sql, const TBindValues& binds)
-    {
-        if (!sqlite3_stmt_readonly(Prepared(sql, binds)))
+        sqlite3_stmt* stmt = Prepared(sql, binds);
+        if (!sqlite3_stmt_readonly(stmt))
             throw EDatabaseError(QStringLiteral("only a statement that changes no data is allowed"));
-        return sql;
+        return stmt;
     }
 
     // The rows of a prepared statement, in blocks with the columns the first row shows; the
@@ -328,8 +322,7 @@ private:
             const QByteArray text = WallClock::Format(v.toDateTime()).toUtf8();
             rc = sqlite3_bind_text(stmt, pos, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else if (kind == TStorageKind::Text) {
-            const QString string = v.toString();
-            BindText(stmt, pos, string.size() < TextoGrande ? string.toUtf8() : Utf8Justo(string));
+            BindText(stmt, pos, v.toString().toUtf8());
             return;
         } else if (kind == TStorageKind::Float) {
             rc = sqlite3_bind_double(stmt, pos, v.toDouble());
