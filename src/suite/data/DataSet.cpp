@@ -40,11 +40,16 @@ void TDataSet::OpenInBlocks()
     if (active_)
         return;
     std::unique_ptr<ICursorFilas> cursor = FetchCursor();
-    TRecordSet first;
-    if (!cursor->Siguiente(first))
-        DatabaseError(QStringLiteral("The cursor gave no first block"));
-    Activate(std::move(first));
+    Activate(FirstBlock(*cursor));
     cursor_ = std::move(cursor);
+}
+
+TRecordSet TDataSet::FirstBlock(ICursorFilas& cursor) const
+{
+    TRecordSet first;
+    if (!cursor.Siguiente(first))
+        DatabaseError(QStringLiteral("The cursor gave no first block"));
+    return first;
 }
 
 std::unique_ptr<ICursorFilas> TDataSet::FetchCursor()
@@ -89,10 +94,7 @@ void TDataSet::RewindBlocks()
     if (!active_ || !cursor_ || blockStart_ == 0)
         return;
     cursor_->Reiniciar();
-    TRecordSet first;
-    if (!cursor_->Siguiente(first))
-        DatabaseError(QStringLiteral("The cursor gave no first block"));
-    ShowBlock(std::move(first));
+    ShowBlock(FirstBlock(*cursor_));
     blockStart_ = 0;
 }
 

@@ -115,6 +115,7 @@ protected:
 
 private:
     void Activate(TRecordSet records);
+    TRecordSet FirstBlock(ICursorFilas& cursor) const;   // raises when the cursor gives none
     void ShowBlock(TRecordSet block);
     void BindFields();
     void ApplyFilter();
