@@ -3,6 +3,7 @@
 
 #include "Sha256.h"
 
+#include "platform/ArchivoTemporal.h"
 #include "platform/Paralelo.h"
 #include "suite/data/DataSet.h"
 #include "suite/data/Field.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr int TamDigesto = 32;
-constexpr int TamGrupo = 8;   // what a record keeps of each row's digest
+constexpr int TamGrupo = TGruposCodigo::TamGrupo;   // what a record keeps of each row's digest
 
 // The grouped query's values in its column order; FEC_PROC and VAL_TRAN are read by type.
 const std::array<const char*, 14> Columnas = {"TIP_CONT", "CCO_RELA", "COD_CUEN", "SUB_CUE1",
@@ -87,16 +88,23 @@ QByteArray DigestoGrupo(TDataSet& agrupado, int registro, const QString& codigo)
 
 struct THuellaGrupos::TCodigo {
     TSha256 Huella;
-    QByteArray Grupos;
+    TGruposCodigo Grupos;
 };
 
 namespace {
 
 constexpr int LineasPorTanda = 65536;
+// Groups held in memory before they all go to the temporary file: a year's run has tens of
+// megabytes of them, a month's stay here.
+constexpr qsizetype GruposEnMemoria = 1 << 20;
 
 }  // namespace
 
-THuellaGrupos::THuellaGrupos() : total_(std::make_unique<TCodigo>()) {}
+THuellaGrupos::THuellaGrupos()
+    : total_(std::make_unique<TCodigo>()),
+      archivo_(std::make_shared<TArchivoTemporal>(QStringLiteral("grupos")))
+{
+}
 
 THuellaGrupos::~THuellaGrupos()
 {
@@ -115,6 +123,10 @@ void THuellaGrupos::Linea(const QString& codigo, const QByteArray& digesto)
         }
     }
     Q_ASSERT(digesto.size() == TamDigesto);
+    if (tanda_.Codigos.empty()) {
+        tanda_.Digestos.reserve(qsizetype(LineasPorTanda) * TamDigesto);
+        tanda_.Codigos.reserve(LineasPorTanda);
+    }
     tanda_.Digestos.append(digesto);
     tanda_.Codigos.push_back(ultimo_);
     if (++lineas_ % LineasPorTanda == 0) Plegar();
@@ -125,27 +137,24 @@ void THuellaGrupos::Linea(const QString& codigo, const QByteArray& digesto)
 void THuellaGrupos::Plegar()
 {
     if (plegando_.valid()) plegando_.get();
+    plegando_ = {};   // and its tanda with it, before the next is handed on
     auto tanda = std::make_shared<const TTanda>(std::exchange(tanda_, {}));
     std::vector<TCodigo*> codigos;
     for (const auto& c : porCodigo_) codigos.push_back(c.get());
-    const auto plegar = [tanda, codigos = std::move(codigos), total = total_.get()] {
-        // A year's groups are tens of megabytes: each code's grow by a quarter at a time, not
-        // by doubling, so little room stands empty.
-        std::vector<qsizetype> nuevos(codigos.size(), 0);
-        for (const int c : tanda->Codigos) nuevos[size_t(c)] += TamGrupo;
-        for (size_t c = 0; c < codigos.size(); ++c) {
-            QByteArray& g = codigos[c]->Grupos;
-            if (nuevos[c] > g.capacity() - g.size())
-                g.reserve(std::max(g.size() + nuevos[c], g.size() + g.size() / 4));
-        }
+    const auto plegar = [tanda, codigos = std::move(codigos), total = total_.get(),
+                         archivo = archivo_] {
         for (size_t i = 0; i < tanda->Codigos.size(); ++i) {
             const QByteArrayView d(tanda->Digestos.constData() + qsizetype(i) * TamDigesto,
                                    TamDigesto);
             TCodigo& c = *codigos[size_t(tanda->Codigos[i])];
             total->Huella.Agregar(d);
             c.Huella.Agregar(d);
-            c.Grupos.append(d.first(TamGrupo));
+            c.Grupos.Agregar(d.first(TamGrupo));
         }
+        qsizetype enMemoria = 0;
+        for (const TCodigo* c : codigos) enMemoria += c->Grupos.EnMemoria();
+        if (enMemoria > GruposEnMemoria)
+            for (TCodigo* c : codigos) c->Grupos.Apartar(archivo);
     };
     try {
         plegando_ = std::async(std::launch::async, plegar);
@@ -181,8 +190,9 @@ std::vector<QByteArray> Ordenados(const TCodigoCorrida* c)
 {
     std::vector<QByteArray> v;
     if (!c) return v;
-    for (qsizetype i = 0; i + TamGrupo <= c->Grupos.size(); i += TamGrupo)
-        v.push_back(c->Grupos.mid(i, TamGrupo));
+    const QByteArray grupos = c->Grupos.Bytes();
+    for (qsizetype i = 0; i + TamGrupo <= grupos.size(); i += TamGrupo)
+        v.push_back(grupos.mid(i, TamGrupo));
     std::sort(v.begin(), v.end());
     return v;
 }

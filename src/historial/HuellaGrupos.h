@@ -8,7 +8,8 @@
 // THuellaGrupos: the fingerprint of the grouped rows a run writes. The generator hands it each
 // written line's digest and document code in the order the file numbers them; the run's
 // fingerprint is the SHA-256 of the rows' digests in file order, and each code's the same over
-// its own rows. The digests are folded on a thread of its own while the lines go on. Calcular
+// its own rows. The digests are folded on a thread of its own while the lines go on; the groups
+// a record keeps go to a temporary file past a megabyte (EInOutError when it fails). Calcular
 // gives the fingerprints once (the object is then spent). Diferencias compares two records of
 // one range code by code. One thread.
 #pragma once
@@ -57,6 +58,7 @@ private:
     QStringList codigos_;
     std::vector<std::unique_ptr<TCodigo>> porCodigo_;   // as codigos_
     std::unique_ptr<TCodigo> total_;
+    std::shared_ptr<TArchivoTemporal> archivo_;   // the codes' groups past GruposEnMemoria
     TTanda tanda_;
     std::future<void> plegando_;   // the tanda before, folding
     int ultimo_ = -1;              // the code of the line before

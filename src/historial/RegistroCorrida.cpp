@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "RegistroCorrida.h"
 
+#include "platform/ArchivoTemporal.h"
 #include "platform/Exceptions.h"
 
 #include <QJsonArray>
@@ -45,7 +46,7 @@ QJsonArray CodigosArreglo(const std::vector<TCodigoCorrida>& codigos, bool conGr
                       {"creditos", c.Creditos},
                       {"huella", QString::fromLatin1(c.Huella)}};
         if (conGrupos)
-            o.insert("grupos", QString::fromLatin1(c.Grupos.toBase64()));
+            o.insert("grupos", QString::fromLatin1(c.Grupos.Bytes().toBase64()));
         a.append(o);
     }
     return a;
@@ -91,6 +92,36 @@ std::vector<TCodigoCorrida> CodigosDeArreglo(const QJsonValue& v)
 }
 
 }  // namespace
+
+void TGruposCodigo::Apartar(const std::shared_ptr<TArchivoTemporal>& archivo)
+{
+    if (memoria_.isEmpty()) return;
+    Q_ASSERT(!archivo_ || archivo_ == archivo);
+    archivo_ = archivo;
+    tramos_.emplace_back(archivo_->Agregar(memoria_), memoria_.size());
+    aparte_ += memoria_.size();
+    memoria_ = QByteArray();
+}
+
+void TGruposCodigo::Recorrer(const std::function<void(QByteArrayView)>& tramo) const
+{
+    QByteArray leido;
+    for (const auto& [desde, largo] : tramos_) {
+        leido.resize(largo);
+        archivo_->Leer(desde, leido.data(), largo);
+        tramo(leido);
+    }
+    if (!memoria_.isEmpty()) tramo(memoria_);
+}
+
+QByteArray TGruposCodigo::Bytes() const
+{
+    if (tramos_.empty()) return memoria_;
+    QByteArray todos;
+    todos.reserve(size());
+    Recorrer([&todos](QByteArrayView t) { todos.append(t); });
+    return todos;
+}
 
 QString TextoResultado(TResultadoCorrida r)
 {
@@ -197,15 +228,27 @@ QByteArray GruposComoJson(const std::vector<TCodigoCorrida>& codigos)
     QByteArray texto;
     texto.reserve(largo);
     texto += '{';
-    constexpr qsizetype Tramo = 3 * 16384;   // whole base64 groups
+    // Whole base64 quanta at a time; the stretches of a code need not be.
+    constexpr qsizetype Tramo = 3 * 16384;
+    QByteArray pendiente;
+    pendiente.reserve(Tramo);
+    const auto codificar = [&] {
+        texto += pendiente.toBase64();
+        pendiente.resize(0);
+    };
     for (size_t i = 0; i < codigos.size(); ++i) {
         if (i > 0) texto += ',';
         texto += QByteArrayView(claves[i]).sliced(1, claves[i].size() - 2);
         texto += ":\"";
-        const QByteArray& grupos = codigos[i].Grupos;
-        for (qsizetype j = 0; j < grupos.size(); j += Tramo)
-            texto += QByteArray::fromRawData(grupos.constData() + j, std::min(Tramo, grupos.size() - j))
-                         .toBase64();
+        codigos[i].Grupos.Recorrer([&](QByteArrayView tramo) {
+            for (qsizetype j = 0; j < tramo.size();) {
+                const qsizetype n = std::min(Tramo - pendiente.size(), tramo.size() - j);
+                pendiente.append(tramo.sliced(j, n));
+                j += n;
+                if (pendiente.size() == Tramo) codificar();
+            }
+        });
+        codificar();
         texto += '"';
     }
     texto += '}';

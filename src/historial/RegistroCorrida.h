@@ -16,7 +16,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
+
+class TArchivoTemporal;
 
 enum class TResultadoCorrida { Terminada, Detenida, Error };
 
@@ -24,13 +29,46 @@ enum class TResultadoCorrida { Terminada, Detenida, Error };
 QString TextoResultado(TResultadoCorrida r);
 TResultadoCorrida ResultadoDeTexto(const QString& texto);   // EConvertError when unknown
 
+// A code's group digests, 8 bytes each, in file order. A run just made may keep most of them in
+// a temporary file (a year has millions); a record read back holds them in memory. A value:
+// copies share the file, whose stretches never change once written.
+class TGruposCodigo {
+public:
+    static constexpr int TamGrupo = 8;
+
+    TGruposCodigo() = default;
+    TGruposCodigo(QByteArray bytes) : memoria_(std::move(bytes)) {}   // NOLINT: a record's bytes
+
+    qsizetype size() const { return aparte_ + memoria_.size(); }
+    bool isEmpty() const { return size() == 0; }
+    void clear() { *this = {}; }
+    void Agregar(QByteArrayView grupos) { memoria_.append(grupos); }
+    qsizetype EnMemoria() const { return memoria_.size(); }
+    // The bytes held in memory go to the end of `archivo`'s (always the same file).
+    void Apartar(const std::shared_ptr<TArchivoTemporal>& archivo);
+
+    // The bytes in order, a stretch at a time (those in the file read back a stretch at a time).
+    void Recorrer(const std::function<void(QByteArrayView)>& tramo) const;
+    QByteArray Bytes() const;
+    friend bool operator==(const TGruposCodigo& a, const TGruposCodigo& b)
+    {
+        return a.Bytes() == b.Bytes();
+    }
+
+private:
+    std::shared_ptr<TArchivoTemporal> archivo_;
+    std::vector<std::pair<qint64, qint64>> tramos_;   // in the file: where, how long
+    qint64 aparte_ = 0;
+    QByteArray memoria_;                              // after the file's
+};
+
 struct TCodigoCorrida {
     QString Codigo;
     std::int32_t Lineas = 0;
     double Debitos = 0;
     double Creditos = 0;
     QByteArray Huella;   // SHA-256 of the code's grouped rows in file order, hex
-    QByteArray Grupos;   // 8 bytes of each grouped row's own digest, in file order
+    TGruposCodigo Grupos;   // 8 bytes of each grouped row's own digest
 };
 
 struct TRegistroCorrida {

@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,6 +137,75 @@ TEST_F(HuellaGruposTest, BlocksOfAnySizeGiveTheSameFingerprints)
             EXPECT_EQ(r.Codigos[i].Huella, entero.Codigos[i].Huella);
             EXPECT_EQ(r.Codigos[i].Grupos, entero.Codigos[i].Grupos);
         }
+    }
+}
+
+// A year's groups are more than the memory keeps: those past it wait in the temporary file and
+// come back as they went, in the record, its JSON text and the fingerprints.
+class GruposAparteTest : public testing::Test {
+protected:
+    // Lines of three codes in runs of uneven lengths, so no code's stretch in the file is a
+    // whole number of base64 quanta.
+    static constexpr int Lineas = 300001;
+    static QString CodigoDe(int linea) { return QStringLiteral("C%1").arg((linea / 7919) % 3); }
+    static QByteArray DigestoDe(int linea)
+    {
+        return QCryptographicHash::hash(QByteArray::number(linea), QCryptographicHash::Sha256);
+    }
+};
+
+TEST_F(GruposAparteTest, GroupsPastTheMemoryComeBackFromTheFileAsTheyWent)
+{
+    THuellaGrupos huella;
+    std::map<QString, QByteArray> grupos;
+    std::map<QString, QCryptographicHash> porCodigo;
+    QCryptographicHash total(QCryptographicHash::Sha256);
+    for (int i = 0; i < Lineas; ++i) {
+        const QString codigo = CodigoDe(i);
+        const QByteArray d = DigestoDe(i);
+        huella.Linea(codigo, d);
+        grupos[codigo] += d.first(TGruposCodigo::TamGrupo);
+        porCodigo.try_emplace(codigo, QCryptographicHash::Sha256).first->second.addData(d);
+        total.addData(d);
+    }
+    TRegistroCorrida r;
+    huella.Calcular(r);
+    EXPECT_EQ(r.Huella, total.result().toHex());
+    ASSERT_EQ(r.Codigos.size(), 3u);
+    std::vector<TCodigoCorrida> enMemoria;
+    for (const TCodigoCorrida& c : r.Codigos) {
+        EXPECT_LT(c.Grupos.EnMemoria(), c.Grupos.size()) << "nothing went to the file";
+        EXPECT_EQ(c.Grupos.Bytes(), grupos[c.Codigo]) << c.Codigo.toStdString();
+        EXPECT_EQ(c.Huella, porCodigo.at(c.Codigo).result().toHex());
+        EXPECT_EQ(c.Lineas, grupos[c.Codigo].size() / TGruposCodigo::TamGrupo);
+        enMemoria.push_back({c.Codigo, c.Lineas, 0, 0, c.Huella, grupos[c.Codigo]});
+    }
+    const QByteArray json = GruposComoJson(r.Codigos);
+    EXPECT_EQ(json, GruposComoJson(enMemoria));
+    std::vector<TCodigoCorrida> leidos = r.Codigos;
+    for (TCodigoCorrida& c : leidos) c.Grupos.clear();
+    GruposDeJson(json, leidos);
+    for (size_t i = 0; i < leidos.size(); ++i) EXPECT_EQ(leidos[i].Grupos, r.Codigos[i].Grupos);
+}
+
+// TMPDIR naming a folder that is not there put the file in the root folder.
+TEST_F(GruposAparteTest, Regression_MissingTemporaryFolderPutTheFileAtTheRoot)
+{
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("no-existe"))));
+    THuellaGrupos huella;
+    qputenv("TMPDIR", antes);
+    try {
+        for (int i = 0; i < Lineas; ++i) huella.Linea(CodigoDe(i), DigestoDe(i));
+        TRegistroCorrida r;
+        huella.Calcular(r);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_TRUE(e.Message().startsWith(
+            QStringLiteral("No se pudo crear el archivo temporal de grupos en ")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no-existe")));
     }
 }
 

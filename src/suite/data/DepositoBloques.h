@@ -13,6 +13,8 @@
 #include "CursorFilas.h"
 #include "RecordSet.h"
 
+#include "platform/ArchivoTemporal.h"
+
 #include <QString>
 
 #include <memory>
@@ -41,17 +43,12 @@ private:
         qint64 Largo;
         int Indice;     // in memoria_
     };
-    [[noreturn]] void Fallo(const QString& que, int error) const;
-    void AbrirArchivo();   // under mutex_
-
     qint64 enMemoria_;
-    QString carpeta_;
-    int fd_ = -1;
+    TArchivoTemporal archivo_;
     std::vector<std::shared_ptr<const TRecordSet>> memoria_;
     qint64 bytesEnMemoria_ = 0;
     mutable std::mutex mutex_;
     std::vector<TUbicacion> ubicaciones_;
-    qint64 fin_ = 0;
 };
 
 // The blocks `numeros` of a deposit, in that order, as a cursor of `filas` rows; `modelo` gives
