@@ -17,6 +17,6 @@ void DevolverMemoriaLibre()
 void AjustarAsignador()
 {
 #ifdef __GLIBC__
-    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 #endif
 }

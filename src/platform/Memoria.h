@@ -8,7 +8,8 @@
 // for the moment after a large result was freed.
 void DevolverMemoriaLibre();
 
-// For a program's start: free memory above the top of a heap goes back at once beyond 4 MiB.
+// For a program's start: free memory above the top of a heap goes back at once beyond 1 MiB.
 // Left alone, the allocator raises that threshold to the largest block freed so far, so the
-// garbage of one large result stays in the footprint for the rest of the run.
+// garbage of one large result stays in the footprint for the rest of the run; and the top of
+// each thread's arena, which DevolverMemoriaLibre cannot reach, keeps up to the threshold.
 void AjustarAsignador();

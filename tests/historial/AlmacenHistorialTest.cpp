@@ -106,6 +106,28 @@ TEST_P(AlmacenSqlTest, KeepsListsAndFindsRunsByTheirFile)
     EXPECT_FALSE(almacen->PorSha(QByteArray(64, 'f')).has_value());
 }
 
+// A year's group digests come from the temporary file, go to the store a stretch at a time
+// on SQLite (whole elsewhere) and come back whole.
+TEST_P(AlmacenSqlTest, GroupsPastTheMemoryAreKeptWhole)
+{
+    const auto almacen = Abrir();
+    if (!almacen)
+        GTEST_SKIP() << "No PostgreSQL server for this run";
+    THuellaGrupos huella;
+    for (int i = 0; i < 200000; ++i)
+        huella.Linea(i % 5000 < 3000 ? QStringLiteral("JN") : QStringLiteral("JF"),
+                     QByteArray::number(i).rightJustified(8, '0') + QByteArray(24, char(i % 251)));
+    TRegistroCorrida r = Ejemplo(340, 1, 31);
+    huella.Calcular(r);
+    ASSERT_LT(r.Codigos[0].Grupos.EnMemoria(), r.Codigos[0].Grupos.size());
+    almacen->Guardar(r);
+    const auto leido = almacen->PorSha(r.ShaArchivo);
+    ASSERT_TRUE(leido.has_value());
+    ASSERT_EQ(leido->Codigos.size(), r.Codigos.size());
+    for (size_t i = 0; i < r.Codigos.size(); ++i)
+        EXPECT_EQ(leido->Codigos[i].Grupos, r.Codigos[i].Grupos) << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Almacenes, AlmacenSqlTest, testing::Values("Usuario", "BaseDeLaSuite",
                                                                   "BaseDeLaSuitePostgres"),
                          [](const auto& info) { return std::string(info.param); });
