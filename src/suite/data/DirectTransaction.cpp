@@ -29,12 +29,24 @@ QSqlDatabase QtDatabase(const TDirectDatabase& db)
     return QSqlDatabase::database(db.QtConnectionName(), false);
 }
 
+// The connection's transaction state as libpq knows it. Qt reads a statement's rows but leaves
+// its final result to the next statement, which discards it first (as every runner reads each
+// result to its end, nothing else is pending): read here, the state is known without asking the
+// server. PQTRANS_ACTIVE or PQTRANS_UNKNOWN when libpq still cannot tell.
+PGTransactionStatusType EstadoPostgres(const TDirectDatabase& db)
+{
+    PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
+    if (!h) return PQTRANS_UNKNOWN;
+    if (PQtransactionStatus(h) == PQTRANS_ACTIVE && PQconsumeInput(h) && !PQisBusy(h))
+        while (PGresult* pendiente = PQgetResult(h)) PQclear(pendiente);
+    return PQtransactionStatus(h);
+}
+
 // Whether the connection's transaction is aborted: libpq tells when Qt has read the last
 // result to its end; otherwise a statement is refused in an aborted transaction.
 bool PostgresAborted(TDirectDatabase& db)
 {
-    const PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
-    const PGTransactionStatusType estado = h ? PQtransactionStatus(h) : PQTRANS_UNKNOWN;
+    const PGTransactionStatusType estado = EstadoPostgres(db);
     if (estado == PQTRANS_INERROR) return true;
     if (estado == PQTRANS_INTRANS || estado == PQTRANS_IDLE) return false;
     try {
@@ -66,12 +78,10 @@ bool DirectInTransaction(TDirectDatabase& db)
                 return sqlite3_get_autocommit(h) == 0;
             return false;
         case TDirectEngine::PostgreSQL: {
-            // Qt registers the handle under the struct's own name. Qt leaves the last query's end
-            // unread, so libpq often reports a command still active; the server then answers: the
-            // two time stamps are equal only in the first command of a transaction, and a caller's
-            // block has had BEGIN before this query.
-            const PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
-            const PGTransactionStatusType estado = h ? PQtransactionStatus(h) : PQTRANS_UNKNOWN;
+            // Where libpq still reports a command active, the server answers: the two time
+            // stamps are equal only in the first command of a transaction, and a caller's block
+            // has had BEGIN before this query.
+            const PGTransactionStatusType estado = EstadoPostgres(db);
             if (estado == PQTRANS_IDLE) return false;
             if (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR) return true;
             const TRecordSet rs = db.Query(
