@@ -136,8 +136,7 @@ void THuellaGrupos::Linea(const QString& codigo, const QByteArray& digesto)
 // are a chain, but not the lines' business.
 void THuellaGrupos::Plegar()
 {
-    if (plegando_.valid()) plegando_.get();
-    plegando_ = {};   // and its tanda with it, before the next is handed on
+    if (plegando_.valid()) plegando_.get();   // and its tanda is freed
     auto tanda = std::make_shared<const TTanda>(std::exchange(tanda_, {}));
     std::vector<TCodigo*> codigos;
     for (const auto& c : porCodigo_) codigos.push_back(c.get());
