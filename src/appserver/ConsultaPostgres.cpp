@@ -18,9 +18,11 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <chrono>
 #include <charconv>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -89,7 +91,8 @@ public:
         if (cancel_) PQfreeCancel(cancel_);
     }
 
-    void Esperar()
+    // A stop asked for sends the cancel request, once.
+    void Atender()
     {
         if (Interrupcion::Solicitada() && !cancelado_) {
             cancelado_ = true;
@@ -97,6 +100,11 @@ public:
             char error[256];
             if (cancel_) PQcancel(cancel_, error, int(sizeof error));
         }
+    }
+
+    void Esperar()
+    {
+        Atender();
         pollfd p{PQsocket(c_), POLLIN, 0};
         (void)poll(&p, 1, 50);
         if (!PQconsumeInput(c_)) Fallar(PQerrorMessage(c_));
@@ -222,10 +230,14 @@ void Fila(TRecordSet& rs, QByteArrayView linea, QByteArray& buffer)
 // blocks at most wait, so memory holds the result and not also its text.
 class TDecodificador {
 public:
+    // Told, on a worker, that the block `indice` (from 0 in the rows' order) is in the deposit
+    // as its block `numero`, with `filas` rows.
+    using TListo = std::function<void(size_t indice, int numero, int filas)>;
+
     // With a deposit, each decoded block goes into it, so memory holds a few blocks only.
     TDecodificador(const TRecordSet& columnas, int hilos,
-                   std::shared_ptr<TDepositoBloques> deposito = nullptr)
-        : columnas_(columnas), deposito_(std::move(deposito))
+                   std::shared_ptr<TDepositoBloques> deposito = nullptr, TListo listo = {})
+        : columnas_(columnas), deposito_(std::move(deposito)), listo_(std::move(listo))
     {
         for (int h = 0; h < hilos; ++h) hilos_.emplace_back([this] { Trabajar(); });
     }
@@ -266,9 +278,8 @@ public:
                                                  columnas_, filas);
     }
 
-private:
-    static constexpr size_t FilasPorBloque = 16384;
-
+    // The last block handed on and every block decoded; TOtroCamino or the first error of a
+    // block raised.
     void Acabar()
     {
         if (!actual_.Fines.empty()) Entregar();
@@ -277,12 +288,16 @@ private:
         for (const TErrorCapturado& e : errores_) e.Relanzar();
     }
 
+private:
+    static constexpr size_t FilasPorBloque = 16384;
+
     struct TBloque {
         QByteArray Datos;
         std::vector<int> Fines;
         TRecordSet* Destino = nullptr;
         TErrorCapturado* Error = nullptr;
         std::pair<int, int>* EnDeposito = nullptr;   // the block's number there, and its rows
+        size_t Indice = 0;
     };
 
     void Entregar()
@@ -292,6 +307,7 @@ private:
         actual_.Destino = &hechos_.emplace_back(columnas_);
         actual_.Error = &errores_.emplace_back();
         actual_.EnDeposito = deposito_ ? &enDeposito_.emplace_back(-1, 0) : nullptr;
+        actual_.Indice = hechos_.size() - 1;
         cola_.push_back(std::move(actual_));
         actual_ = {};
         hay_.notify_one();
@@ -322,6 +338,7 @@ private:
                     const int filas = bloque.Destino->RowCount();
                     bloque.Destino->Squeeze();
                     *bloque.EnDeposito = {deposito_->Agregar(std::exchange(*bloque.Destino, {})), filas};
+                    if (listo_) listo_(bloque.Indice, bloque.EnDeposito->first, filas);
                 }
             } catch (const TOtroCamino&) {
                 otroCamino_ = true;
@@ -343,6 +360,7 @@ private:
 
     const TRecordSet columnas_;
     std::shared_ptr<TDepositoBloques> deposito_;
+    const TListo listo_;
     std::deque<std::pair<int, int>> enDeposito_;   // per block, in order
     TBloque actual_;
     std::deque<TRecordSet> hechos_;        // one per block, in order; never moved while decoded
@@ -372,15 +390,10 @@ void Terminar(PGconn* c, TEspera& espera)
     if (!error.isEmpty()) espera.Fallar(error.constData());
 }
 
-// The rows as one record set, or (TResultadoCopia a cursor) kept in a deposit of blocks.
-template <typename TResultadoCopia>
-TResultadoCopia Copiar(PGconn* c, const QString& texto)
+// The columns as the driver would describe them, from the statement prepared unnamed (the
+// driver names its own); TOtroCamino for a column the decoder does not read as the driver.
+TRecordSet Describir(PGconn* c, const QByteArray& consulta, TEspera& espera)
 {
-    constexpr bool enBloques = !std::is_same_v<TResultadoCopia, TRecordSet>;
-    TEspera espera(c);
-    // The columns as the driver would describe them, from the statement prepared unnamed (the
-    // driver names its own).
-    const QByteArray consulta = texto.toUtf8();
     if (!PQsendPrepare(c, "", consulta.constData(), 0, nullptr)) espera.Fallar(PQerrorMessage(c));
     Terminar(c, espera);
     if (!PQsendDescribePrepared(c, "")) espera.Fallar(PQerrorMessage(c));
@@ -403,6 +416,12 @@ TResultadoCopia Copiar(PGconn* c, const QString& texto)
         }
     }
     Terminar(c, espera);
+    return rs;
+}
+
+// COPY (consulta) TO STDOUT, its rows handed to the decoder as they come.
+void Recibir(PGconn* c, const QByteArray& consulta, TEspera& espera, TDecodificador& decodificador)
+{
     const QByteArray copia = "COPY (" + consulta + ") TO STDOUT";
     if (!PQsendQuery(c, copia.constData())) espera.Fallar(PQerrorMessage(c));
     while (PQisBusy(c)) espera.Esperar();
@@ -414,14 +433,15 @@ TResultadoCopia Copiar(PGconn* c, const QString& texto)
         espera.Fallar(error.constData());
     }
     PQclear(inicio);
-    TDecodificador decodificador(rs, HilosDisponibles(4),
-                                 enBloques ? std::make_shared<TDepositoBloques>() : nullptr);
+    int lineas = 0;
     for (;;) {
         char* linea = nullptr;
         const int n = PQgetCopyData(c, &linea, 1);
         if (n > 0) {
             const std::unique_ptr<char, decltype(&PQfreemem)> libre(linea, PQfreemem);
             decodificador.Agregar(linea, n);
+            // Rows that keep coming never wait: a stop is looked for between them too.
+            if (++lineas % 4096 == 0) espera.Atender();
         } else if (n == 0) {
             espera.Esperar();
         } else {
@@ -429,10 +449,249 @@ TResultadoCopia Copiar(PGconn* c, const QString& texto)
         }
     }
     Terminar(c, espera);
+}
+
+// The rows as one record set, or (TResultadoCopia a cursor) kept in a deposit of blocks.
+template <typename TResultadoCopia>
+TResultadoCopia Copiar(PGconn* c, const QString& texto)
+{
+    constexpr bool enBloques = !std::is_same_v<TResultadoCopia, TRecordSet>;
+    TEspera espera(c);
+    const QByteArray consulta = texto.toUtf8();
+    const TRecordSet rs = Describir(c, consulta, espera);
+    TDecodificador decodificador(rs, HilosDisponibles(4),
+                                 enBloques ? std::make_shared<TDepositoBloques>() : nullptr);
+    Recibir(c, consulta, espera, decodificador);
     if constexpr (enBloques)
         return decodificador.Cursor();
     else
         return decodificador.Resultado();
+}
+
+using TResultadoPropio = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+// One statement on `c` (its parameters as texts) and its result; the server's error raised.
+TResultadoPropio Sentencia(PGconn* c, TEspera& espera, const QByteArray& sql,
+                           const std::vector<QByteArray>& valores = {})
+{
+    std::vector<const char*> v;
+    for (const QByteArray& x : valores) v.push_back(x.constData());
+    if (!PQsendQueryParams(c, sql.constData(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0))
+        espera.Fallar(PQerrorMessage(c));
+    while (PQisBusy(c)) espera.Esperar();
+    TResultadoPropio r(PQgetResult(c), PQclear);
+    const ExecStatusType estado = PQresultStatus(r.get());
+    const QByteArray error = PQresultErrorMessage(r.get());
+    Terminar(c, espera);
+    if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) espera.Fallar(error.constData());
+    return r;
+}
+
+QByteArray Valor(const TResultadoPropio& r, int fila = 0, int columna = 0)
+{
+    return QByteArray(PQgetvalue(r.get(), fila, columna));
+}
+
+// A connection of this road's own to the server, database and user of `principal`, with the
+// settings its session made (the driver's, the caller's search path); nothing where the session
+// has temporary tables (which only it sees) or the server takes no other connection.
+PGconn* Conectar(PGconn* principal, TEspera& espera)
+{
+    if (Valor(Sentencia(principal, espera, "SELECT pg_my_temp_schema() <> 0")) != "f")
+        return nullptr;
+    const TResultadoPropio ajustes =
+        Sentencia(principal, espera, "SELECT name, setting FROM pg_settings WHERE source = 'session'");
+    PQconninfoOption* opciones = PQconninfo(principal);
+    if (!opciones) return nullptr;
+    std::vector<const char*> claves, valores;
+    for (const PQconninfoOption* o = opciones; o->keyword; ++o)
+        if (o->val && *o->val) {
+            claves.push_back(o->keyword);
+            valores.push_back(o->val);
+        }
+    claves.push_back(nullptr);
+    valores.push_back(nullptr);
+    PGconn* c = PQconnectdbParams(claves.data(), valores.data(), 0);
+    PQconninfoFree(opciones);
+    if (PQstatus(c) != CONNECTION_OK) {
+        PQfinish(c);
+        return nullptr;
+    }
+    try {
+        TEspera suya(c);
+        for (int f = 0; f < PQntuples(ajustes.get()); ++f)
+            Sentencia(c, suya, "SELECT set_config($1, $2, false)",
+                      {Valor(ajustes, f, 0), Valor(ajustes, f, 1)});
+    } catch (const EDatabaseError&) {
+        PQfinish(c);   // a setting a new session may not take: the usual road
+        return nullptr;
+    }
+    return c;
+}
+
+// The grouped rows of a COPY that goes on, on a connection of its own, while the reader takes
+// the blocks decoded so far: the lines start with the first rows, not after the last. The row
+// count comes from the caller's connection on the same snapshot. Waiting readers see a stop
+// (Interrupcion) and end the COPY; so does the cursor's end.
+class TCopiaEnCurso final : public ICursorFilas {
+public:
+    TCopiaEnCurso(PGconn* propia, QByteArray consulta, TRecordSet columnas)
+        : propia_(propia), consulta_(std::move(consulta)), modelo_(std::move(columnas)),
+          hilo_([this] { Copiar(); })
+    {
+    }
+    ~TCopiaEnCurso() override
+    {
+        parar_ = true;
+        hilo_.join();
+        PQfinish(propia_);
+    }
+
+    void Contadas(int filas) { filas_ = filas; }
+    int Filas() const override { return filas_; }
+    bool Siguiente(TRecordSet& bloque) override;
+    void Reiniciar() override { siguiente_ = 0; }
+
+private:
+    void Copiar();   // on hilo_
+
+    PGconn* const propia_;
+    const QByteArray consulta_;
+    const TRecordSet modelo_;
+    const std::shared_ptr<TDepositoBloques> deposito_ = std::make_shared<TDepositoBloques>();
+    int filas_ = 0;
+    size_t siguiente_ = 0;
+    std::atomic<bool> parar_ = false;
+    std::mutex mutex_;
+    std::condition_variable cambio_;
+    std::vector<std::pair<int, int>> bloques_;   // per block in order: deposit number (-1: not yet), rows
+    bool hecho_ = false;
+    TErrorCapturado error_;
+    bool otroCamino_ = false;
+    qint64 recibidas_ = 0;
+    std::thread hilo_;   // last: starts once the rest is made
+};
+
+void TCopiaEnCurso::Copiar()
+{
+    const Interrupcion::TAmbito ambito(&parar_);
+    TErrorCapturado error;
+    bool otroCamino = false;
+    try {
+        TEspera espera(propia_);
+        TDecodificador decodificador(
+            modelo_, HilosDisponibles(4), deposito_, [this](size_t i, int numero, int filas) {
+                const std::lock_guard lock(mutex_);
+                if (bloques_.size() <= i) bloques_.resize(i + 1, {-1, 0});
+                bloques_[i] = {numero, filas};
+                recibidas_ += filas;
+                cambio_.notify_all();
+            });
+        Recibir(propia_, consulta_, espera, decodificador);
+        decodificador.Acabar();
+    } catch (const TOtroCamino&) {
+        otroCamino = true;
+    } catch (...) {
+        error.Capturar();
+    }
+    const std::lock_guard lock(mutex_);
+    hecho_ = true;
+    error_ = error;
+    otroCamino_ = otroCamino;
+    cambio_.notify_all();
+}
+
+bool TCopiaEnCurso::Siguiente(TRecordSet& bloque)
+{
+    int numero = -1;
+    {
+        std::unique_lock lock(mutex_);
+        while (siguiente_ >= bloques_.size() || bloques_[siguiente_].first < 0) {
+            if (hecho_) {
+                if (error_.Hay()) error_.Relanzar();
+                if (otroCamino_)
+                    throw EDatabaseError(
+                        QStringLiteral("La consulta agrupada trajo un número que no se puede leer."));
+                if (recibidas_ != filas_)
+                    throw EDatabaseError(QStringLiteral("El servidor envió %1 filas agrupadas y "
+                                                        "había contado %2.")
+                                             .arg(recibidas_)
+                                             .arg(filas_));
+                if (siguiente_ > 0 || !bloques_.empty()) return false;
+                ++siguiente_;
+                bloque = modelo_;   // no rows: the columns
+                return true;
+            }
+            // The reader's stop ends the COPY; its error then comes as the COPY's.
+            if (Interrupcion::Solicitada()) parar_ = true;
+            cambio_.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        numero = bloques_[siguiente_++].first;
+    }
+    bloque = *deposito_->Leer(numero);
+    return true;
+}
+
+// Whether any date-time of the result is one the decoder does not read as the driver would
+// (finer than a millisecond, infinite, before Christ), as an aggregate of the columns' names.
+QByteArray FechasAjenas(const TRecordSet& columnas)
+{
+    QByteArrayList condiciones;
+    for (int c = 0; c < columnas.ColumnCount(); ++c) {
+        if (StorageKindOf(columnas.Column(c).DataType) != TStorageKind::DateTime) continue;
+        const QByteArray n = '"' + columnas.Column(c).Name.toUtf8().replace('"', "\"\"") + '"';
+        condiciones << "(" + n + " <> date_trunc('milliseconds', " + n + ") OR NOT isfinite(" + n
+                           + ") OR " + n + " < TIMESTAMP '0001-01-01')";
+    }
+    return condiciones.isEmpty() ? QByteArray("false")
+                                 : "COALESCE(bool_or(" + condiciones.join(" OR ") + "), false)";
+}
+
+// The cursor of a COPY that goes on: the columns described and the COPY started on a connection
+// of its own, the rows counted on `principal` meanwhile; nothing where a connection of its own
+// would not see what `principal` sees.
+std::unique_ptr<ICursorFilas> CopiaEnCurso(PGconn* principal, const QString& texto)
+{
+    if (PQtransactionStatus(principal) != PQTRANS_IDLE) return nullptr;   // its own changes
+    TEspera espera(principal);
+    const QByteArray consulta = texto.toUtf8();
+    TRecordSet columnas = Describir(principal, consulta, espera);
+    const QByteArray fechasAjenas = FechasAjenas(columnas);
+    PGconn* propia = Conectar(principal, espera);
+    if (!propia) return nullptr;
+    QByteArray instantanea;
+    try {
+        TEspera suya(propia);
+        Sentencia(propia, suya, "START TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        instantanea = Valor(Sentencia(propia, suya, "SELECT pg_export_snapshot()"));
+    } catch (...) {
+        PQfinish(propia);
+        throw;
+    }
+    auto cursor = std::make_unique<TCopiaEnCurso>(propia, consulta, std::move(columnas));
+    // The count sees the rows the COPY sends: the same snapshot, read-only.
+    const struct TCerrar {
+        PGconn* c;
+        ~TCerrar()
+        {
+            TEspera espera(c);
+            try {
+                Sentencia(c, espera, "ROLLBACK");
+            } catch (const Exception&) {
+            }
+        }
+    } cerrar{principal};
+    Sentencia(principal, espera, "START TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    if (instantanea.isEmpty() || instantanea.contains('\'') || instantanea.contains('\\'))
+        throw EDatabaseError(QStringLiteral("El servidor dio una instantánea ilegible."));
+    Sentencia(principal, espera, "SET TRANSACTION SNAPSHOT '" + instantanea + "'");
+    const TResultadoPropio cuenta = Sentencia(
+        principal, espera,
+        "SELECT count(*), " + fechasAjenas + " FROM (" + consulta + ") AS agrupadas");
+    // Date-times the decoder leaves to the driver: the whole result takes the driver's road.
+    if (Valor(cuenta, 0, 1) == "t") throw TOtroCamino();
+    cursor->Contadas(Valor(cuenta).toInt());
+    return cursor;
 }
 
 }  // namespace
@@ -484,6 +743,7 @@ std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sq
     const auto listo = Preparar(db, sql, params);
     if (!listo) return nullptr;
     try {
+        if (auto cursor = CopiaEnCurso(listo->first, listo->second)) return cursor;
         return Copiar<std::unique_ptr<ICursorFilas>>(listo->first, listo->second);
     } catch (const TOtroCamino&) {
         return nullptr;

@@ -4,12 +4,17 @@
 // driver: the rows in the order the server sends them, the columns typed as that driver types
 // them (from a description of the query), date-times as the wall-clock values the server
 // writes, texts kept byte for byte. A stop (Interrupcion) sends the server a cancel request and
-// ends with EAbort; a server error is EDatabaseError with the server's text. The connection is
-// used on the caller's thread only; the rows are decoded in blocks on worker threads.
-// Ejecutar returns nothing where this road does not apply (another driver, a text or
-// parameters other than the grouped query's, a value the decoder does not read as the driver
-// would, such as a date-time with more than milliseconds), and the caller runs the query as
-// usual.
+// ends with EAbort; a server error is EDatabaseError with the server's text. The rows are
+// decoded in blocks on worker threads.
+// Ejecutar uses the connection on the caller's thread only. AbrirCursor starts the COPY on a
+// connection of its own (the same server, user and session settings) and returns once the rows
+// are counted on the caller's connection, on the COPY's snapshot: the blocks are read while the
+// rest still comes, and the cursor's end closes that connection. Where a second connection would
+// not see what the caller's sees (a transaction of the caller's, temporary tables) or cannot be
+// had, the COPY runs on the caller's connection to its end first.
+// Both return nothing where this road does not apply (another driver, a text or parameters
+// other than the grouped query's, a value the decoder does not read as the driver would, such
+// as a date-time with more than milliseconds), and the caller runs the query as usual.
 #pragma once
 
 #include "suite/data/CursorFilas.h"

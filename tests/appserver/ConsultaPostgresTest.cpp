@@ -50,6 +50,23 @@ protected:
         base->Exec(QStringLiteral("INSERT INTO NM_NCMOV ") + deQue);
     }
 
+    // The other connections of this database whose statement is a COPY, once their number is
+    // `esperadas` or after five seconds (a closed connection leaves the server's list a moment
+    // later).
+    int Copias(int esperadas)
+    {
+        const QString sql = QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+            "AND datname = current_database() AND query LIKE 'COPY (%'");
+        int n = -1;
+        for (int intento = 0; intento < 100; ++intento) {
+            n = int(base->Db().Query(sql, TParams()).AsInteger(0, 0));
+            if (n == esperadas) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return n;
+    }
+
     std::unique_ptr<DataTest::TestDatabase> base;
 };
 
@@ -87,10 +104,11 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
     const std::optional<TRecordSet> copia = ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, p);
     ASSERT_TRUE(copia);
     igual(*copia);
-    // As a cursor: the same rows in blocks, twice.
-    const std::unique_ptr<ICursorFilas> cursor =
-        ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, p);
+    // As a cursor: the same rows in blocks, twice, from a COPY on a connection of its own that
+    // the cursor's end closes, read to its end or not.
+    std::unique_ptr<ICursorFilas> cursor = ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, p);
     ASSERT_TRUE(cursor);
+    EXPECT_EQ(Copias(1), 1);
     EXPECT_EQ(cursor->Filas(), driver.RowCount());
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         TRecordSet todas, bloque;
@@ -104,6 +122,13 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
         igual(todas);
         cursor->Reiniciar();
     }
+    cursor.reset();
+    EXPECT_EQ(Copias(0), 0);
+    cursor = ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, p);
+    TRecordSet primero;
+    ASSERT_TRUE(cursor->Siguiente(primero));
+    cursor.reset();
+    EXPECT_EQ(Copias(0), 0);
     // The connection serves the next statement.
     EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
 }
@@ -140,6 +165,38 @@ TEST_F(ConsultaPostgresTest, TheServersErrorIsADatabaseErrorAndOtherTextsTakeThe
     }
     EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
     EXPECT_FALSE(ConsultaPostgres::Ejecutar(base->Db(), QStringLiteral("SELECT 1"), Parametros()));
+}
+
+// Date-times finer than a millisecond are the driver's to read: no cursor, no COPY left behind.
+TEST_F(ConsultaPostgresTest, DateTimesTheDecoderDoesNotReadLeaveTheCursorToTheDriver)
+{
+    Tabla(QStringLiteral("SELECT 340, 'N', 'U', '5105', '01', 1, 'D', 'T', "
+                         "TIMESTAMP '2026-02-01 10:00:00.123456', 1, 2, 'o', 'D', 7, 'Q'"));
+    EXPECT_FALSE(ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, Parametros()));
+    EXPECT_EQ(Copias(0), 0);
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+}
+
+TEST_F(ConsultaPostgresTest, AStopWhileTheCursorCountsEndsBothStatements)
+{
+    base->Exec(QStringLiteral(
+        "CREATE VIEW NM_NCMOV AS SELECT 340::smallint AS COD_EMPR, 'N'::char(1) AS TIP_CONT, "
+        "'U' AS CCO_RELA, '5105' AS COD_CUEN, '01' AS SUB_CUE1, g::numeric AS VAL_TRAN, "
+        "'D'::char(1) AS NAT_TRAN, '' AS COD_TREL, TIMESTAMP '2026-01-02' AS FEC_PROC, "
+        "1::smallint AS COD_CONC, 1::smallint AS COD_IPRO, 'o' AS OBS_ERVA, 'D' AS NRO_DOCU, "
+        "7::smallint AS COD_CCOS, '3'::char(20) AS CAM_RELA "
+        "FROM generate_series(1, 100) g WHERE pg_sleep(0.1) IS NOT NULL"));
+    std::thread boton([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Interrupcion::Solicitar();
+    });
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_THROW(ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, Parametros()), EAbort);
+    boton.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(8));
+    Interrupcion::Reiniciar();
+    EXPECT_EQ(Copias(0), 0);
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
 }
 
 }  // namespace
