@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -133,6 +134,8 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
     EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
 }
 
+// On both roads: while the server groups (Ejecutar), and while the cursor counts with its COPY
+// started on a connection of its own (AbrirCursor), which the stop ends too.
 TEST_F(ConsultaPostgresTest, AStopWhileTheServerGroupsEndsTheStatementAtOnce)
 {
     // Each movement takes a tenth of a second to read: the rows would come after ten seconds.
@@ -143,16 +146,22 @@ TEST_F(ConsultaPostgresTest, AStopWhileTheServerGroupsEndsTheStatementAtOnce)
         "1::smallint AS COD_CONC, 1::smallint AS COD_IPRO, 'o' AS OBS_ERVA, 'D' AS NRO_DOCU, "
         "7::smallint AS COD_CCOS, '3'::char(20) AS CAM_RELA "
         "FROM generate_series(1, 100) g WHERE pg_sleep(0.1) IS NOT NULL"));
-    std::thread boton([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Interrupcion::Solicitar();
-    });
-    const auto inicio = std::chrono::steady_clock::now();
-    EXPECT_THROW(ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, Parametros()), EAbort);
-    boton.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(8));
-    Interrupcion::Reiniciar();
-    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+    const std::function<void()> caminos[] = {
+        [&] { ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, Parametros()); },
+        [&] { ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, Parametros()); }};
+    for (const auto& camino : caminos) {
+        std::thread boton([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Interrupcion::Solicitar();
+        });
+        const auto inicio = std::chrono::steady_clock::now();
+        EXPECT_THROW(camino(), EAbort);
+        boton.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(8));
+        Interrupcion::Reiniciar();
+        EXPECT_EQ(Copias(0), 0);
+        EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+    }
 }
 
 TEST_F(ConsultaPostgresTest, TheServersErrorIsADatabaseErrorAndOtherTextsTakeTheUsualRoad)
@@ -173,28 +182,6 @@ TEST_F(ConsultaPostgresTest, DateTimesTheDecoderDoesNotReadLeaveTheCursorToTheDr
     Tabla(QStringLiteral("SELECT 340, 'N', 'U', '5105', '01', 1, 'D', 'T', "
                          "TIMESTAMP '2026-02-01 10:00:00.123456', 1, 2, 'o', 'D', 7, 'Q'"));
     EXPECT_FALSE(ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, Parametros()));
-    EXPECT_EQ(Copias(0), 0);
-    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
-}
-
-TEST_F(ConsultaPostgresTest, AStopWhileTheCursorCountsEndsBothStatements)
-{
-    base->Exec(QStringLiteral(
-        "CREATE VIEW NM_NCMOV AS SELECT 340::smallint AS COD_EMPR, 'N'::char(1) AS TIP_CONT, "
-        "'U' AS CCO_RELA, '5105' AS COD_CUEN, '01' AS SUB_CUE1, g::numeric AS VAL_TRAN, "
-        "'D'::char(1) AS NAT_TRAN, '' AS COD_TREL, TIMESTAMP '2026-01-02' AS FEC_PROC, "
-        "1::smallint AS COD_CONC, 1::smallint AS COD_IPRO, 'o' AS OBS_ERVA, 'D' AS NRO_DOCU, "
-        "7::smallint AS COD_CCOS, '3'::char(20) AS CAM_RELA "
-        "FROM generate_series(1, 100) g WHERE pg_sleep(0.1) IS NOT NULL"));
-    std::thread boton([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Interrupcion::Solicitar();
-    });
-    const auto inicio = std::chrono::steady_clock::now();
-    EXPECT_THROW(ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, Parametros()), EAbort);
-    boton.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(8));
-    Interrupcion::Reiniciar();
     EXPECT_EQ(Copias(0), 0);
     EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
 }
