@@ -42,9 +42,80 @@ auto TLocalAppServer::Nombrando(const QString& providerName, F&& consulta)
     }
 }
 
+namespace {
+
+// As a separate open would be asked: the same names, kinds and values.
+bool MismosParametros(const TParams& a, const TParams& b)
+{
+    if (a.Count() != b.Count()) return false;
+    for (int i = 0; i < a.Count(); ++i)
+        if (a[i].Name() != b[i].Name() || a[i].DataType() != b[i].DataType() ||
+            a[i].ParamType() != b[i].ParamType() || a[i].Value().kind() != b[i].Value().kind() ||
+            !Variant::Equals(a[i].Value(), b[i].Value()) || a[i].Utf8() != b[i].Utf8())
+            return false;
+    return true;
+}
+
+QString ClaveAnticipada(const QString& providerName, const QString& commandText)
+{
+    return providerName + QChar(0) + commandText;
+}
+
+}  // namespace
+
+bool TLocalAppServer::Conviene() const
+{
+    return database_->IsDriver(QLatin1String("PG"));
+}
+
+void TLocalAppServer::Anticipar(const std::vector<TConsulta>& consultas)
+{
+    anticipadas_.clear();
+    if (!Conviene()) return;
+    // Only opens that GetRecords would run through the gate on this connection.
+    std::vector<const TConsulta*> tomadas;
+    std::vector<std::pair<QString, TParams>> textos;
+    for (const TConsulta& c : consultas) {
+        try {
+            if (object_.IsReadOnlyProvider(c.Proveedor)) continue;
+            QString sql = Texto(c.Proveedor, c.Texto);
+            if (ConsultaPartida::EsAgrupado(sql, c.Parametros)) continue;
+            tomadas.push_back(&c);
+            textos.emplace_back(std::move(sql), c.Parametros);
+        } catch (const Exception&) {
+            // Refused here: its own open says why.
+        }
+    }
+    try {
+        database_->QueryReadOnly(textos, [&](size_t i, TRecordSet&& filas) {
+            const TConsulta& c = *tomadas[i];
+            anticipadas_.emplace(ClaveAnticipada(c.Proveedor, c.Texto), TAnticipada{c, std::move(filas)});
+        });
+    } catch (const Exception&) {
+        // What failed, and what came after it, goes to its own open, which reports it.
+    }
+}
+
+std::optional<TRecordSet> TLocalAppServer::Anticipada(const QString& providerName,
+                                                      const QString& commandText,
+                                                      const TParams& params)
+{
+    auto [desde, hasta] = anticipadas_.equal_range(ClaveAnticipada(providerName, commandText));
+    for (auto it = desde; it != hasta; ++it)
+        if (MismosParametros(it->second.Consulta.Parametros, params)) {
+            TRecordSet filas = std::move(it->second.Filas);
+            anticipadas_.erase(it);
+            return filas;
+        }
+    return std::nullopt;
+}
+
 TRecordSet TLocalAppServer::GetRecords(const QString& providerName, const QString& commandText,
                                        const TParams& params)
 {
+    if (!anticipadas_.empty())
+        if (std::optional<TRecordSet> filas = Anticipada(providerName, commandText, params))
+            return std::move(*filas);
     const QString sql = Texto(providerName, commandText);
     return Nombrando(providerName, [&] {
         if (object_.IsReadOnlyProvider(providerName))
@@ -79,6 +150,7 @@ void TLocalAppServer::OlvidarContrasena()
 
 int TLocalAppServer::CallMethod(const QString& methodName, QVector<Variant>& args)
 {
+    anticipadas_.clear();   // a method may change what was read
     const TServerMethod* method = object_.FindMethod(methodName);
     if (!method)
         throw EDatabaseError(QStringLiteral("%1: unknown method '%2'").arg(object_.ProgramId, methodName));

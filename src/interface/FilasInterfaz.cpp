@@ -402,7 +402,7 @@ void TFilasInterfaz::AnticiparNombres()
     } catch (const Exception&) {
         // Not connected: the lookup's own open says so.
     }
-    if (!anticipadas)
+    if (!anticipadas || !anticipadas->Conviene())
         return;
     const std::vector<std::uint8_t> vistos = CodigosVistos(
         {campos_->COD_CONC, campos_->COD_IPRO, campos_->COD_CCOS, campos_->CAM_RELA},

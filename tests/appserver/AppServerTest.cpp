@@ -5,6 +5,7 @@
 
 #include "appserver/ZAppServer.h"
 #include "platform/Exceptions.h"
+#include "suite/data/ConsultasAnticipadas.h"
 #include "suite/data/DirectQuery.h"
 #include "suite/data/RemoteDataSet.h"
 
@@ -173,6 +174,47 @@ TEST_P(AppServerTest, EjecutarSqlRunsWithPositionalValues)
     count.SQL().Add(QStringLiteral("SELECT COUNT(*) AS N FROM NM_NCMOV"));
     count.Open();
     EXPECT_EQ(count.Fields(0)->AsInteger(), 2);
+}
+
+// On PostgreSQL anticipated lookups run together and are kept, each for the one open that asks
+// exactly for it; a refused one, another parameter and a method call go to the server as ever.
+// SQLite keeps nothing (its separate opens cost the same).
+TEST_P(AppServerTest, AnticipatedLookupsAreKeptOnceForTheirOwnOpen)
+{
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    const QString texto = QStringLiteral(
+        "SELECT NOM_CONC FROM NM_CONCE WHERE (COD_EMPR = :P_COD_EMPR) AND (COD_CONC = :P_COD_CONC)");
+    const auto parametros = [](int concepto) {
+        TParams p;
+        p.CreateParam(ftSmallint, QStringLiteral("P_COD_EMPR")).SetAsSmallInt(1);
+        p.CreateParam(ftSmallint, QStringLiteral("P_COD_CONC")).SetAsSmallInt(concepto);
+        return p;
+    };
+    const QString proveedor = QStringLiteral("DtsPNmConce");
+    connection.Open();
+    IAppServer& servidor = connection.AppServer();
+    auto* anticipadas = dynamic_cast<IConsultasAnticipadas*>(&servidor);
+    ASSERT_NE(anticipadas, nullptr);
+    EXPECT_EQ(anticipadas->Conviene(), pg);
+    const auto filas = [&](int concepto) {
+        return servidor.GetRecords(proveedor, texto, parametros(concepto)).RowCount();
+    };
+    anticipadas->Anticipar({{proveedor, QStringLiteral("DELETE FROM NM_CONCE"), parametros(101)},
+                            {proveedor, texto, parametros(101)}});
+    db->Exec(QStringLiteral("DELETE FROM NM_CONCE"));
+    EXPECT_EQ(filas(101), pg ? 1 : 0);   // kept from before the change, on PostgreSQL
+    EXPECT_EQ(filas(101), 0);            // once only
+    EXPECT_THROW(servidor.GetRecords(proveedor, QStringLiteral("DELETE FROM NM_CONCE"), parametros(101)),
+                 EDatabaseError);
+    db->Exec(QStringLiteral("INSERT INTO NM_CONCE VALUES (1, 101, 'SALARIO BASICO')"));
+    anticipadas->Anticipar({{proveedor, texto, parametros(101)}});
+    db->Exec(QStringLiteral("DELETE FROM NM_CONCE"));
+    EXPECT_EQ(filas(102), 0);   // another parameter: its own open
+    QVector<Variant> args{VarArrayOf({Variant(" DELETE FROM NM_NCMOV WHERE COD_CONC = :PSM_COD_CONC "),
+                                      Variant(int16_t(999))}),
+                          Variant(), Variant(QString())};
+    connection.CallMethod(QStringLiteral("EjecutarSQL"), args);
+    EXPECT_EQ(filas(101), 0);   // a method call forgets what was kept
 }
 
 struct FailingCall {

@@ -5,8 +5,9 @@
 // the same provider, command text and parameters; any other call, and one whose anticipated open
 // failed, goes to the server as ever, so rows and errors are those of separate calls. Anticipar
 // raises nothing (a failed round trip only leaves the opens to their own calls) and replaces
-// what an earlier one left; an empty list only forgets. A transport without a long way
-// ("LOCAL") does not offer it. Used from the thread that uses the IAppServer.
+// what an earlier one left; an empty list only forgets. The in-process server ("LOCAL") offers
+// it on PostgreSQL, where each open costs round trips too. Used from the thread that uses the
+// IAppServer.
 #pragma once
 
 #include "suite/session/Export.h"
@@ -26,5 +27,7 @@ public:
     };
 
     virtual ~IConsultasAnticipadas();
+    // Whether anticipating pays here at all: the caller then need not even gather the opens.
+    virtual bool Conviene() const { return true; }
     virtual void Anticipar(const std::vector<TConsulta>& consultas) = 0;
 };

@@ -359,30 +359,50 @@ void TDirectDatabase::QueryReadOnly(const QString& sql, const TParams& params, i
                                     const TSumideroBloques& sumidero)
 {
     const QString statement = SqlText::SingleStatement(sql);
+    EnGuardaLectura([&] {
+        QStringList order;
+        const QString positional = SqlText::ToPositional(statement, order);
+        const TBindValues binds = BindValuesFor(order, params);
+        if (filasPorBloque == std::numeric_limits<int>::max())
+            sumidero(d_->runner->QueryReadOnly(positional, binds));
+        else
+            d_->runner->QueryReadOnlyEnBloques(positional, binds, filasPorBloque, sumidero);
+    });
+}
+
+void TDirectDatabase::QueryReadOnly(const std::vector<std::pair<QString, TParams>>& consultas,
+                                    const std::function<void(size_t, TRecordSet&&)>& cada)
+{
+    if (consultas.empty()) return;
+    // Every text is checked before the guard opens.
+    QStringList statements;
+    for (const auto& [sql, params] : consultas) statements << SqlText::SingleStatement(sql);
+    EnGuardaLectura([&] {
+        for (size_t i = 0; i < consultas.size(); ++i) {
+            QStringList order;
+            const QString positional = SqlText::ToPositional(statements[int(i)], order);
+            cada(i, d_->runner->QueryReadOnly(positional, BindValuesFor(order, consultas[i].second)));
+        }
+    });
+}
+
+void TDirectDatabase::EnGuardaLectura(const std::function<void()>& consultas)
+{
     Open();
     const TGuardaLectura guarda = GuardaLectura(*this);
-    QStringList order;
-    const QString positional = SqlText::ToPositional(statement, order);
-    const TBindValues binds = BindValuesFor(order, params);
     for (const QString& begin : guarda.Begin)
         ExecSQL(begin);
     // After a failure the guard's end is tried once; a connection it leaves in an unknown state
     // is not reused.
-    const auto cerrarGuarda = [&] {
+    try {
+        consultas();
+    } catch (...) {
         try {
             for (const QString& end : guarda.End)
                 ExecSQL(end);
         } catch (const Exception&) {
             Close();
         }
-    };
-    try {
-        if (filasPorBloque == std::numeric_limits<int>::max())
-            sumidero(d_->runner->QueryReadOnly(positional, binds));
-        else
-            d_->runner->QueryReadOnlyEnBloques(positional, binds, filasPorBloque, sumidero);
-    } catch (...) {
-        cerrarGuarda();
         throw;
     }
     for (const QString& end : guarda.End)

@@ -28,6 +28,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 inline constexpr int DefaultConnectTimeout = 10;   // seconds
 
@@ -88,6 +90,11 @@ public:
     // engine allows (SQLite), else in one; always at least one block, with the columns.
     void QueryReadOnly(const QString& sql, const TParams& params, int filasPorBloque,
                        const std::function<void(TRecordSet&&)>& sumidero);
+    // Several such queries inside one read-only guard, in order, each one's rows handed to
+    // `cada` with its place in the list: one transaction instead of one per query (PostgreSQL:
+    // a lookup is then one round trip, not three). The first error ends the list and is raised.
+    void QueryReadOnly(const std::vector<std::pair<QString, TParams>>& consultas,
+                       const std::function<void(size_t, TRecordSet&&)>& cada);
     // Runs a statement whose placeholders are "?", bound in order to the parameters in list
     // order (names not looked up): for generated statements with hundreds of parameters.
     int ExecSQLByPosition(const QString& sql, const TParams& params);
@@ -104,6 +111,9 @@ public:
     std::optional<TIdentidadArchivo> ArchivoAbierto() const;
 
 private:
+    // Runs `consultas` inside the engine's read-only guard (QueryReadOnly's).
+    void EnGuardaLectura(const std::function<void()>& consultas);
+
     class Impl;
     std::unique_ptr<Impl> d_;
 };
