@@ -85,7 +85,8 @@ struct TResultado {
 // server then ends the statement with an error.
 class TEspera {
 public:
-    explicit TEspera(PGconn* c) : c_(c) {}
+    // atiende: false for a statement that must run even after a stop (a ROLLBACK).
+    explicit TEspera(PGconn* c, bool atiende = true) : c_(c), atiende_(atiende) {}
     ~TEspera()
     {
         if (cancel_) PQfreeCancel(cancel_);
@@ -94,7 +95,7 @@ public:
     // A stop asked for sends the cancel request, once.
     void Atender()
     {
-        if (Interrupcion::Solicitada() && !cancelado_) {
+        if (atiende_ && Interrupcion::Solicitada() && !cancelado_) {
             cancelado_ = true;
             cancel_ = PQgetCancel(c_);
             char error[256];
@@ -112,12 +113,14 @@ public:
 
     [[noreturn]] void Fallar(const char* mensaje) const
     {
-        if (cancelado_ || Interrupcion::Solicitada()) throw EAbort(Interrupcion::SMsgInterrumpida);
+        if (cancelado_ || (atiende_ && Interrupcion::Solicitada()))
+            throw EAbort(Interrupcion::SMsgInterrumpida);
         throw EDatabaseError(QString::fromUtf8(mensaje).trimmed());
     }
 
 private:
     PGconn* c_;
+    const bool atiende_;
     PGcancel* cancel_ = nullptr;
     bool cancelado_ = false;
 };
@@ -497,10 +500,15 @@ QByteArray Valor(const TResultadoPropio& r, int fila = 0, int columna = 0)
 // has temporary tables (which only it sees) or the server takes no other connection.
 PGconn* Conectar(PGconn* principal, TEspera& espera)
 {
-    if (Valor(Sentencia(principal, espera, "SELECT pg_my_temp_schema() <> 0")) != "f")
-        return nullptr;
-    const TResultadoPropio ajustes =
-        Sentencia(principal, espera, "SELECT name, setting FROM pg_settings WHERE source = 'session'");
+    TResultadoPropio ajustes(nullptr, PQclear);
+    try {
+        if (Valor(Sentencia(principal, espera, "SELECT pg_my_temp_schema() <> 0")) != "f")
+            return nullptr;
+        ajustes = Sentencia(principal, espera,
+                            "SELECT name, setting FROM pg_settings WHERE source = 'session'");
+    } catch (const EDatabaseError&) {
+        return nullptr;   // a server that does not tell: the usual road
+    }
     PQconninfoOption* opciones = PQconninfo(principal);
     if (!opciones) return nullptr;
     std::vector<const char*> claves, valores;
@@ -664,6 +672,9 @@ std::unique_ptr<ICursorFilas> CopiaEnCurso(PGconn* principal, const QString& tex
         TEspera suya(propia);
         Sentencia(propia, suya, "START TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
         instantanea = Valor(Sentencia(propia, suya, "SELECT pg_export_snapshot()"));
+    } catch (const EDatabaseError&) {
+        PQfinish(propia);
+        return nullptr;   // no snapshot to share (a standby): the usual road
     } catch (...) {
         PQfinish(propia);
         throw;
@@ -674,7 +685,7 @@ std::unique_ptr<ICursorFilas> CopiaEnCurso(PGconn* principal, const QString& tex
         PGconn* c;
         ~TCerrar()
         {
-            TEspera espera(c);
+            TEspera espera(c, false);
             try {
                 Sentencia(c, espera, "ROLLBACK");
             } catch (const Exception&) {
