@@ -540,7 +540,8 @@ PGconn* Conectar(PGconn* principal, TEspera& espera)
 // The grouped rows of a COPY that goes on, on a connection of its own, while the reader takes
 // the blocks decoded so far: the lines start with the first rows, not after the last. The row
 // count comes from the caller's connection on the same snapshot. Waiting readers see a stop
-// (Interrupcion) and end the COPY; so does the cursor's end.
+// (Interrupcion) and end the COPY; so does the cursor's end. The connection closes as soon as
+// the last row is in.
 class TCopiaEnCurso final : public ICursorFilas {
 public:
     TCopiaEnCurso(PGconn* propia, QByteArray consulta, TRecordSet columnas)
@@ -552,7 +553,6 @@ public:
     {
         parar_ = true;
         hilo_.join();
-        PQfinish(propia_);
     }
 
     void Contadas(int filas) { filas_ = filas; }
@@ -563,7 +563,7 @@ public:
 private:
     void Copiar();   // on hilo_
 
-    PGconn* const propia_;
+    PGconn* const propia_;   // closed by hilo_ at the COPY's end
     const QByteArray consulta_;
     const TRecordSet modelo_;
     const std::shared_ptr<TDepositoBloques> deposito_ = std::make_shared<TDepositoBloques>();
@@ -602,6 +602,9 @@ void TCopiaEnCurso::Copiar()
     } catch (...) {
         error.Capturar();
     }
+    // The rows are all in the deposit: the connection, its transaction and its snapshot go now,
+    // not when the reader is done with the blocks (a window may keep them for hours).
+    PQfinish(propia_);
     const std::lock_guard lock(mutex_);
     hecho_ = true;
     error_ = error;

@@ -106,10 +106,9 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
     ASSERT_TRUE(copia);
     igual(*copia);
     // As a cursor: the same rows in blocks, twice, from a COPY on a connection of its own that
-    // the cursor's end closes, read to its end or not.
+    // closes once the rows are in, or when the cursor goes before.
     std::unique_ptr<ICursorFilas> cursor = ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, p);
     ASSERT_TRUE(cursor);
-    EXPECT_EQ(Copias(1), 1);
     EXPECT_EQ(cursor->Filas(), driver.RowCount());
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         TRecordSet todas, bloque;
@@ -123,8 +122,8 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
         igual(todas);
         cursor->Reiniciar();
     }
+    EXPECT_EQ(Copias(0), 0);   // while the cursor lives
     cursor.reset();
-    EXPECT_EQ(Copias(0), 0);
     cursor = ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, p);
     TRecordSet primero;
     ASSERT_TRUE(cursor->Siguiente(primero));
