@@ -8,6 +8,7 @@
 #include "platform/Paralelo.h"
 #include "suite/data/DepositoBloques.h"
 #include "suite/data/DirectDatabase.h"
+#include "suite/data/DirectTransaction.h"
 #include "suite/data/Interrupcion.h"
 #include "suite/data/SqlText.h"
 #include "suite/data/WallClock.h"
@@ -572,7 +573,7 @@ private:
     std::atomic<bool> parar_ = false;
     std::mutex mutex_;
     std::condition_variable cambio_;
-    std::vector<std::pair<int, int>> bloques_;   // per block in order: deposit number (-1: not yet), rows
+    std::vector<int> bloques_;   // per block in order: its number in the deposit (-1: not yet)
     bool hecho_ = false;
     TErrorCapturado error_;
     bool otroCamino_ = false;
@@ -590,8 +591,8 @@ void TCopiaEnCurso::Copiar()
         TDecodificador decodificador(
             modelo_, HilosDisponibles(4), deposito_, [this](size_t i, int numero, int filas) {
                 const std::lock_guard lock(mutex_);
-                if (bloques_.size() <= i) bloques_.resize(i + 1, {-1, 0});
-                bloques_[i] = {numero, filas};
+                if (bloques_.size() <= i) bloques_.resize(i + 1, -1);
+                bloques_[i] = numero;
                 recibidas_ += filas;
                 cambio_.notify_all();
             });
@@ -617,7 +618,7 @@ bool TCopiaEnCurso::Siguiente(TRecordSet& bloque)
     int numero = -1;
     {
         std::unique_lock lock(mutex_);
-        while (siguiente_ >= bloques_.size() || bloques_[siguiente_].first < 0) {
+        while (siguiente_ >= bloques_.size() || bloques_[siguiente_] < 0) {
             if (hecho_) {
                 if (error_.Hay()) error_.Relanzar();
                 if (otroCamino_)
@@ -637,7 +638,7 @@ bool TCopiaEnCurso::Siguiente(TRecordSet& bloque)
             if (Interrupcion::Solicitada()) parar_ = true;
             cambio_.wait_for(lock, std::chrono::milliseconds(50));
         }
-        numero = bloques_[siguiente_++].first;
+        numero = bloques_[siguiente_++];
     }
     bloque = *deposito_->Leer(numero);
     return true;
@@ -729,12 +730,8 @@ std::optional<std::pair<PGconn*, QString>> Preparar(TDirectDatabase& db, const Q
         return std::nullopt;
     PGconn* conexion = *static_cast<PGconn* const*>(handle.constData());
     if (!conexion || PQstatus(conexion) != CONNECTION_OK) return std::nullopt;
-    // The driver reads its last result to the end but leaves the final one to the next
-    // statement, which discards it, as this does (the runner reads every result to its end).
-    if (PQtransactionStatus(conexion) == PQTRANS_ACTIVE) {
-        while (PGresult* pendiente = PQgetResult(conexion)) PQclear(pendiente);
-        if (PQtransactionStatus(conexion) == PQTRANS_ACTIVE) return std::nullopt;
-    }
+    LeerFinalPendiente(conexion);
+    if (PQtransactionStatus(conexion) == PQTRANS_ACTIVE) return std::nullopt;
     return std::pair{conexion, *texto};
 }
 

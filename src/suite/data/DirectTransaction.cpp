@@ -29,16 +29,13 @@ QSqlDatabase QtDatabase(const TDirectDatabase& db)
     return QSqlDatabase::database(db.QtConnectionName(), false);
 }
 
-// The connection's transaction state as libpq knows it. Qt reads a statement's rows but leaves
-// its final result to the next statement, which discards it first (as every runner reads each
-// result to its end, nothing else is pending): read here, the state is known without asking the
-// server. PQTRANS_ACTIVE or PQTRANS_UNKNOWN when libpq still cannot tell.
+// The connection's transaction state as libpq knows it once the driver's final result is read:
+// known without asking the server. PQTRANS_ACTIVE or PQTRANS_UNKNOWN when libpq still cannot tell.
 PGTransactionStatusType EstadoPostgres(const TDirectDatabase& db)
 {
     PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
     if (!h) return PQTRANS_UNKNOWN;
-    if (PQtransactionStatus(h) == PQTRANS_ACTIVE && PQconsumeInput(h) && !PQisBusy(h))
-        while (PGresult* pendiente = PQgetResult(h)) PQclear(pendiente);
+    LeerFinalPendiente(h);
     return PQtransactionStatus(h);
 }
 
@@ -58,6 +55,12 @@ bool PostgresAborted(TDirectDatabase& db)
 }
 
 }  // namespace
+
+void LeerFinalPendiente(PGconn* c)
+{
+    if (PQtransactionStatus(c) == PQTRANS_ACTIVE && PQconsumeInput(c) && !PQisBusy(c))
+        while (PGresult* pendiente = PQgetResult(c)) PQclear(pendiente);
+}
 
 TDirectEngine DirectEngine(const TDirectDatabase& db)
 {

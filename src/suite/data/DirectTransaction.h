@@ -18,6 +18,7 @@
 #include <QString>
 
 class EDatabaseError;
+struct pg_conn;   // libpq's PGconn
 
 enum class TDirectEngine { SQLite, PostgreSQL, SqlServer, Oracle, Other };
 
@@ -27,6 +28,11 @@ ZSUITE_EXPORT TDirectEngine DirectEngine(const TDirectDatabase& db);
 // Whether the connection is inside a transaction block now (connects first). Known for SQLite
 // and PostgreSQL; false for the others.
 ZSUITE_EXPORT bool DirectInTransaction(TDirectDatabase& db);
+
+// PostgreSQL: reads the final result that Qt's driver leaves to the connection's next statement
+// (which would discard it first), so that libpq knows the transaction state; nothing while a
+// result is still coming. Every runner reads each result to its end, so nothing else is pending.
+ZSUITE_EXPORT void LeerFinalPendiente(pg_conn* c);
 
 // Whether an error is a lock conflict that a new attempt of the whole unit may pass: SQLite's
 // busy database, PostgreSQL's deadlock and serialization failures.
