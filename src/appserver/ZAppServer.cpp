@@ -6,6 +6,10 @@
 #include "suite/data/Configuration.h"
 #include "suite/data/DirectDatabase.h"
 
+#include <QScopeGuard>
+
+#include <dlfcn.h>
+
 namespace ZAppServer {
 
 std::shared_ptr<IAppServer> ConnectLocal(const TServerSession& session, const QString& serverName)
@@ -26,6 +30,41 @@ std::shared_ptr<IAppServer> ConnectLocal(const TServerSession& session, const QS
 void RegisterLocalProtocol()
 {
     TAppServerProtocols::Register(QStringLiteral("LOCAL"), &ConnectLocal);
+}
+
+namespace {
+
+constexpr char BibliotecaRed[] = "libzappserver_red.so";
+constexpr char RegistroRed[] = "zelmor_red_registrar";
+
+// dlopen searches this library's run path, which names the folder the suite's libraries are in.
+std::shared_ptr<IAppServer> ConnectTcpOnDemand(const TServerSession& session,
+                                               const QString& serverName)
+{
+    // Never closed: the network road keeps threads of its own until the program ends.
+    void* red = ::dlopen(BibliotecaRed, RTLD_NOW | RTLD_LOCAL);
+    auto* registrar = red ? reinterpret_cast<void (*)()>(::dlsym(red, RegistroRed)) : nullptr;
+    if (!registrar)
+        throw EDatabaseError(QStringLiteral("No se pudo cargar el protocolo TCP (%1): %2")
+                                 .arg(QLatin1String(BibliotecaRed), QString::fromLocal8Bit(::dlerror())));
+    // The library's own factory replaces this one; were it not to, the connection would come
+    // back here.
+    static bool cargando = false;
+    if (cargando)
+        throw EDatabaseError(QStringLiteral("%1 no registró el protocolo TCP")
+                                 .arg(QLatin1String(BibliotecaRed)));
+    registrar();
+    cargando = true;
+    const auto fin = qScopeGuard([] { cargando = false; });
+    return TAppServerProtocols::Connect(session, serverName);
+}
+
+}  // namespace
+
+void RegisterTcpProtocolOnDemand()
+{
+    if (!TAppServerProtocols::IsRegistered(QStringLiteral("TCP")))
+        TAppServerProtocols::Register(QStringLiteral("TCP"), &ConnectTcpOnDemand);
 }
 
 }  // namespace ZAppServer

@@ -13,6 +13,11 @@
 namespace ZAppServer {
 
 void RegisterLocalProtocol();
+// Makes the protocol "TCP" known without loading the network road: its library (gRPC and all it
+// needs, most of a program's start-up) is loaded, from beside this one, by the first connection
+// that asks for it, and registers its own factory then. A library that cannot be loaded is an
+// EDatabaseError naming it and the loader's reason.
+void RegisterTcpProtocolOnDemand();
 // The factory behind "LOCAL", for callers that want a server without the registry.
 std::shared_ptr<IAppServer> ConnectLocal(const TServerSession& session, const QString& serverName);
 

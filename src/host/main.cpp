@@ -4,7 +4,6 @@
 // window and unloads it on exit. Exit codes: 0 done, 2 usage, 3 configuration, 4 no password,
 // 5 module not loadable, 6 the module's load failed, 7 no display to show the window on.
 #include "appserver/ZAppServer.h"
-#include "appserver/red/ClienteRed.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/ModuleHost.h"
@@ -103,7 +102,7 @@ int Run(QApplication& app, THostOptions& options)
     }
     // A zelmor-appserver over the network (the session's server is HOST[:PORT]); the
     // workstation's configuration names the certificate it trusts.
-    ZAppServerRed::RegisterTcpProtocol();
+    ZAppServer::RegisterTcpProtocolOnDemand();
     if (options.Protocolo.compare(QLatin1String("TCP"), Qt::CaseInsensitive) == 0 &&
         !options.ConfigPath.isEmpty())
         qputenv("ZELMOR_CONFIG", QFile::encodeName(options.ConfigPath));

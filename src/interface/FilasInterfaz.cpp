@@ -413,7 +413,7 @@ void TFilasInterfaz::AnticiparNombres()
         const TRemoteDataSet* qry = dtm_.*b.Consulta;
         for (int codigo = -32768; codigo <= 32767; ++codigo) {
             const size_t i = size_t(tipo) * 65536 + size_t(codigo + 32768);
-            if (!vistos[i])
+            if (!vistos[i] || atajos_[i])
                 continue;
             // The parameters exactly as the lookup's own open sends them.
             TParams p = qry->Params();

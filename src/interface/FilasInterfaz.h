@@ -49,6 +49,9 @@ public:
     TTuberiaLineas::TEtapas Etapas(IInfoProceso& info, TResultadoInterfaz& r);
     // The cleaning counts of the rows numbered so far, into `r`.
     void Conteos(TResultadoInterfaz& r) const;
+    // The grouped query shows its next block of rows: the first lookup it needs anticipates
+    // again, for the codes of this block not looked up yet.
+    void BloqueNuevo() { anticipados_ = false; }
     // Told of every numbered line (not owned; null: nobody).
     IObservadorInterfaz* Observador = nullptr;
 
@@ -70,8 +73,9 @@ private:
     bool PonerNombres(TLineaPendiente& l);
     // A name looked up and cleaned, once per code: PonerNombres keeps it in atajos_.
     const TNombreLimpio& Nombre(int tipo, std::int16_t codigo);
-    // Over a connection that sends several opens in one round trip (the network), the lookups
-    // of every code the grouped rows hold, asked together before the first is needed.
+    // Over a connection that sends several opens in one round trip (the network, PostgreSQL),
+    // the lookups of every code the block's rows hold and no lookup has had yet, asked together
+    // before the first is needed.
     void AnticiparNombres();
     bool anticipados_ = false;
 

@@ -188,6 +188,7 @@ void TGeneradorInterfaz::GenerarFilas(IInfoProceso& info, TTextFileWriter& salid
         const int bloque = q.RecordCount();
         r.Detenido = tuberia.Ejecutar(bloque, etapas) < bloque;
         if (r.Detenido) break;
+        filas.BloqueNuevo();
     } while (q.NextBlock());
     filas.Conteos(r);
 }

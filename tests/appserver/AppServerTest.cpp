@@ -289,6 +289,27 @@ TEST_P(AppServerTest, MissingRemoteServerOrProviderIsNamed)
     }
 }
 
+// This binary links no network road: the client's own message shows its library was loaded,
+// and the second connection that its factory, not the loader, took over.
+TEST(ProtocoloTcpTest, TheNetworkRoadIsLoadedByTheFirstConnectionThatAsksForIt)
+{
+    TAppServerProtocols::Unregister(QStringLiteral("TCP"));
+    ZAppServer::RegisterTcpProtocolOnDemand();
+    ASSERT_TRUE(TAppServerProtocols::IsRegistered(QStringLiteral("TCP")));
+    TServerSession sinServidor;
+    sinServidor.Protocolo = QStringLiteral("TCP");
+    sinServidor.AliasCnx = QStringLiteral("ZELMOR_TEST");
+    for (int vez = 1; vez <= 2; ++vez) {
+        try {
+            TAppServerProtocols::Connect(sinServidor, QStringLiteral("ZNmIbrax.ZNmIbraxDmr"));
+            ADD_FAILURE() << "connected";
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("no nombra el servidor de aplicaciones")))
+                << vez << ": " << e.what();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AppServerTest,
                          testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto& info) { return DataTest::BackendName(info.param).toStdString(); });

@@ -341,3 +341,9 @@ void RegisterTcpProtocol()
 }
 
 }   // namespace ZAppServerRed
+
+// What ZAppServer::RegisterTcpProtocolOnDemand looks up once it has loaded this library.
+extern "C" __attribute__((visibility("default"))) void zelmor_red_registrar()
+{
+    ZAppServerRed::RegisterTcpProtocol();
+}

@@ -10,7 +10,6 @@
 #include "appserver/LocalAppServer.h"
 #include "appserver/ZAppServer.h"
 #include "historial/HistorialInterfaz.h"
-#include "appserver/red/ClienteRed.h"
 #include "interface/DNmIbrax.h"
 #include "interface/ErroresCorrida.h"
 #include "interface/GeneradorInterfaz.h"
@@ -342,7 +341,7 @@ int VerificarArchivo(const TOpcionesInterfaz& o)
         return ExitError;
     }
     ZAppServer::RegisterLocalProtocol();
-    ZAppServerRed::RegisterTcpProtocol();
+    ZAppServer::RegisterTcpProtocolOnDemand();
     TRemoteConnection conexion;
     Conectar(conexion, o, entradas);
     TDtmNmIbrax dtm;
@@ -405,7 +404,7 @@ int Ejecutar(TOpcionesInterfaz& o)
                                               codePage, o.Archivo, gStParUsu);
 
     ZAppServer::RegisterLocalProtocol();
-    ZAppServerRed::RegisterTcpProtocol();
+    ZAppServer::RegisterTcpProtocolOnDemand();
     TRemoteConnection conexion;
     Conectar(conexion, o, entradas);
     AvisarEmpresa(conexion, o.Empresa);
