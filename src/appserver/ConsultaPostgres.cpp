@@ -713,6 +713,21 @@ std::unique_ptr<ICursorFilas> CopiaEnCurso(PGconn* principal, const QString& tex
 
 namespace {
 
+// The open connection's own PGconn, the driver's pending result read; null where it has none.
+PGconn* Conexion(TDirectDatabase& db)
+{
+    db.Open();
+    const QVariant handle = QSqlDatabase::database(db.QtConnectionName(), false).driver()->handle();
+    // QPSQL names the handle by libpq's struct, "pg_conn*" (PGconn is its typedef).
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
+                              qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn* conexion = *static_cast<PGconn* const*>(handle.constData());
+    if (!conexion || PQstatus(conexion) != CONNECTION_OK) return nullptr;
+    LeerFinalPendiente(conexion);
+    return conexion;
+}
+
 // The connection's PGconn, ready for the grouped query's COPY, and its text with the values in
 // it; nothing where this road does not apply.
 std::optional<std::pair<PGconn*, QString>> Preparar(TDirectDatabase& db, const QString& sql,
@@ -722,17 +737,133 @@ std::optional<std::pair<PGconn*, QString>> Preparar(TDirectDatabase& db, const Q
         return std::nullopt;
     const std::optional<QString> texto = ConValores(sql, params);
     if (!texto) return std::nullopt;
-    db.Open();
-    const QVariant handle = QSqlDatabase::database(db.QtConnectionName(), false).driver()->handle();
-    // QPSQL names the handle by libpq's struct, "pg_conn*" (PGconn is its typedef).
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
-                              qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return std::nullopt;
-    PGconn* conexion = *static_cast<PGconn* const*>(handle.constData());
-    if (!conexion || PQstatus(conexion) != CONNECTION_OK) return std::nullopt;
-    LeerFinalPendiente(conexion);
-    if (PQtransactionStatus(conexion) == PQTRANS_ACTIVE) return std::nullopt;
+    PGconn* conexion = Conexion(db);
+    if (!conexion || PQtransactionStatus(conexion) == PQTRANS_ACTIVE) return std::nullopt;
     return std::pair{conexion, *texto};
+}
+
+// One query of a batch: its text with numbered placeholders and its values as libpq sends
+// them (a null pointer for Null).
+struct TEntrada {
+    size_t Indice = 0;
+    QByteArray Texto;
+    std::vector<QByteArray> Valores;
+    std::vector<const char*> Punteros;
+};
+
+// The entry of `sql` with `params`, as Qt's driver would bind them (a whole number or a text
+// as its literal); nothing for any other kind of value, a parameter not given, or several
+// statements.
+std::optional<TEntrada> Entrada(size_t indice, const QString& sql, const TParams& params)
+{
+    TEntrada e;
+    e.Indice = indice;
+    QStringList orden;
+    try {
+        e.Texto = SqlText::ToNumbered(SqlText::SingleStatement(sql), orden).toUtf8();
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+    for (const QString& nombre : orden) {
+        const TParam* p = params.FindParam(nombre);
+        if (!p) return std::nullopt;
+        if (p->IsNull()) {
+            e.Valores.emplace_back();
+            continue;
+        }
+        if (StorageKindOf(p->DataType()) == TStorageKind::Integer)
+            e.Valores.push_back(QByteArray::number(p->Value().toInt64()));
+        else if (IsTextType(p->DataType()))
+            e.Valores.push_back(p->Value().toString().toUtf8());
+        else
+            return std::nullopt;
+    }
+    for (const QByteArray& v : e.Valores) e.Punteros.push_back(v.isNull() ? nullptr : v.constData());
+    return e;
+}
+
+// The rows of a query's result, typed as Qt's driver types them; TOtroCamino where it would
+// read a column or value otherwise.
+TRecordSet Filas(const PGresult* r)
+{
+    TRecordSet rs;
+    for (int c = 0; c < PQnfields(r); ++c) {
+        const std::optional<TColumnInfo> info = Columna(r, c);
+        if (!info) throw TOtroCamino();
+        rs.AddColumn(*info);
+    }
+    for (int f = 0; f < PQntuples(r); ++f) {
+        for (int c = 0; c < PQnfields(r); ++c) {
+            if (PQgetisnull(r, f, c))
+                rs.AppendNull(c);
+            else
+                Agregar(rs, c, QByteArrayView(PQgetvalue(r, f, c), PQgetlength(r, f, c)));
+        }
+        rs.EndRow();
+    }
+    return rs;
+}
+
+// Queries a round of the pipeline sends at most: their texts and answers stay well inside the
+// socket's buffers, so neither side waits for the other to read.
+constexpr size_t ConsultasPorRonda = 64;
+
+// Reads a round's answers up to its synchronisation: each query's results end at a null;
+// `respuesta` gets them with the query's place in the round. False where the server failed a
+// query (the rest of the round then only reports that).
+bool LeerRonda(PGconn* c, TEspera& espera, size_t enviadas,
+               const std::function<void(size_t, const PGresult*)>& respuesta)
+{
+    bool bien = true;
+    for (size_t consulta = 0;;) {
+        while (PQisBusy(c)) espera.Esperar();
+        PGresult* r = PQgetResult(c);
+        if (!r) {
+            // A connection that broke answers nulls only.
+            if (++consulta > enviadas) espera.Fallar(PQerrorMessage(c));
+            continue;
+        }
+        const TResultado guarda(r);
+        switch (PQresultStatus(r)) {
+        case PGRES_PIPELINE_SYNC: return bien;
+        case PGRES_TUPLES_OK: case PGRES_COMMAND_OK: respuesta(consulta, r); break;
+        default: bien = false;
+        }
+    }
+}
+
+// The batch in rounds between a read-only transaction's start and its ROLLBACK, in pipeline
+// mode; each result read as the driver's goes to `cada`. Stops at the first failed round.
+void EnRondas(PGconn* c, TEspera& espera, const std::vector<TEntrada>& entradas,
+              const std::function<void(size_t, TRecordSet&&)>& cada)
+{
+    for (size_t desde = 0; desde < entradas.size(); desde += ConsultasPorRonda) {
+        const size_t hasta = std::min(entradas.size(), desde + ConsultasPorRonda);
+        const bool primera = desde == 0, ultima = hasta == entradas.size();
+        size_t enviadas = 0;
+        const auto enviar = [&](const char* sql, const TEntrada* e = nullptr) {
+            if (!PQsendQueryParams(c, sql, e ? int(e->Punteros.size()) : 0, nullptr,
+                                   e ? e->Punteros.data() : nullptr, nullptr, nullptr, 0))
+                espera.Fallar(PQerrorMessage(c));
+            ++enviadas;
+        };
+        if (primera) enviar("START TRANSACTION READ ONLY");
+        for (size_t i = desde; i < hasta; ++i) enviar(entradas[i].Texto.constData(), &entradas[i]);
+        if (ultima) enviar("ROLLBACK");
+        if (!PQpipelineSync(c)) espera.Fallar(PQerrorMessage(c));
+        const size_t primeraEntrada = primera ? 1 : 0;
+        const bool bien = LeerRonda(c, espera, enviadas, [&](size_t consulta, const PGresult* r) {
+            if (consulta < primeraEntrada || consulta - primeraEntrada >= hasta - desde ||
+                PQresultStatus(r) != PGRES_TUPLES_OK)
+                return;
+            try {
+                cada(entradas[desde + consulta - primeraEntrada].Indice, Filas(r));
+            } catch (const TOtroCamino&) {
+                // Read otherwise by the driver: its own query runs it.
+            }
+        });
+        if (!bien) return;
+    }
 }
 
 }  // namespace
@@ -759,6 +890,43 @@ std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sq
     } catch (const TOtroCamino&) {
         return nullptr;
     }
+}
+
+bool Varias(TDirectDatabase& db, const std::vector<std::pair<QString, TParams>>& consultas,
+            const std::function<void(size_t, TRecordSet&&)>& cada)
+{
+    if (consultas.empty() || !db.IsDriver(QLatin1String("PG"))) return false;
+    PGconn* c = Conexion(db);
+    if (!c || PQtransactionStatus(c) != PQTRANS_IDLE) return false;
+    std::vector<TEntrada> entradas;
+    for (size_t i = 0; i < consultas.size(); ++i)
+        if (std::optional<TEntrada> e = Entrada(i, consultas[i].first, consultas[i].second))
+            entradas.push_back(std::move(*e));
+    if (entradas.empty()) return true;
+    if (!PQenterPipelineMode(c)) return false;
+    TEspera espera(c);
+    try {
+        EnRondas(c, espera, entradas, cada);
+    } catch (...) {
+        // A broken connection is the driver's to find; a working one goes back as it was.
+        if (PQstatus(c) == CONNECTION_OK) {
+            TEspera fin(c, false);
+            try {
+                Terminar(c, fin);
+            } catch (const Exception&) {
+            }
+        }
+        PQexitPipelineMode(c);
+        throw;
+    }
+    PQexitPipelineMode(c);
+    if (PQtransactionStatus(c) != PQTRANS_IDLE) {
+        // A failed round left its transaction aborted.
+        TEspera fin(c, false);
+        Sentencia(c, fin, "ROLLBACK");
+    }
+    if (Interrupcion::Solicitada()) throw EAbort(Interrupcion::SMsgInterrumpida);
+    return true;
 }
 
 }  // namespace ConsultaPostgres

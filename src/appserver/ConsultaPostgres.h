@@ -23,6 +23,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 
@@ -37,5 +39,15 @@ std::optional<TRecordSet> Ejecutar(TDirectDatabase& db, const QString& sql,
 // holds a few blocks, not the result; null where Ejecutar gives nothing.
 std::unique_ptr<ICursorFilas> AbrirCursor(TDirectDatabase& db, const QString& sql,
                                           const TParams& params);
+
+// Several small read-only queries (a run's name lookups) sent together in libpq's pipeline,
+// inside one read-only transaction, so they cost a round trip per round of them instead of one
+// each; each result is read from the server's text into the columns and values Qt's driver
+// gives, and handed to `cada` with its index. False, with nothing handed, where the road does
+// not apply (another driver, a transaction of the caller's); an entry the road cannot bind or
+// read is left out, and so are a failed entry and those after it: their own queries say why.
+// A stop ends the batch with EAbort; the connection is left as it was found.
+bool Varias(TDirectDatabase& db, const std::vector<std::pair<QString, TParams>>& consultas,
+            const std::function<void(size_t, TRecordSet&&)>& cada);
 
 }  // namespace ConsultaPostgres

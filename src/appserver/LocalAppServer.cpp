@@ -86,11 +86,13 @@ void TLocalAppServer::Anticipar(const std::vector<TConsulta>& consultas)
             // Refused here: its own open says why.
         }
     }
+    const auto guardar = [&](size_t i, TRecordSet&& filas) {
+        const TConsulta& c = *tomadas[i];
+        anticipadas_.emplace(ClaveAnticipada(c.Proveedor, c.Texto), TAnticipada{c, std::move(filas)});
+    };
     try {
-        database_->QueryReadOnly(textos, [&](size_t i, TRecordSet&& filas) {
-            const TConsulta& c = *tomadas[i];
-            anticipadas_.emplace(ClaveAnticipada(c.Proveedor, c.Texto), TAnticipada{c, std::move(filas)});
-        });
+        if (!ConsultaPostgres::Varias(*database_, textos, guardar))
+            database_->QueryReadOnly(textos, guardar);
     } catch (const Exception&) {
         // What failed, and what came after it, goes to its own open, which reports it.
     }

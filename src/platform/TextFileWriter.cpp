@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -233,6 +235,36 @@ void TTextFileWriter::StartWriteBack()
 #endif
 }
 
+namespace {
+
+// The file a commit is about to replace, open, where dropping it is worth a thread: the kernel
+// frees its cached pages when its last name and descriptor go, a tenth of a second for a year's
+// file, and the rename would wait for that. -1 for anything else (no file, a link, other names).
+int OpenReplaced(const QString& fileName)
+{
+    constexpr qint64 Worth = 1024 * 1024;
+    const int fd = ::open(Native(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size >= Worth)
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Lets the replaced file go on a thread of its own, beside what the caller does next.
+void CloseAside(int fd)
+{
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
 void TTextFileWriter::syncData()
 {
     if (::fdatasync(fd_) != 0) fail(SCannotWrite, errno);
@@ -314,12 +346,15 @@ void TTextFileWriter::Commit()
         if (::stat(Native(fileName_).constData(), &st) == 0)
             ::fchmod(fd_, st.st_mode & 07777);
         linkAtPartial();
+        const int anterior = OpenReplaced(fileName_);
         if (::rename(Native(partialName_).constData(), Native(fileName_).constData()) != 0) {
             const int code = errno;
+            if (anterior >= 0) ::close(anterior);
             closed_ = true;   // the complete lines stay at the partial name
             discard();
             throw EInOutError(SCannotReplace.arg(fileName_, Reason(code)));
         }
+        CloseAside(anterior);
         replaced_ = true;
         atPartial_ = false;
     }

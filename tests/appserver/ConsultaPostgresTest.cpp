@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -30,6 +31,21 @@ TParams Parametros()
     p.CreateParam(ftDateTime, QStringLiteral("P_FEC_FINA")).SetAsDateTime(EncodeDate(2026, 12, 31));
     p.CreateParam(ftInteger, QStringLiteral("P_COD_EMPR")).SetAsInteger(340);
     return p;
+}
+
+// The same columns (name, type, size) and values as the driver's.
+void IgualQueElDriver(const TRecordSet& dado, const TRecordSet& driver)
+{
+    ASSERT_EQ(dado.ColumnCount(), driver.ColumnCount());
+    for (int c = 0; c < driver.ColumnCount(); ++c) {
+        EXPECT_EQ(dado.Column(c).Name, driver.Column(c).Name);
+        EXPECT_EQ(dado.Column(c).DataType, driver.Column(c).DataType) << "column " << c;
+        EXPECT_EQ(dado.Column(c).Size, driver.Column(c).Size) << "column " << c;
+    }
+    ASSERT_EQ(dado.RowCount(), driver.RowCount());
+    for (int r = 0; r < driver.RowCount(); ++r)
+        for (int c = 0; c < driver.ColumnCount(); ++c)
+            ASSERT_EQ(dado.AsVariant(r, c), driver.AsVariant(r, c)) << "row " << r << " col " << c;
 }
 
 class ConsultaPostgresTest : public testing::Test {
@@ -90,18 +106,7 @@ TEST_F(ConsultaPostgresTest, GivesTheDriversColumnsValuesAndOrder)
         "'QUINCENAL' FROM generate_series(1, 30000) g"));
     const TParams p = Parametros();
     const TRecordSet driver = base->Db().Query(TextoAgrupado, p);
-    const auto igual = [&](const TRecordSet& copia) {
-        ASSERT_EQ(copia.ColumnCount(), driver.ColumnCount());
-        for (int c = 0; c < driver.ColumnCount(); ++c) {
-            EXPECT_EQ(copia.Column(c).Name, driver.Column(c).Name);
-            EXPECT_EQ(copia.Column(c).DataType, driver.Column(c).DataType) << "column " << c;
-            EXPECT_EQ(copia.Column(c).Size, driver.Column(c).Size) << "column " << c;
-        }
-        ASSERT_EQ(copia.RowCount(), driver.RowCount());
-        for (int r = 0; r < driver.RowCount(); ++r)
-            for (int c = 0; c < driver.ColumnCount(); ++c)
-                ASSERT_EQ(copia.AsVariant(r, c), driver.AsVariant(r, c)) << "row " << r << " col " << c;
-    };
+    const auto igual = [&](const TRecordSet& copia) { IgualQueElDriver(copia, driver); };
     const std::optional<TRecordSet> copia = ConsultaPostgres::Ejecutar(base->Db(), TextoAgrupado, p);
     ASSERT_TRUE(copia);
     igual(*copia);
@@ -182,6 +187,70 @@ TEST_F(ConsultaPostgresTest, DateTimesTheDecoderDoesNotReadLeaveTheCursorToTheDr
                          "TIMESTAMP '2026-02-01 10:00:00.123456', 1, 2, 'o', 'D', 7, 'Q'"));
     EXPECT_FALSE(ConsultaPostgres::AbrirCursor(base->Db(), TextoAgrupado, Parametros()));
     EXPECT_EQ(Copias(0), 0);
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+}
+
+// Lookups sent together: each handed result is the one its own query gives through the
+// driver, over several rounds of the pipeline; what cannot be bound is left out, and a failed
+// entry ends the batch there, inside a transaction that could not write.
+TEST_F(ConsultaPostgresTest, LookupsSentTogetherGiveWhatEachGivesAlone)
+{
+    base->Exec(QStringLiteral("CREATE TABLE NM_CONCE (COD_EMPR SMALLINT, COD_CONC SMALLINT, "
+                              "NOM_CONC VARCHAR(40), VAL_BASE NUMERIC(12,2), FEC_ALTA TIMESTAMP)"));
+    base->Exec(QStringLiteral(
+        "INSERT INTO NM_CONCE SELECT 340, g, CASE WHEN g % 7 = 0 THEN NULL ELSE 'Concepto ñ ' || g END, "
+        "g * 1.25, TIMESTAMP '2026-01-01 08:00:00.125' + g * INTERVAL '1 day' "
+        "FROM generate_series(1, 120) g"));
+    const QString porCodigo = QStringLiteral(
+        "SELECT NOM_CONC, VAL_BASE, FEC_ALTA FROM NM_CONCE WHERE COD_EMPR = :P_COD_EMPR "
+        "AND COD_CONC = :P_COD_CONC");
+    const auto codigo = [](int empresa, int conc) {
+        TParams p;
+        p.CreateParam(ftSmallint, QStringLiteral("P_COD_EMPR")).SetAsSmallInt(empresa);
+        p.CreateParam(ftSmallint, QStringLiteral("P_COD_CONC")).SetAsSmallInt(conc);
+        return p;
+    };
+    TParams porNombre;
+    porNombre.CreateParam(ftString, QStringLiteral("P_NOM")).SetAsString(QStringLiteral("Concepto ñ 12"));
+    TParams conFraccion;
+    conFraccion.CreateParam(ftFloat, QStringLiteral("P_VAL")).SetAsFloat(2.5);
+    std::vector<std::pair<QString, TParams>> consultas;
+    for (int conc = 1; conc <= 150; ++conc)   // past the table: empty results
+        consultas.emplace_back(porCodigo, codigo(340, conc));
+    consultas.emplace_back(QStringLiteral("SELECT COD_CONC FROM NM_CONCE WHERE NOM_CONC = :P_NOM;"), porNombre);
+    consultas.emplace_back(QStringLiteral("SELECT COD_CONC FROM NM_CONCE WHERE VAL_BASE = :P_VAL"), conFraccion);
+    std::map<size_t, TRecordSet> dados;
+    const auto guardar = [&](size_t i, TRecordSet&& filas) {
+        EXPECT_TRUE(dados.emplace(i, std::move(filas)).second) << i;
+    };
+    ASSERT_TRUE(ConsultaPostgres::Varias(base->Db(), consultas, guardar));
+    EXPECT_EQ(dados.size(), consultas.size() - 1);   // not the fraction, which the driver binds
+    for (const auto& [i, filas] : dados)
+        IgualQueElDriver(filas, base->Db().QueryReadOnly(consultas[i].first, consultas[i].second));
+
+    // A failed entry (here a write, which the transaction refuses) and those after it are left
+    // to their own queries.
+    consultas.insert(consultas.begin() + 100,
+                     {QStringLiteral("UPDATE NM_CONCE SET NOM_CONC = 'x' WHERE COD_EMPR = :P_COD_EMPR"),
+                      codigo(340, 1)});
+    dados.clear();
+    ASSERT_TRUE(ConsultaPostgres::Varias(base->Db(), consultas, guardar));
+    ASSERT_FALSE(dados.empty());
+    EXPECT_EQ(dados.rbegin()->first, 99u);
+    EXPECT_EQ(dados.size(), 100u);
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT count(*) FROM NM_CONCE WHERE NOM_CONC = 'x'"),
+                               TParams()).AsInteger(0, 0), 0);
+    // The connection goes on as it was: outside any transaction, and a batch runs again.
+    EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
+    consultas.resize(3);
+    dados.clear();
+    ASSERT_TRUE(ConsultaPostgres::Varias(base->Db(), consultas, guardar));
+    EXPECT_EQ(dados.size(), 3u);
+    // A stop ends the batch, and the connection still serves.
+    dados.clear();
+    Interrupcion::Solicitar();
+    EXPECT_THROW(ConsultaPostgres::Varias(base->Db(), consultas, guardar), EAbort);
+    Interrupcion::Reiniciar();
     EXPECT_EQ(base->Db().Query(QStringLiteral("SELECT 1"), TParams()).RowCount(), 1);
 }
 

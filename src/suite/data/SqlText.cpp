@@ -74,7 +74,11 @@ QStringList ParameterNames(const QString& sql)
     return unique;
 }
 
-QString ToPositional(const QString& sql, QStringList& order)
+namespace {
+
+// The text with each parameter replaced by what `placeholder` gives for its position (from 1).
+template <typename F>
+QString WithPlaceholders(const QString& sql, QStringList& order, F placeholder)
 {
     order.clear();
     QString out;
@@ -82,12 +86,25 @@ QString ToPositional(const QString& sql, QStringList& order)
     qsizetype copied = 0;
     Scan(sql, [&](qsizetype start, qsizetype length) {
         out += QStringView(sql).mid(copied, start - copied);
-        out += QLatin1Char('?');
         order << sql.mid(start + 1, length - 1);
+        out += placeholder(order.size());
         copied = start + length;
     });
     out += QStringView(sql).mid(copied);
     return out;
+}
+
+}  // namespace
+
+QString ToPositional(const QString& sql, QStringList& order)
+{
+    return WithPlaceholders(sql, order, [](qsizetype) { return QStringLiteral("?"); });
+}
+
+QString ToNumbered(const QString& sql, QStringList& order)
+{
+    return WithPlaceholders(sql, order,
+                            [](qsizetype n) { return QLatin1Char('$') + QString::number(n); });
 }
 
 QString ApplyConditionalEscapes(const QString& sql, const QString& driverId)

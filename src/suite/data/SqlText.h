@@ -19,6 +19,8 @@ ZSUITE_EXPORT QStringList ParameterOccurrences(const QString& sql);
 ZSUITE_EXPORT QStringList ParameterNames(const QString& sql);
 // The text with every parameter replaced by "?"; `order` receives the names per position.
 ZSUITE_EXPORT QString ToPositional(const QString& sql, QStringList& order);
+// The same with PostgreSQL's numbered placeholders, "$1", "$2", ... in order.
+ZSUITE_EXPORT QString ToNumbered(const QString& sql, QStringList& order);
 // Keeps the text of the "{IF <driver>}" blocks that name driverId (case-blind), drops the
 // others, and removes the escapes themselves.
 ZSUITE_EXPORT QString ApplyConditionalEscapes(const QString& sql, const QString& driverId);

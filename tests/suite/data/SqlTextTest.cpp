@@ -40,6 +40,11 @@ TEST(SqlText, ToPositionalNumbersEveryOccurrence)
     const QString out = SqlText::ToPositional(QStringLiteral("A = :X AND B = ':X' AND C = :Y OR D = :X"), order);
     EXPECT_EQ(out, QStringLiteral("A = ? AND B = ':X' AND C = ? OR D = ?"));
     EXPECT_EQ(order, (QStringList{"X", "Y", "X"}));
+    // PostgreSQL's numbered form: a "?" of the text is left as it stands.
+    const QString numbered =
+        SqlText::ToNumbered(QStringLiteral("A = :X AND B = '?' AND C = :Y OR D = :X::int"), order);
+    EXPECT_EQ(numbered, QStringLiteral("A = $1 AND B = '?' AND C = $2 OR D = $3::int"));
+    EXPECT_EQ(order, (QStringList{"X", "Y", "X"}));
 }
 
 struct EscapeCase {
