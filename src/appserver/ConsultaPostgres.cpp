@@ -640,7 +640,7 @@ bool TCopiaEnCurso::Siguiente(TRecordSet& bloque)
         }
         numero = bloques_[siguiente_++];
     }
-    bloque = *deposito_->Leer(numero);
+    bloque = deposito_->Copia(numero);
     return true;
 }
 

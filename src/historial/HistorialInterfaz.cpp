@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <future>
 
 #include <pwd.h>
@@ -206,9 +207,17 @@ QString TextoSolapadas(const std::vector<TRegistroCorrida>& solapadas)
     QStringList lineas;
     lineas << QStringLiteral("El rango se cruza con exportaciones anteriores de la "
                              "empresa %1:").arg(solapadas.front().Empresa);
-    for (const TRegistroCorrida& r : solapadas)
+    const size_t mostradas = std::min(solapadas.size(), size_t(SolapadasMostradas));
+    for (size_t i = 0; i < mostradas; ++i) {
+        const TRegistroCorrida& r = solapadas[i];
         lineas << QStringLiteral("  %1 a %2, el %3 por %4, al archivo %5")
                       .arg(Fecha(r.Desde), Fecha(r.Hasta), Hora(r.Fin), r.Usuario, r.Archivo);
+    }
+    if (const size_t mas = solapadas.size() - mostradas; mas > 0)
+        lineas << QStringLiteral("  y %1 %2 más.")
+                      .arg(mas)
+                      .arg(mas == 1 ? QStringLiteral("exportación anterior")
+                                    : QStringLiteral("exportaciones anteriores"));
     return lineas.join(QLatin1Char('\n'));
 }
 

@@ -72,7 +72,10 @@ TRegistroCorrida NuevoRegistro(std::int16_t empresa, TDateTime desde, TDateTime 
                                const QString& codePage, const QString& archivo,
                                const QString& usuario = {});
 
-// The text of a warning before a run whose range overlaps recorded ones (empty when none).
+// The text of a warning before a run whose range overlaps recorded ones (empty when none):
+// the most recent ones first, at most SolapadasMostradas of them and how many more there are,
+// so a month exported again and again still gives a message that fits a window.
+inline constexpr int SolapadasMostradas = 10;
 QString TextoSolapadas(const std::vector<TRegistroCorrida>& solapadas);
 
 class TCorridaHistorial final : public IObservadorInterfaz {

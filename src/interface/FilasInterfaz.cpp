@@ -365,28 +365,41 @@ std::optional<std::int16_t> CodigoAnticipado(const TField* campo, int fila)
     return interfaz::Es16Bits(v) ? std::optional(std::int16_t(v)) : std::nullopt;
 }
 
-// Which codes of each kind (COD_CONC, COD_IPRO, COD_CCOS, CAM_RELA) the grouped rows hold, by
-// kind * 65536 + code + 32768; read on a few threads (the grouped query only reads).
-std::vector<std::uint8_t> CodigosVistos(const std::array<const TField*, 4>& columnas, int filas)
+// A set of codes by kind * 65536 + code + 32768, a bit each: a block's scan is made again at
+// every block, so its sets stay small.
+class TCodigosVistos {
+public:
+    TCodigosVistos() : bits_(4 * 65536 / 64) {}
+    void Poner(size_t i) { bits_[i / 64] |= std::uint64_t(1) << (i % 64); }
+    bool operator[](size_t i) const { return (bits_[i / 64] >> (i % 64)) & 1; }
+    void Unir(const TCodigosVistos& otro)
+    {
+        for (size_t w = 0; w < bits_.size(); ++w) bits_[w] |= otro.bits_[w];
+    }
+
+private:
+    std::vector<std::uint64_t> bits_;
+};
+
+// Which codes of each kind (COD_CONC, COD_IPRO, COD_CCOS, CAM_RELA) the grouped rows hold; read
+// on a few threads (the grouped query only reads).
+TCodigosVistos CodigosVistos(const std::array<const TField*, 4>& columnas, int filas)
 {
     const int hilos = HilosDisponibles(8);
-    std::vector<std::vector<std::uint8_t>> vistos(size_t(hilos),
-                                                  std::vector<std::uint8_t>(4 * 65536));
+    std::vector<TCodigosVistos> vistos(static_cast<size_t>(hilos));
     EnParalelo(hilos, [&](int h) {
-        std::vector<std::uint8_t>& visto = vistos[size_t(h)];
+        TCodigosVistos& visto = vistos[size_t(h)];
         try {
             for (int fila = int(qint64(filas) * h / hilos);
                  fila < int(qint64(filas) * (h + 1) / hilos); ++fila)
                 for (size_t tipo = 0; tipo < 4; ++tipo)
                     if (const auto c = CodigoAnticipado(columnas[tipo], fila))
-                        visto[tipo * 65536 + size_t(*c + 32768)] = 1;
+                        visto.Poner(tipo * 65536 + size_t(*c + 32768));
         } catch (...) {
             // The rest of this part goes without anticipation: its lookups go alone.
         }
     });
-    for (size_t h = 1; h < vistos.size(); ++h)
-        for (size_t i = 0; i < vistos[0].size(); ++i)
-            vistos[0][i] |= vistos[h][i];
+    for (size_t h = 1; h < vistos.size(); ++h) vistos[0].Unir(vistos[h]);
     return std::move(vistos[0]);
 }
 
@@ -404,7 +417,7 @@ void TFilasInterfaz::AnticiparNombres()
     }
     if (!anticipadas || !anticipadas->Conviene())
         return;
-    const std::vector<std::uint8_t> vistos = CodigosVistos(
+    const TCodigosVistos vistos = CodigosVistos(
         {campos_->COD_CONC, campos_->COD_IPRO, campos_->COD_CCOS, campos_->CAM_RELA},
         dtm_.QryNmIbraxAgru->RecordCount());
     std::vector<IConsultasAnticipadas::TConsulta> consultas;

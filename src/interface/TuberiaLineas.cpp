@@ -284,6 +284,17 @@ TTuberiaLineas::TTuberiaLineas(TTextFileWriter& salida, int trabajadores)
 {
 }
 
+TTuberiaLineas::~TTuberiaLineas()
+{
+    // The slots hold some hundred thousand texts: freed on several threads, the run's end does
+    // not wait for them one by one.
+    const int partes = std::min(int(reserva_.size()), trabajadores_);
+    if (partes < 2) return;
+    EnParalelo(partes, [this, partes](int p) {
+        for (size_t b = size_t(p); b < reserva_.size(); b += size_t(partes)) TSlots().swap(reserva_[b]);
+    });
+}
+
 int TTuberiaLineas::Ejecutar(int filas, const TEtapas& etapas)
 {
     if (filas <= 0) return 0;

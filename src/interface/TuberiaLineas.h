@@ -65,6 +65,7 @@ public:
 
     // trabajadores: worker threads, at least one; 0 picks them from the processors.
     explicit TTuberiaLineas(TTextFileWriter& salida, int trabajadores = 0);
+    ~TTuberiaLineas();
 
     int Trabajadores() const { return trabajadores_; }
 

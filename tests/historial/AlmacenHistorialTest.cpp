@@ -182,6 +182,26 @@ TEST_P(SolapadasTest, OnlyDoneRunsOfTheCompanyWhoseRangeMeetsTheNewOne)
               GetParam().Avisa);
 }
 
+// A month exported again and again: the warning names the ten most recent and counts the rest.
+TEST(TextoSolapadasTest, ListsTheTenMostRecentAndCountsTheRest)
+{
+    std::vector<TRegistroCorrida> solapadas;
+    for (int i = 0; i < 25; ++i) {
+        solapadas.push_back(Ejemplo(340, 1, 31));
+        solapadas.back().Archivo = QStringLiteral("/tmp/enero-%1.txt").arg(i);
+    }
+    const auto lineas = [](const QString& t) { return t.split(QLatin1Char('\n')); };
+    QStringList texto = lineas(TextoSolapadas(solapadas));
+    ASSERT_EQ(texto.size(), 1 + SolapadasMostradas + 1);
+    EXPECT_TRUE(texto[1].endsWith(QStringLiteral("/tmp/enero-0.txt")));
+    EXPECT_TRUE(texto[10].endsWith(QStringLiteral("/tmp/enero-9.txt")));
+    EXPECT_EQ(texto.last(), QStringLiteral("  y 15 exportaciones anteriores más."));
+    solapadas.resize(11);
+    EXPECT_EQ(lineas(TextoSolapadas(solapadas)).last(), QStringLiteral("  y 1 exportación anterior más."));
+    solapadas.resize(10);
+    EXPECT_TRUE(lineas(TextoSolapadas(solapadas)).last().endsWith(QStringLiteral("/tmp/enero-9.txt")));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rangos, SolapadasTest,
     testing::Values(TSolape{"SameRange", 340, 10, 20, TResultadoCorrida::Terminada, true},

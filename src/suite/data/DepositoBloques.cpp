@@ -42,20 +42,35 @@ int TDepositoBloques::Agregar(TRecordSet bloque)
     return int(ubicaciones_.size() - 1);
 }
 
-std::shared_ptr<const TRecordSet> TDepositoBloques::Leer(int numero) const
+std::shared_ptr<const TRecordSet> TDepositoBloques::EnMemoriaO(int numero, TUbicacion& u) const
 {
-    TUbicacion u{};
-    {
-        const std::lock_guard lock(mutex_);
-        if (numero < 0 || size_t(numero) >= ubicaciones_.size())
-            throw ERangeError(QStringLiteral("No hay bloque de filas %1").arg(numero));
-        u = ubicaciones_[size_t(numero)];
-        if (u.Desde < 0) return memoria_[size_t(u.Indice)];
-    }
+    const std::lock_guard lock(mutex_);
+    if (numero < 0 || size_t(numero) >= ubicaciones_.size())
+        throw ERangeError(QStringLiteral("No hay bloque de filas %1").arg(numero));
+    u = ubicaciones_[size_t(numero)];
+    return u.Desde < 0 ? memoria_[size_t(u.Indice)] : nullptr;
+}
+
+TRecordSet TDepositoBloques::DelArchivo(const TUbicacion& u) const
+{
     QByteArray& bytes = BufferDelHilo();
     bytes.resize(u.Largo);
     archivo_.Leer(u.Desde, bytes.data(), u.Largo);
-    return std::make_shared<const TRecordSet>(TRecordSet::Deserializar(bytes));
+    return TRecordSet::Deserializar(bytes);
+}
+
+std::shared_ptr<const TRecordSet> TDepositoBloques::Leer(int numero) const
+{
+    TUbicacion u{};
+    if (auto enMemoria = EnMemoriaO(numero, u)) return enMemoria;
+    return std::make_shared<const TRecordSet>(DelArchivo(u));
+}
+
+TRecordSet TDepositoBloques::Copia(int numero) const
+{
+    TUbicacion u{};
+    if (auto enMemoria = EnMemoriaO(numero, u)) return *enMemoria;
+    return DelArchivo(u);
 }
 
 int TDepositoBloques::Bloques() const
@@ -86,6 +101,6 @@ bool TCursorDeposito::Siguiente(TRecordSet& bloque)
         return true;
     }
     if (siguiente_ == numeros_.size()) return false;
-    bloque = *deposito_->Leer(numeros_[siguiente_++]);
+    bloque = deposito_->Copia(numeros_[siguiente_++]);
     return true;
 }

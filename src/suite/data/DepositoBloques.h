@@ -34,6 +34,9 @@ public:
     int Agregar(TRecordSet bloque);
     // A block kept in memory is shared, not copied: it never changes.
     std::shared_ptr<const TRecordSet> Leer(int numero) const;
+    // The block as a value of the caller's: a copy of one kept in memory; one in the file is
+    // read straight into it, not read and then copied.
+    TRecordSet Copia(int numero) const;
     int Bloques() const;
     qint64 Bytes() const;
 
@@ -43,6 +46,9 @@ private:
         qint64 Largo;
         int Indice;     // in memoria_
     };
+    // The block where it is kept in memory, else null with where it is in the file.
+    std::shared_ptr<const TRecordSet> EnMemoriaO(int numero, TUbicacion& u) const;
+    TRecordSet DelArchivo(const TUbicacion& u) const;
     qint64 enMemoria_;
     TArchivoTemporal archivo_;
     std::vector<std::shared_ptr<const TRecordSet>> memoria_;
