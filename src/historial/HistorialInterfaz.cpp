@@ -278,14 +278,16 @@ void TCorridaHistorial::Completar(const TResultadoInterfaz& r, bool fallida)
     huella_.Calcular(registro_);
 }
 
-QByteArray TCorridaHistorial::Digesto(int registro, const QString& codigo) const
+bool TCorridaHistorial::Digesto(int registro, const QString& codigo, TDigestoFila& digesto) const
 {
-    return lector_.Digesto(registro, codigo);
+    lector_.Digesto(registro, codigo, digesto);
+    return true;
 }
 
-void TCorridaHistorial::Linea(const QString& codigo, const QByteArray& digesto)
+void TCorridaHistorial::Linea(const QString& codigo, const TDigestoFila* digesto)
 {
-    huella_.Linea(codigo, digesto);
+    Q_ASSERT(digesto);   // Digesto keeps every row's
+    if (digesto) huella_.Linea(codigo, QByteArrayView(digesto->data(), qsizetype(digesto->size())));
 }
 
 void TCorridaHistorial::BytesEscritos(const QByteArray& bytes)

@@ -92,8 +92,8 @@ public:
     const TRegistroCorrida& Registro() const { return registro_; }
     QStringList Avisos;   // a manifest that could not be written
 
-    QByteArray Digesto(int registro, const QString& codigo) const override;
-    void Linea(const QString& codigo, const QByteArray& digesto) override;
+    bool Digesto(int registro, const QString& codigo, TDigestoFila& digesto) const override;
+    void Linea(const QString& codigo, const TDigestoFila* digesto) override;
     void BytesEscritos(const QByteArray& bytes) override;
     void Escrito(const QString& parcial, const QString& destino, const TResultadoInterfaz& r) override;
     void Reemplazado(const QString& destino) override;

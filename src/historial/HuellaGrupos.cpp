@@ -59,8 +59,16 @@ TLectorGrupos::TLectorGrupos(TDataSet& q)
 
 QByteArray TLectorGrupos::Digesto(int fila, const QString& codigo) const
 {
-    QByteArray b;
-    b.reserve(256);
+    TDigestoFila d;
+    Digesto(fila, codigo, d);
+    return QByteArray(d.data(), qsizetype(d.size()));
+}
+
+void TLectorGrupos::Digesto(int fila, const QString& codigo, TDigestoFila& digesto) const
+{
+    // A buffer per thread: the rows' values are read into it one row after another.
+    thread_local QByteArray b;
+    b.truncate(0);
     Agregar(b, codigo.toUtf8(), false);
     for (size_t i = 0; i < campos_.size(); ++i) {
         const TField* f = campos_[i];
@@ -78,7 +86,7 @@ QByteArray TLectorGrupos::Digesto(int fila, const QString& codigo) const
         else
             Agregar(b, f->AsStringAt(fila).toUtf8(), false);
     }
-    return TSha256::De(b);
+    TSha256::De(b, digesto.data());
 }
 
 QByteArray DigestoGrupo(TDataSet& agrupado, int registro, const QString& codigo)
@@ -111,7 +119,7 @@ THuellaGrupos::~THuellaGrupos()
     if (plegando_.valid()) plegando_.wait();
 }
 
-void THuellaGrupos::Linea(const QString& codigo, const QByteArray& digesto)
+void THuellaGrupos::Linea(const QString& codigo, QByteArrayView digesto)
 {
     // Lines of one code come in runs: the code before is nearly always the one.
     if (ultimo_ < 0 || codigos_[ultimo_] != codigo) {

@@ -16,6 +16,8 @@
 
 #include "RegistroCorrida.h"
 
+#include "interface/ObservadorInterfaz.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,7 @@ class TLectorGrupos {
 public:
     explicit TLectorGrupos(TDataSet& agrupado);
     QByteArray Digesto(int registro, const QString& codigo) const;
+    void Digesto(int registro, const QString& codigo, TDigestoFila& digesto) const;
 
 private:
     std::array<TField*, 14> campos_{};
@@ -41,7 +44,7 @@ class THuellaGrupos {
 public:
     THuellaGrupos();
     ~THuellaGrupos();
-    void Linea(const QString& codigo, const QByteArray& digesto);
+    void Linea(const QString& codigo, QByteArrayView digesto);
     int Cantidad() const { return lineas_; }
     // The fingerprints and each code's groups into `r`: r.Huella, and Huella and Grupos of the
     // codes in r.Codigos (codes missing there are added with their lines).

@@ -23,11 +23,16 @@ void Iniciar(EVP_MD_CTX* ctx)
         throw std::bad_alloc();
 }
 
+void Terminar(EVP_MD_CTX* ctx, char* resultado)
+{
+    unsigned int n = 0;
+    EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(resultado), &n);
+}
+
 QByteArray Terminar(EVP_MD_CTX* ctx)
 {
     QByteArray r(32, Qt::Uninitialized);
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx, reinterpret_cast<unsigned char*>(r.data()), &n);
+    Terminar(ctx, r.data());
     return r;
 }
 
@@ -55,6 +60,13 @@ QByteArray TSha256::Resultado()
 
 QByteArray TSha256::De(QByteArrayView datos)
 {
+    QByteArray r(32, Qt::Uninitialized);
+    De(datos, r.data());
+    return r;
+}
+
+void TSha256::De(QByteArrayView datos, char* resultado)
+{
     // One context per thread, reused: a new one per row costs more than the digest.
     struct TLiberar {
         void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
@@ -62,5 +74,5 @@ QByteArray TSha256::De(QByteArrayView datos)
     thread_local const std::unique_ptr<EVP_MD_CTX, TLiberar> ctx(EVP_MD_CTX_new());
     Iniciar(ctx.get());
     EVP_DigestUpdate(ctx.get(), datos.data(), size_t(datos.size()));
-    return Terminar(ctx.get());
+    Terminar(ctx.get(), resultado);
 }

@@ -20,6 +20,7 @@ public:
     QByteArray Resultado();   // 32 bytes; the object is then spent
 
     static QByteArray De(QByteArrayView datos);
+    static void De(QByteArrayView datos, char* resultado);   // its 32 bytes into `resultado`
 
 private:
     evp_md_ctx_st* ctx_;

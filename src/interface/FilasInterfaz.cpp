@@ -253,7 +253,7 @@ void TFilasInterfaz::Leer(int fila, TLineaPendiente& l) const
     if (codigo && motivo.isEmpty()) {
         l.Omision.clear();
         // The watcher's work on the row is done here, beside the others' rows.
-        if (Observador) l.Digesto = Observador->Digesto(fila, l.Codigo);
+        l.ConDigesto = Observador && Observador->Digesto(fila, l.Codigo, l.Digesto);
         return;
     }
     // Such a row would otherwise carry another code's names or a wrong amount. Its message
@@ -287,7 +287,7 @@ TTuberiaLineas::TDestino TFilasInterfaz::Numerar(TLineaPendiente& l, IInfoProces
     ++c.Totales->Lineas;
     (l.Debito ? c.Totales->Debitos : c.Totales->Creditos) += f.VAL_TRAN;
     ++r.Lineas;
-    if (Observador) Observador->Linea(l.Codigo, l.Digesto);
+    if (Observador) Observador->Linea(l.Codigo, l.ConDigesto ? &l.Digesto : nullptr);
     info.EmpleadoActualTerminado();
     return TTuberiaLineas::TDestino::Linea;
 }

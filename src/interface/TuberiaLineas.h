@@ -19,6 +19,7 @@
 // The writer belongs to the writer thread until Ejecutar returns.
 #pragma once
 
+#include "ObservadorInterfaz.h"
 #include "ReglasInterfaz.h"
 #include "platform/TextFileWriter.h"
 
@@ -40,6 +41,8 @@ struct TLineaPendiente {
     QByteArray BytesCcos;              // what Bytes.COD_CCOS views
     QString Codigo;
     std::uint64_t ClaveCodigo = 0;     // interfaz::ClaveCodigo(Codigo)
+    TDigestoFila Digesto{};            // what the run's watcher keeps of the row, when ConDigesto
+    bool ConDigesto = false;
     bool Debito = false;               // NAT_TRAN "D"
     QString Omision;                   // why the row is left out; empty when it is written
     std::int32_t Numero = 0;
@@ -49,7 +52,6 @@ struct TLineaPendiente {
     QString Valor;
     interfaz::TLimpieza Limpieza;      // what cleaning the row's values found
     std::int16_t CodConc = 0, CodIpro = 0, CodCcos = 0, CodTnom = 0;
-    QByteArray Digesto;                // what the run's watcher keeps of the row
 };
 
 class TTuberiaLineas {

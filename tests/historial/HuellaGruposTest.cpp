@@ -310,11 +310,11 @@ TEST_F(HuellaGruposTest, ManifestNeverBesideAFileItDoesNotDescribe)
         QByteArray viejo;
         explicit TEspia(TCorridaHistorial& c, QString s, QByteArray v)
             : corrida(c), salida(std::move(s)), viejo(std::move(v)) {}
-        QByteArray Digesto(int registro, const QString& codigo) const override
+        bool Digesto(int registro, const QString& codigo, TDigestoFila& d) const override
         {
-            return corrida.Digesto(registro, codigo);
+            return corrida.Digesto(registro, codigo, d);
         }
-        void Linea(const QString& codigo, const QByteArray& d) override { corrida.Linea(codigo, d); }
+        void Linea(const QString& codigo, const TDigestoFila* d) override { corrida.Linea(codigo, d); }
         void BytesEscritos(const QByteArray& b) override { corrida.BytesEscritos(b); }
         void Escrito(const QString& parcial, const QString& destino, const TResultadoInterfaz& r) override
         {
