@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,24 +31,91 @@ const std::array<const char*, 14> Columnas = {"TIP_CONT", "CCO_RELA", "COD_CUEN"
 constexpr int ColFecha = 5;
 constexpr int ColValor = 13;
 
-// Digit by digit: the platform's date-time classes take a process-wide lock per value.
-QByteArray Fecha(TDateTime t)
+// The bytes a row's digest covers, in a buffer of the thread's that keeps its room from one row
+// to the next: each value is its Null flag, its length (4 bytes, high first) and its bytes.
+class TBytesFila {
+public:
+    void Empezar() { n_ = 0; }
+    void Valor(QByteArrayView valor, bool nulo)
+    {
+        const qsizetype largo = 5 + valor.size();
+        if (n_ + largo > b_.size()) b_.resize(std::max(2 * b_.size(), n_ + largo + 256));
+        char* p = b_.data() + n_;
+        const quint32 n = quint32(valor.size());
+        p[0] = nulo ? '\0' : '\1';
+        p[1] = char(n >> 24), p[2] = char(n >> 16), p[3] = char(n >> 8), p[4] = char(n);
+        if (n > 0) std::memcpy(p + 5, valor.data(), n);
+        n_ += largo;
+    }
+    QByteArrayView Bytes() const { return {b_.constData(), n_}; }
+
+private:
+    QByteArray b_;
+    qsizetype n_ = 0;
+};
+
+// A text's UTF-8 in `bytes`, which keeps its room: plain ASCII (a code's digits, a document
+// code) byte for byte, anything else through Qt.
+QByteArrayView Utf8(const QString& texto, QByteArray& bytes)
+{
+    bytes.resize(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto[i].unicode();
+        if (c >= 0x80) {
+            bytes = texto.toUtf8();
+            break;
+        }
+        bytes[i] = char(c);
+    }
+    return bytes;
+}
+
+char* Digitos(char* p, int valor, int cifras)
+{
+    for (int i = cifras - 1; i >= 0; --i, valor /= 10) p[i] = char('0' + valor % 10);
+    return p + cifras;
+}
+
+// "yyyy-MM-dd hh:mm:ss.zzz", digit by digit: the platform's date-time classes take a
+// process-wide lock per value, and printf costs more than the rest of the row.
+QByteArrayView Fecha(TDateTime t, char (&texto)[32])
 {
     int a = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
     DecodeDateTime(t, a, m, d, h, n, s, ms);
-    char texto[32];
-    const int largo = std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d.%03d", a,
-                                    m, d, h, n, s, ms);
-    return QByteArray(texto, largo);
+    if (a < 0 || a > 9999)
+        return {texto, std::snprintf(texto, sizeof texto, "%04d-%02d-%02d %02d:%02d:%02d.%03d",
+                                     a, m, d, h, n, s, ms)};
+    char* p = Digitos(texto, a, 4);
+    *p++ = '-', p = Digitos(p, m, 2), *p++ = '-', p = Digitos(p, d, 2), *p++ = ' ';
+    p = Digitos(p, h, 2), *p++ = ':', p = Digitos(p, n, 2), *p++ = ':', p = Digitos(p, s, 2);
+    *p++ = '.', p = Digitos(p, ms, 3);
+    return {texto, p - texto};
 }
 
-void Agregar(QByteArray& b, QByteArrayView valor, bool nulo)
+// The amount as QByteArray::number(v, 'g', 15) writes it. The double nearest a whole number of
+// cents below 10^13 (every payroll amount) gives back that decimal with 15 significant digits,
+// so it is written from its digits, without trailing zeros; any other value goes to Qt.
+QByteArrayView Importe(double v, char (&texto)[32], QByteArray& otro)
 {
-    b.append(nulo ? '\0' : '\1');
-    const quint32 n = quint32(valor.size());
-    const char largo[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    b.append(largo, 4);
-    b.append(valor);
+    v += 0.0;   // no "-0"
+    if (std::fabs(v) < 1e13) {
+        const long long centavos = std::llround(v * 100.0);
+        if (double(centavos) / 100.0 == v) {
+            char* p = texto;
+            if (centavos < 0) *p++ = '-';
+            const unsigned long long c = centavos < 0 ? 0ULL - (unsigned long long)centavos
+                                                      : (unsigned long long)centavos;
+            p = std::to_chars(p, texto + sizeof texto, c / 100).ptr;
+            if (const int resto = int(c % 100); resto != 0) {
+                *p++ = '.';
+                *p++ = char('0' + resto / 10);
+                if (resto % 10 != 0) *p++ = char('0' + resto % 10);
+            }
+            return {texto, p - texto};
+        }
+    }
+    otro = QByteArray::number(v, 'g', 15);
+    return otro;
 }
 
 }  // namespace
@@ -66,27 +135,31 @@ QByteArray TLectorGrupos::Digesto(int fila, const QString& codigo) const
 
 void TLectorGrupos::Digesto(int fila, const QString& codigo, TDigestoFila& digesto) const
 {
-    // A buffer per thread: the rows' values are read into it one row after another.
-    thread_local QByteArray b;
-    b.truncate(0);
-    Agregar(b, codigo.toUtf8(), false);
+    thread_local TBytesFila b;
+    thread_local QString textoOtro;
+    thread_local QByteArray bytesOtro;
+    b.Empezar();
+    char numero[32];
+    b.Valor(Utf8(codigo, bytesOtro), false);
     for (size_t i = 0; i < campos_.size(); ++i) {
         const TField* f = campos_[i];
         if (f->IsNullAt(fila)) {
-            Agregar(b, {}, true);
+            b.Valor({}, true);
             continue;
         }
         QByteArrayView texto;
-        if (i == ColFecha)
-            Agregar(b, Fecha(f->AsDateTimeAt(fila)), false);
-        else if (i == ColValor)
-            Agregar(b, QByteArray::number(f->AsFloatAt(fila) + 0.0, 'g', 15), false);
-        else if (f->Utf8At(fila, texto))   // a text held as text: its bytes, read in place
-            Agregar(b, texto, false);
-        else
-            Agregar(b, f->AsStringAt(fila).toUtf8(), false);
+        if (i == ColFecha) {
+            b.Valor(Fecha(f->AsDateTimeAt(fila), numero), false);
+        } else if (i == ColValor) {
+            b.Valor(Importe(f->AsFloatAt(fila), numero, bytesOtro), false);
+        } else if (f->Utf8At(fila, texto)) {   // a text held as text: its bytes, read in place
+            b.Valor(texto, false);
+        } else {   // a code held as a number: its text, as AsStringAt gives it
+            f->ReadStringAt(fila, textoOtro);
+            b.Valor(Utf8(textoOtro, bytesOtro), false);
+        }
     }
-    TSha256::De(b, digesto.data());
+    TSha256::De(b.Bytes(), digesto.data());
 }
 
 QByteArray DigestoGrupo(TDataSet& agrupado, int registro, const QString& codigo)

@@ -10,11 +10,14 @@
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 #include "progress/InfoProcesoPrestado.h"
+#include "suite/data/MemoryDataSet.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <map>
 
@@ -89,6 +92,59 @@ protected:
     QString db = CrearBaseSqlite(dir);
     QString salida = dir.filePath(QStringLiteral("enero.txt"));
 };
+
+// Records written by earlier versions are compared with new runs' digests: the bytes a digest
+// covers are pinned here, built as the format says (each value's Null flag, length high byte
+// first and bytes; the date to the millisecond, the amount as Qt's 'g' with 15 digits, a code
+// held as a number as its text), over amounts that are whole cents and amounts that are not.
+TEST(DigestoGrupoTest, CoversExactlyTheRowsValuesAsTheFormatSays)
+{
+    TMemoryDataSet ds;
+    const std::pair<const char*, TFieldType> columnas[] = {
+        {"TIP_CONT", ftString}, {"CCO_RELA", ftString}, {"COD_CUEN", ftString},
+        {"SUB_CUE1", ftString}, {"COD_TREL", ftString}, {"FEC_PROC", ftDateTime},
+        {"COD_CONC", ftSmallint}, {"COD_IPRO", ftInteger}, {"OBS_ERVA", ftString},
+        {"NRO_DOCU", ftString}, {"COD_CCOS", ftSmallint}, {"CAM_RELA", ftString},
+        {"NAT_TRAN", ftString}, {"VAL_TRAN", ftFloat}};
+    for (const auto& [nombre, tipo] : columnas) {
+        TFieldDef def;
+        def.FieldName = QLatin1String(nombre);
+        def.DataType = tipo;
+        def.Size = tipo == ftString ? 30 : 0;
+        ds.AddField(def);
+    }
+    ds.CreateDataSet();
+    const double importes[] = {0.0, -0.0, 1234.5, -0.05, 100, 0.1 + 0.2, 1.0 / 3, 9999999999999.99,
+                               1e13, 12345678901234567.0, std::ldexp(1.0, -30), -7.1, 250000.01};
+    for (double v : importes)
+        ds.AppendRecord({"N", QString::fromUtf8("ñandú"), "5105", Variant::Null(), "",
+                         Variant::fromDate(EncodeDate(2026, 2, 28) + EncodeTime(23, 59, 59, 999)),
+                         -32768, 70000, "obs",
+                         "D-1", 7, "3", "D", v});
+    const auto valor = [](QByteArray& b, const QByteArray& v, bool nulo) {
+        b.append(nulo ? '\0' : '\1');
+        const quint32 n = quint32(v.size());
+        b.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        b.append(v);
+    };
+    TLectorGrupos lector(ds);
+    for (int fila = 0; fila < int(std::size(importes)); ++fila) {
+        QByteArray b;
+        valor(b, "JN", false);
+        for (const QByteArray& t : {QByteArray("N"), QString::fromUtf8("ñandú").toUtf8(), QByteArray("5105")})
+            valor(b, t, false);
+        valor(b, {}, true);
+        valor(b, "", false);
+        valor(b, "2026-02-28 23:59:59.999", false);
+        for (const QByteArray& t : {QByteArray("-32768"), QByteArray("70000"), QByteArray("obs"),
+                                    QByteArray("D-1"), QByteArray("7"), QByteArray("3"), QByteArray("D")})
+            valor(b, t, false);
+        valor(b, QByteArray::number(importes[fila] + 0.0, 'g', 15), false);
+        EXPECT_EQ(lector.Digesto(fila, QStringLiteral("JN")),
+                  QCryptographicHash::hash(b, QCryptographicHash::Sha256))
+            << "amount " << QByteArray::number(importes[fila], 'g', 17).toStdString();
+    }
+}
 
 TEST_F(HuellaGruposTest, RecordDescribesTheFileItWrote)
 {
