@@ -13,6 +13,7 @@
 #include "suite/data/SqlText.h"
 #include "suite/data/WallClock.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 
@@ -833,7 +834,9 @@ bool LeerRonda(PGconn* c, TEspera& espera, size_t enviadas,
 }
 
 // The batch in rounds between a read-only transaction's start and its ROLLBACK, in pipeline
-// mode; each result read as the driver's goes to `cada`. Stops at the first failed round.
+// mode; each result read as the driver's goes to `cada`. Stops at the first failed round. A
+// round is always read to its end, so the connection leaves pipeline mode with nothing
+// pending; an error of `cada` is raised again after that.
 void EnRondas(PGconn* c, TEspera& espera, const std::vector<TEntrada>& entradas,
               const std::function<void(size_t, TRecordSet&&)>& cada)
 {
@@ -852,16 +855,20 @@ void EnRondas(PGconn* c, TEspera& espera, const std::vector<TEntrada>& entradas,
         if (ultima) enviar("ROLLBACK");
         if (!PQpipelineSync(c)) espera.Fallar(PQerrorMessage(c));
         const size_t primeraEntrada = primera ? 1 : 0;
+        TErrorCapturado error;
         const bool bien = LeerRonda(c, espera, enviadas, [&](size_t consulta, const PGresult* r) {
-            if (consulta < primeraEntrada || consulta - primeraEntrada >= hasta - desde ||
+            if (error.Hay() || consulta < primeraEntrada || consulta - primeraEntrada >= hasta - desde ||
                 PQresultStatus(r) != PGRES_TUPLES_OK)
                 return;
             try {
                 cada(entradas[desde + consulta - primeraEntrada].Indice, Filas(r));
             } catch (const TOtroCamino&) {
                 // Read otherwise by the driver: its own query runs it.
+            } catch (...) {
+                error.Capturar();
             }
         });
+        error.Relanzar();
         if (!bien) return;
     }
 }
@@ -905,26 +912,20 @@ bool Varias(TDirectDatabase& db, const std::vector<std::pair<QString, TParams>>&
     if (entradas.empty()) return true;
     if (!PQenterPipelineMode(c)) return false;
     TEspera espera(c);
-    try {
-        EnRondas(c, espera, entradas, cada);
-    } catch (...) {
-        // A broken connection is the driver's to find; a working one goes back as it was.
-        if (PQstatus(c) == CONNECTION_OK) {
-            TEspera fin(c, false);
+    // What ends the batch early leaves a working connection as it was found: out of pipeline
+    // mode and of the transaction (a broken one is the driver's to find).
+    const auto fin = qScopeGuard([c] {
+        PQexitPipelineMode(c);
+        const PGTransactionStatusType estado = PQtransactionStatus(c);
+        if (PQstatus(c) == CONNECTION_OK && (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR)) {
+            TEspera sinParar(c, false);
             try {
-                Terminar(c, fin);
+                Sentencia(c, sinParar, "ROLLBACK");
             } catch (const Exception&) {
             }
         }
-        PQexitPipelineMode(c);
-        throw;
-    }
-    PQexitPipelineMode(c);
-    if (PQtransactionStatus(c) != PQTRANS_IDLE) {
-        // A failed round left its transaction aborted.
-        TEspera fin(c, false);
-        Sentencia(c, fin, "ROLLBACK");
-    }
+    });
+    EnRondas(c, espera, entradas, cada);
     if (Interrupcion::Solicitada()) throw EAbort(Interrupcion::SMsgInterrumpida);
     return true;
 }

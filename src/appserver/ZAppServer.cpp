@@ -37,12 +37,25 @@ namespace {
 constexpr char BibliotecaRed[] = "libzappserver_red.so";
 constexpr char RegistroRed[] = "zelmor_red_registrar";
 
-// dlopen searches this library's run path, which names the folder the suite's libraries are in.
+// The network library beside this one, by its full path: a bare name would be searched on the
+// run path of whoever calls dlopen, which a wrapper of dlopen (a sanitizer, a preloaded tool)
+// makes itself.
+QByteArray RutaRed()
+{
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&RegisterTcpProtocolOnDemand), &info) == 0 ||
+        !info.dli_fname)
+        return BibliotecaRed;
+    QByteArray ruta(info.dli_fname);
+    const qsizetype barra = ruta.lastIndexOf('/');
+    return barra < 0 ? QByteArray(BibliotecaRed) : ruta.left(barra + 1) + BibliotecaRed;
+}
+
 std::shared_ptr<IAppServer> ConnectTcpOnDemand(const TServerSession& session,
                                                const QString& serverName)
 {
     // Never closed: the network road keeps threads of its own until the program ends.
-    void* red = ::dlopen(BibliotecaRed, RTLD_NOW | RTLD_LOCAL);
+    void* red = ::dlopen(RutaRed().constData(), RTLD_NOW | RTLD_LOCAL);
     auto* registrar = red ? reinterpret_cast<void (*)()>(::dlsym(red, RegistroRed)) : nullptr;
     if (!registrar)
         throw EDatabaseError(QStringLiteral("No se pudo cargar el protocolo TCP (%1): %2")
