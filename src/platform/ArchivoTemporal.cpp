@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ArchivoTemporal.h"
 
+#include "Descriptores.h"
 #include "Exceptions.h"
 
 #include <QDir>
@@ -32,7 +33,12 @@ TArchivoTemporal::TArchivoTemporal(QString contenido, const QString& carpeta)
 
 TArchivoTemporal::~TArchivoTemporal()
 {
-    if (fd_ >= 0) ::close(fd_);
+    // A large file's pages are dropped beside what the process does next.
+    constexpr qint64 Grande = 1024 * 1024;
+    if (fin_ >= Grande)
+        CerrarAparte(fd_);
+    else if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void TArchivoTemporal::Abrir()

@@ -2,9 +2,12 @@
 #include "Descriptores.h"
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 std::optional<TDescriptores> Descriptores()
 {
@@ -20,4 +23,14 @@ std::optional<TDescriptores> Descriptores()
         if (e->d_name[0] != '.') ++abiertos;
     closedir(carpeta);
     return TDescriptores{abiertos, long(limite.rlim_cur)};
+}
+
+void CerrarAparte(int fd)
+{
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
 }

@@ -14,3 +14,9 @@ struct TDescriptores {
 
 // Nothing where the process has no limit or its descriptors cannot be counted.
 std::optional<TDescriptores> Descriptores();
+
+// Closes `fd` on a thread of its own, beside what the caller does next: the last close of a
+// large file whose names are gone (an unnamed temporary file, a replaced one) waits while the
+// kernel drops its cached pages, a tenth of a second for a year's. Here where no thread can be
+// had. Nothing for a negative `fd`.
+void CerrarAparte(int fd);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "TextFileWriter.h"
 
+#include "Descriptores.h"
 #include "Exceptions.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -252,17 +251,6 @@ int OpenReplaced(const QString& fileName)
     return -1;
 }
 
-// Lets the replaced file go on a thread of its own, beside what the caller does next.
-void CloseAside(int fd)
-{
-    if (fd < 0) return;
-    try {
-        std::thread([fd] { ::close(fd); }).detach();
-    } catch (const std::system_error&) {
-        ::close(fd);
-    }
-}
-
 }  // namespace
 
 void TTextFileWriter::syncData()
@@ -354,7 +342,7 @@ void TTextFileWriter::Commit()
             discard();
             throw EInOutError(SCannotReplace.arg(fileName_, Reason(code)));
         }
-        CloseAside(anterior);
+        CerrarAparte(anterior);
         replaced_ = true;
         atPartial_ = false;
     }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <QFileInfo>
 
@@ -309,6 +310,36 @@ TEST_F(TextFileWriterTest, FifoAndOpenStreamAreWrittenAsStreams)
     ::close(tubo[1]);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
               QStringList{"tubo"});
+}
+
+// The file a commit replaces is let go on a thread of its own: the new lines are in place at
+// once, and no descriptor of the old file is left behind.
+TEST_F(TextFileWriterTest, ALargeReplacedFileIsLetGoAndNoDescriptorOfItStays)
+{
+    put(path("out.txt"), QByteArray(2 * 1024 * 1024, 'x'));
+    struct stat viejo {};
+    ASSERT_EQ(::stat(QFile::encodeName(path("out.txt")).constData(), &viejo), 0);
+    const auto abiertos = [&] {
+        int n = 0;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &st) == 0 &&
+                st.st_ino == viejo.st_ino && st.st_dev == viejo.st_dev)
+                ++n;
+        }
+        return n;
+    };
+    TTextFileWriter writer(path("out.txt"));
+    writer.WriteLine("new");
+    writer.Commit();
+    EXPECT_EQ(read(path("out.txt")), QByteArray("new\r\n"));
+    int quedan = abiertos();
+    for (int intento = 0; quedan > 0 && intento < 200; ++intento) {
+        QThread::msleep(10);
+        quedan = abiertos();
+    }
+    EXPECT_EQ(quedan, 0);
 }
 
 TEST_F(TextFileWriterTest, CommitKeepsTheOldFilesPermissions)
