@@ -248,9 +248,12 @@ int TCorrida::Numerar()
                 falloEscritura_.Relanzar();
             }
         }
+        // Once handed on, the block belongs to the builders and the writer, who give its slot
+        // to a later block as soon as it is written: its size is read here, before.
+        const int filas = k.Filas;
         int i = 0;
         try {
-            for (; i < k.Filas; ++i) {
+            for (; i < filas; ++i) {
                 if (i == k.Leidas) k.FalloLectura.Relanzar();
                 const TTuberiaLineas::TDestino d = etapas_.Numerar(k.Slots[static_cast<size_t>(i)]);
                 if (d == TTuberiaLineas::TDestino::Detener) break;
@@ -264,7 +267,7 @@ int TCorrida::Numerar()
         }
         Entregar(k, i);
         numeradas += i;
-        if (i < k.Filas) {
+        if (i < filas) {
             Parar(b);
             break;
         }
