@@ -368,7 +368,11 @@ public:
 
     bool Siguiente(TRecordSet& bloque) override
     {
-        if (!hilo_.joinable()) return !fin_ && Producir(bloque);
+        if (!hilo_.joinable()) {
+            if (fin_) return false;
+            fin_ = !Producir(bloque);
+            return !fin_;
+        }
         std::unique_lock lock(m_);
         cv_.wait(lock, [&] { return !listos_.empty() || fin_; });
         if (listos_.empty()) {
@@ -447,10 +451,7 @@ private:
             }
             orden.push_back({i, fila});
         });
-        if (n == 0 && dados_ > 0) {
-            fin_ = true;
-            return false;
-        }
+        if (n == 0 && dados_ > 0) return false;   // the end: its caller marks it
         ++dados_;
         bloque = n == 0 ? modelo_ : TRecordSet::Gather(fuentes, orden);
         return true;
