@@ -14,8 +14,6 @@
 #include "suite/data/WallClock.h"
 
 #include <QScopeGuard>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 
 #include <libpq-fe.h>
 
@@ -718,12 +716,7 @@ namespace {
 PGconn* Conexion(TDirectDatabase& db)
 {
     db.Open();
-    const QVariant handle = QSqlDatabase::database(db.QtConnectionName(), false).driver()->handle();
-    // QPSQL names the handle by libpq's struct, "pg_conn*" (PGconn is its typedef).
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 &&
-                              qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    PGconn* conexion = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* conexion = ConexionPostgres(db);
     if (!conexion || PQstatus(conexion) != CONNECTION_OK) return nullptr;
     LeerFinalPendiente(conexion);
     return conexion;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "CancelacionPostgres.h"
 
+#include "DirectTransaction.h"
 #include "Interrupcion.h"
 
 #include <libpq-fe.h>
@@ -9,11 +10,7 @@
 
 std::unique_ptr<TVigilanteCancelacion> TVigilanteCancelacion::Para(const QVariant& driverHandle)
 {
-    // QPSQL names the handle by libpq's struct: "pg_conn*" (PGconn is its typedef).
-    if (!driverHandle.isValid() || (qstrcmp(driverHandle.typeName(), "pg_conn*") != 0 &&
-                                    qstrcmp(driverHandle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    PGconn* conexion = *static_cast<PGconn* const*>(driverHandle.constData());
+    PGconn* conexion = ConexionPostgres(driverHandle);
     PGcancel* cancel = conexion ? PQgetCancel(conexion) : nullptr;
     if (!cancel) return nullptr;
     return std::unique_ptr<TVigilanteCancelacion>(new TVigilanteCancelacion(cancel));

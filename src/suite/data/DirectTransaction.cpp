@@ -14,12 +14,16 @@ namespace {
 
 const QString kSavepoint = QStringLiteral("ZELMOR_UNIDAD");
 
+QVariant DriverHandle(const TDirectDatabase& db)
+{
+    const QSqlDatabase qdb = QSqlDatabase::database(db.QtConnectionName(), false);
+    return qdb.isValid() && qdb.driver() ? qdb.driver()->handle() : QVariant();
+}
+
 template <typename T>
 T* NativeHandle(const TDirectDatabase& db, const char* typeName)
 {
-    const QSqlDatabase qdb = QSqlDatabase::database(db.QtConnectionName(), false);
-    if (!qdb.isValid() || !qdb.driver()) return nullptr;
-    const QVariant handle = qdb.driver()->handle();
+    const QVariant handle = DriverHandle(db);
     if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0) return nullptr;
     return *static_cast<T* const*>(handle.constData());
 }
@@ -33,7 +37,7 @@ QSqlDatabase QtDatabase(const TDirectDatabase& db)
 // known without asking the server. PQTRANS_ACTIVE or PQTRANS_UNKNOWN when libpq still cannot tell.
 PGTransactionStatusType EstadoPostgres(const TDirectDatabase& db)
 {
-    PGconn* h = NativeHandle<PGconn>(db, "pg_conn*");
+    PGconn* h = ConexionPostgres(db);
     if (!h) return PQTRANS_UNKNOWN;
     LeerFinalPendiente(h);
     return PQtransactionStatus(h);
@@ -55,6 +59,19 @@ bool PostgresAborted(TDirectDatabase& db)
 }
 
 }  // namespace
+
+PGconn* ConexionPostgres(const QVariant& driverHandle)
+{
+    if (!driverHandle.isValid() || (qstrcmp(driverHandle.typeName(), "pg_conn*") != 0 &&
+                                    qstrcmp(driverHandle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(driverHandle.constData());
+}
+
+PGconn* ConexionPostgres(const TDirectDatabase& db)
+{
+    return ConexionPostgres(DriverHandle(db));
+}
 
 void LeerFinalPendiente(PGconn* c)
 {

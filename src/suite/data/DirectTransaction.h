@@ -16,6 +16,7 @@
 #include "DirectDatabase.h"
 
 #include <QString>
+#include <QVariant>
 
 class EDatabaseError;
 struct pg_conn;   // libpq's PGconn
@@ -28,6 +29,11 @@ ZSUITE_EXPORT TDirectEngine DirectEngine(const TDirectDatabase& db);
 // Whether the connection is inside a transaction block now (connects first). Known for SQLite
 // and PostgreSQL; false for the others.
 ZSUITE_EXPORT bool DirectInTransaction(TDirectDatabase& db);
+
+// PostgreSQL: libpq's connection behind Qt's driver handle (QPSQL names it by libpq's struct,
+// "pg_conn*"), or behind the open connection of `db`; null for another driver or none open.
+ZSUITE_EXPORT pg_conn* ConexionPostgres(const QVariant& driverHandle);
+ZSUITE_EXPORT pg_conn* ConexionPostgres(const TDirectDatabase& db);
 
 // PostgreSQL: reads the final result that Qt's driver leaves to the connection's next statement
 // (which would discard it first), so that libpq knows the transaction state; nothing while a
