@@ -34,8 +34,7 @@ TArchivoTemporal::TArchivoTemporal(QString contenido, const QString& carpeta)
 TArchivoTemporal::~TArchivoTemporal()
 {
     // A large file's pages are dropped beside what the process does next.
-    constexpr qint64 Grande = 1024 * 1024;
-    if (fin_ >= Grande)
+    if (fin_ >= CerrarAparteDesde)
         CerrarAparte(fd_);
     else if (fd_ >= 0)
         ::close(fd_);

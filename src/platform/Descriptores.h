@@ -18,5 +18,7 @@ std::optional<TDescriptores> Descriptores();
 // Closes `fd` on a thread of its own, beside what the caller does next: the last close of a
 // large file whose names are gone (an unnamed temporary file, a replaced one) waits while the
 // kernel drops its cached pages, a tenth of a second for a year's. Here where no thread can be
-// had. Nothing for a negative `fd`.
+// had. Nothing for a negative `fd`. Worth it from CerrarAparteDesde bytes on; a smaller file
+// closes at once.
+inline constexpr long long CerrarAparteDesde = 1024 * 1024;
 void CerrarAparte(int fd);

@@ -241,11 +241,11 @@ namespace {
 // file, and the rename would wait for that. -1 for anything else (no file, a link, other names).
 int OpenReplaced(const QString& fileName)
 {
-    constexpr qint64 Worth = 1024 * 1024;
     const int fd = ::open(Native(fileName).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_size >= Worth)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        st.st_size >= CerrarAparteDesde)
         return fd;
     ::close(fd);
     return -1;
