@@ -490,6 +490,16 @@ TResultadoPropio Sentencia(PGconn* c, TEspera& espera, const QByteArray& sql,
     return r;
 }
 
+// A ROLLBACK that runs even after a stop; a failure of it is the connection's to show next.
+void Deshacer(PGconn* c)
+{
+    TEspera espera(c, false);
+    try {
+        Sentencia(c, espera, "ROLLBACK");
+    } catch (const Exception&) {
+    }
+}
+
 QByteArray Valor(const TResultadoPropio& r, int fila = 0, int columna = 0)
 {
     return QByteArray(PQgetvalue(r.get(), fila, columna));
@@ -684,17 +694,7 @@ std::unique_ptr<ICursorFilas> CopiaEnCurso(PGconn* principal, const QString& tex
     }
     auto cursor = std::make_unique<TCopiaEnCurso>(propia, consulta, std::move(columnas));
     // The count sees the rows the COPY sends: the same snapshot, read-only.
-    const struct TCerrar {
-        PGconn* c;
-        ~TCerrar()
-        {
-            TEspera espera(c, false);
-            try {
-                Sentencia(c, espera, "ROLLBACK");
-            } catch (const Exception&) {
-            }
-        }
-    } cerrar{principal};
+    const auto cerrar = qScopeGuard([principal] { Deshacer(principal); });
     Sentencia(principal, espera, "START TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
     if (instantanea.isEmpty() || instantanea.contains('\'') || instantanea.contains('\\'))
         throw EDatabaseError(QStringLiteral("El servidor dio una instantánea ilegible."));
@@ -910,13 +910,8 @@ bool Varias(TDirectDatabase& db, const std::vector<std::pair<QString, TParams>>&
     const auto fin = qScopeGuard([c] {
         PQexitPipelineMode(c);
         const PGTransactionStatusType estado = PQtransactionStatus(c);
-        if (PQstatus(c) == CONNECTION_OK && (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR)) {
-            TEspera sinParar(c, false);
-            try {
-                Sentencia(c, sinParar, "ROLLBACK");
-            } catch (const Exception&) {
-            }
-        }
+        if (PQstatus(c) == CONNECTION_OK && (estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR))
+            Deshacer(c);
     });
     EnRondas(c, espera, entradas, cada);
     if (Interrupcion::Solicitada()) throw EAbort(Interrupcion::SMsgInterrumpida);
