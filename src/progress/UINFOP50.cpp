@@ -452,8 +452,11 @@ void TFrmInfoP50::EmpleadoActual(long double pIdentificacion, const QString& pNo
 void TFrmInfoP50::CompletarItem(int pProgreso)
 {
     if (!FRefrescar) {
-        // Between refreshes only the bar's value moves; it repaints by whole percents.
+        // Between refreshes only the bar moves, repainting by whole percents; the counter beside
+        // it moves with it, so the two never tell different stories.
+        const int antes = GBarraDeAvance->PercentDone();
         GBarraDeAvance->SetProgress(pProgreso);
+        if (GBarraDeAvance->PercentDone() != antes) AsignarItemActual(FItemActual);
         AvanzarColor();
         return;
     }

@@ -189,21 +189,29 @@ TEST_F(InfoP50, AnnouncementsMoveTheCounterAndCompletionsDoNot)
     EXPECT_EQ(Barra()->Progress(), 3);
 }
 
-TEST_F(InfoP50, ThrottledRefreshShowsTheFirstItemThenCatchesUpAtTheEnd)
+// Between refreshes the item's name stays the one shown, while the counter moves with the bar's
+// whole percents (it once read "1 de 650413" beside a bar at 6%); the end shows the last of both.
+TEST_F(InfoP50, ThrottledRefreshKeepsTheItemShownAndTheCounterWithTheBar)
 {
     frm_->SetIntervaloRefresco(3600 * 1000);   // nothing is due again within the test
-    frm_->Inicializar(5, true);
-    for (int i = 0; i < 5; ++i) {
-        frm_->EmpleadoActual(0, QStringLiteral("C%1").arg(i));
-        frm_->EmpleadoActualTerminado();
-    }
+    frm_->Inicializar(1000, true);
+    const auto hacer = [&](int desde, int hasta) {
+        for (int i = desde; i < hasta; ++i) {
+            frm_->EmpleadoActual(0, QStringLiteral("C%1").arg(i));
+            frm_->EmpleadoActualTerminado();
+        }
+    };
+    hacer(0, 5);   // below one percent
     EXPECT_EQ(Texto("LNombreItemActual"), QStringLiteral("0   C0"));
-    EXPECT_EQ(Texto("LItemActual"), QStringLiteral("1 de 5"));
-    EXPECT_EQ(frm_->ItemActual(), 5);
-    EXPECT_EQ(Barra()->Progress(), 5);
+    EXPECT_EQ(Texto("LItemActual"), QStringLiteral("1 de 1000"));
+    hacer(5, 15);  // the bar reached 1% at the tenth
+    EXPECT_EQ(Texto("LNombreItemActual"), QStringLiteral("0   C0"));
+    EXPECT_EQ(Texto("LItemActual"), QStringLiteral("10 de 1000"));
+    EXPECT_EQ(frm_->ItemActual(), 15);
+    EXPECT_EQ(Barra()->Progress(), 15);
     frm_->Finalizar();
-    EXPECT_EQ(Texto("LItemActual"), QStringLiteral("5 de 5"));
-    EXPECT_EQ(Texto("LNombreItemActual"), QStringLiteral("0   C4"));
+    EXPECT_EQ(Texto("LItemActual"), QStringLiteral("15 de 1000"));
+    EXPECT_EQ(Texto("LNombreItemActual"), QStringLiteral("0   C14"));
 }
 
 // Regression: an announcement between two refreshes skipped the item label, so the error line
