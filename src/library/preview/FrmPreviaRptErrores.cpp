@@ -68,14 +68,26 @@ TFrmPreviaRptErrores::TFrmPreviaRptErrores(TDatosRptErrores pDatos, QWidget* pOw
 
 TFrmPreviaRptErrores::~TFrmPreviaRptErrores() = default;
 
-// 900 x 760 where it fits; on a smaller screen (1366 x 768, or any at 144 dpi) the screen's
-// available area less the frame the window manager adds, so the buttons stay in reach.
+// The window's width that shows the sheet whole at the zoom shown: the sheet, the layout's
+// margins, the scroll area's frame and a vertical scroll bar, and a little room on each side.
+int TFrmPreviaRptErrores::AnchoParaLaHoja() const
+{
+    const QMargins margenes = layout() ? layout()->contentsMargins() : QMargins();
+    const int barra = area_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const double hoja = reporte_->TamanoMm().width() / 25.4 * 96 * zoom_;
+    return int(std::ceil(hoja)) + margenes.left() + margenes.right() + 2 * area_->frameWidth() +
+           barra + 16;
+}
+
+// 900 x 760, or wider for a wider sheet (a landscape page at zoom 1), where it fits; on a
+// smaller screen (1366 x 768, or any at 144 dpi) the screen's available area less the frame the
+// window manager adds, so the buttons stay in reach.
 void TFrmPreviaRptErrores::AjustarAPantalla()
 {
     const QScreen* pantalla = screen();
     if (parentWidget() && parentWidget()->screen())
         pantalla = parentWidget()->screen();
-    QSize tamano(900, 760);
+    QSize tamano(std::max(900, AnchoParaLaHoja()), 760);
     if (pantalla) {
         const QRect area = pantalla->availableGeometry();
         const int marco = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
@@ -385,4 +397,19 @@ void TFrmPreviaRptErrores::AsignarPagina(const QPageLayout& pPagina)
     total_->setText(QStringLiteral(" de %1 ").arg(Paginas()));
     if (ajuste_ != TAjuste::Ninguno) zoom_ = ZoomDeAjuste();
     Mostrar();
+    // A sheet now wider than the window (portrait to landscape) widens it, as far as the screen
+    // allows, instead of hiding the page's right side.
+    if (ajuste_ == TAjuste::Ninguno) Ensanchar();
+}
+
+// Wider for the sheet where it is wider than the window, as far as the screen allows, centred
+// across it again; the height and the window's top stay as they are.
+void TFrmPreviaRptErrores::Ensanchar()
+{
+    const QRect area = screen()->availableGeometry();
+    const int ancho = std::min(AnchoParaLaHoja(), area.width() - 16);
+    if (ancho <= width()) return;
+    const int marco = frameGeometry().width() - width();
+    resize(ancho, height());
+    move(area.left() + (area.width() - ancho - marco) / 2, y());
 }

@@ -5,7 +5,8 @@
 // (steps, page width, whole page), page navigation and a search for a text. The sheet chosen in
 // the page set-up (or the print dialog) lays the report out again: the pages shown, printed and
 // exported are the same, on that paper and in that orientation. It opens within
-// the screen's available area, whatever the screen and its dpi. Owns its renderer; the datasets
+// the screen's available area, whatever the screen and its dpi, wide enough for the sheet where
+// the screen allows (and widens for a wider sheet chosen later). Owns its renderer; the datasets
 // the renderer reads must stay open while the window lives. Its buttons run through the suite's event guard, so a
 // failure shows as a message box. Named widgets let tests drive it. UI thread only.
 #pragma once
@@ -61,6 +62,8 @@ protected:
 private:
     void CrearControles();
     void AjustarAPantalla();
+    int AnchoParaLaHoja() const;
+    void Ensanchar();
     double ZoomDeAjuste() const;
     void Mostrar();
     void Imprimir();

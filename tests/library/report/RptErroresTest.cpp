@@ -492,6 +492,29 @@ TEST(FrmPreviaRptErrores, RegressionLandscapeSetUpCutTheFooterOff)
     EXPECT_EQ(previa.ImagenPagina(0, 1).size(), QSize(1344, 816));
 }
 
+// Regression: at zoom 1 a landscape sheet was wider than the window, and the page number and
+// date at its right were only reached by scrolling. The window now opens, and widens, to the
+// sheet's width as far as the screen allows.
+TEST(FrmPreviaRptErrores, Regression_ALandscapeSheetAtZoomOneHidItsRightSide)
+{
+    TFrmPreviaRptErrores previa(Datos(3));
+    previa.resize(600, 500);   // narrower than any screen the tests have
+    previa.show();
+    const int pantalla = previa.screen()->availableGeometry().width() - 16;
+    const int antes = previa.width();
+    previa.AsignarPagina(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(5, 5, 5, 5)));
+    QCoreApplication::processEvents();
+    const QLabel* hoja = previa.findChild<QLabel*>("LblHoja");
+    ASSERT_EQ(hoja->width(), 1056);   // Letter across at zoom 1
+    EXPECT_GT(previa.width(), antes);
+    if (previa.width() < pantalla)
+        EXPECT_LE(hoja->width(), previa.findChild<QScrollArea*>("ScrPagina")->viewport()->width());
+    else
+        EXPECT_EQ(previa.width(), pantalla) << "as wide as the screen allows";
+    EXPECT_LE(previa.width(), pantalla);
+}
+
 // Regression: on a machine without a printer the system's page set-up refused to open (its printer
 // is a PDF file), so the button did nothing; the report's own set-up serves there.
 TEST(FrmPreviaRptErrores, RegressionPageSetUpDidNothingWithoutAPrinter)
